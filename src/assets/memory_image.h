@@ -1,0 +1,37 @@
+// The memory-image file container: a 7-byte header (tag 0xFD, segment, offset, length, all
+// little-endian words after the tag) and `length` bytes of raw memory.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "machine/machine.h"
+
+inline constexpr uint32_t MemoryImageHeaderBytes = 7;
+inline constexpr uint8_t MemoryImageTag = 0xFD;
+
+struct MemoryImageHeader {
+  uint8_t Tag;
+  uint16_t Segment;
+  uint16_t Offset;
+  uint16_t Length;
+};
+
+// A failed file operation: one of the system's fixed messages ("File not found", "Path not
+// found", "Path/File access error", "Permission denied", "Too many files", "Bad file mode",
+// "Disk full"), and a sentence for the person reading stderr. Message is empty on success.
+struct FileFailure {
+  std::string Message;
+  std::string Detail;
+};
+
+// Reads the header and then exactly `length` payload bytes to destination.Bytes; bytes behind
+// the payload are never read. A payload longer than destination.Size fails with "Bad file
+// mode" before anything is stored; a short payload fails after the bytes that came are stored.
+FileFailure ReadMemoryImage(const std::string& name, MemoryBlock destination, MemoryImageHeader* header);
+// Writes a fresh header and `length` bytes from source; the file is exactly 7 + length bytes.
+// The old file is replaced only when every byte is written, and stays as it was on failure.
+FileFailure WriteMemoryImage(const std::string& name, const uint8_t* source, uint16_t length);
+
+// The program's forms: a failure ends the program through FatalError, naming the file.
+void LoadMemoryImage(const std::string& name, MemoryBlock destination);
+void SaveMemoryImage(const std::string& name, const uint8_t* source, uint16_t length);

@@ -1,0 +1,63 @@
+// ClearBuffer, ShowBuffer, WaitKey and the fatal error report.
+#include "flow/frame.h"
+
+#include <cstdio>
+#include <string>
+
+#include "effects/text.h"
+#include "flow/stores.h"
+#include "machine/files.h"
+#include "machine/machine.h"
+#include "video/display.h"
+#include "video/surface.h"
+
+void ClearBuffer() { ZeroBuffer(FrameBufferBlock(), 0); }
+
+void ShowBuffer() { CopyBuffer(FrameBufferBlock(), 0, ScreenBlock(), 0); }
+
+void WaitKey() {
+  // The first poll takes a key typed ahead and throws it away: kept as the original does it.
+  LastKey = PollKey();
+  for (;;) {
+    LastKey = PollKey();
+    if (!LastKey.empty()) return;
+    MachineIdle();
+  }
+}
+
+namespace {
+
+// The report goes where a teletype would put it: text rows of 40 cells from the top-left,
+// wrapped at the right edge, in the default palette's white.
+int ReportRow;
+
+void ReportLineBreak() { ++ReportRow; }
+
+void ReportText(const std::string& text) {
+  for (size_t at = 0; at < text.size(); at += 40) {
+    if (at > 0) ReportLineBreak();
+    if (ReportRow > 24) return;
+    DrawText(ScreenBlock(), 0, 0, int16_t(ReportRow * 8), text.substr(at, 40), 15, 15);
+  }
+}
+
+}  // namespace
+
+[[noreturn]] void FatalError(const std::string& message, const std::string& where) {
+  // The title's fade leaves every colour register black; a report in black would be unseen.
+  RestoreDefaultPalette();
+  ReportRow = 0;
+  ReportLineBreak();
+  ReportText(message + " in module VESTREL at address 0001:0000");
+  std::fprintf(stderr, "vestrel: %s%s%s\n", where.c_str(), where.empty() ? "" : ": ", message.c_str());
+  DosCloseAll();
+  if (MachineHasConsole()) {
+    ReportLineBreak();
+    ReportLineBreak();
+    ReportText("Hit any key to return to system");
+    while (MachineKeysWaiting() > 0) PollKey();
+    WaitKey();
+  }
+  // Ending with status 0 here would report the failure as success.
+  MachineExit(1);
+}

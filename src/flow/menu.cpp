@@ -1,0 +1,46 @@
+// The main menu: loads every asset once on the black screen, then loops over its three choices.
+#include "assets/loaders.h"
+#include "demos/demos.h"
+#include "effects/text.h"
+#include "flow/frame.h"
+#include "flow/screens.h"
+#include "flow/stores.h"
+#include "video/display.h"
+
+[[noreturn]] void MainMenu() {
+  LoadSpriteSets();
+  LoadMapAndControl();
+  LoadTileImages();
+  KeyUp = KeyString{'\0', char(72)};
+  KeyDown = KeyString{'\0', char(80)};
+  KeyLeft = KeyString{'\0', char(75)};
+  KeyRight = KeyString{'\0', char(77)};
+  CharacterNames[0] = "Billy";
+  CharacterNames[1] = "Laura";
+  CharacterNames[2] = "Danielle";
+  CharacterNames[3] = "Jimmy";
+  for (;;) {
+    // Clear and show before restoring the palette, so the faded title never reappears.
+    ClearBuffer();
+    ShowBuffer();
+    RestoreDefaultPalette();
+    DrawText(FrameBufferBlock(), 0, 0, 0, "Main menu", 15, 15);
+    DrawText(FrameBufferBlock(), 0, 8, 16, "1) Animation test", 12, 12);
+    DrawText(FrameBufferBlock(), 0, 8, 24, "2) Walkaround engine", 9, 9);
+    DrawText(FrameBufferBlock(), 0, 8, 32, "3) Quit", 5, 5);
+    ShowBuffer();
+    for (;;) {
+      WaitKey();
+      if (LastKey == "1") {
+        AnimationTest();
+        break;
+      }
+      if (LastKey == "2") {
+        Walkaround();
+        break;
+      }
+      if (LastKey == "3") ExitScreen();
+      // Any other key is ignored: nothing is redrawn.
+    }
+  }
+}

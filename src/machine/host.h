@@ -1,0 +1,18 @@
+// The seam between the stand-in machine and the host that drives it. Each executable links
+// exactly one implementation of these procedures: window/ (SDL2, real time), replay/
+// (headless, virtual time, scripted keys), null/ (tools: no clock, no keys) or the tests' own.
+#pragma once
+#include <cstdint>
+
+// Retraces begun so far on the host's clock.
+uint32_t HostRetraceCount();
+// Returns at the start of retrace number `retrace` (greater than HostRetraceCount()).
+// The window host sleeps until then and shows the picture; the replay host moves virtual time,
+// writes frames and types keys that fall due.
+void HostAwaitRetrace(uint32_t retrace);
+// The program's key wait found the keyboard empty (see MachineIdle).
+void HostIdle();
+// Ends the process with the status; never returns.
+[[noreturn]] void HostExit(int status);
+// Whether a person can answer a prompt (FatalError's key wait).
+bool HostHasConsole();

@@ -1,0 +1,91 @@
+// The stand-in PC that the program runs on: screen memory, the colour registers behind their
+// ports, the retrace status port, the BIOS keyboard ring, the ROM font and the default palette.
+// Both hosts share this state; they differ only in how time passes, keys arrive and pictures
+// leave (see host.h). Nothing here knows about SDL.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// A block of memory that a surface or an image lies in. It stands for a segment: routines
+// address bytes as offsets into it and never touch a byte at or past Size.
+struct MemoryBlock {
+  uint8_t* Bytes;
+  uint32_t Size;
+};
+
+template <size_t N>
+inline MemoryBlock BlockOf(uint8_t (&bytes)[N]) {
+  return MemoryBlock{bytes, static_cast<uint32_t>(N)};
+}
+
+inline constexpr int ScreenWidth = 320;
+inline constexpr int ScreenHeight = 200;
+inline constexpr uint32_t ScreenBytes = 64000;
+
+// The visible screen memory (segment 0xA000 on the real machine), zero at start.
+extern uint8_t ScreenMemory[ScreenBytes];
+inline MemoryBlock ScreenBlock() { return BlockOf(ScreenMemory); }
+
+// The BIOS data area (segment 0x40). The keyboard ring lives at 0x1E..0x3D, its head offset is
+// the word at 0x1A and its tail offset the word at 0x1C.
+extern uint8_t BiosDataArea[256];
+inline MemoryBlock BiosDataBlock() { return BlockOf(BiosDataArea); }
+inline constexpr uint16_t KeyboardHeadOffset = 0x1A;
+inline constexpr uint16_t KeyboardTailOffset = 0x1C;
+inline constexpr uint16_t KeyboardRingStart = 0x1E;
+inline constexpr uint16_t KeyboardRingEnd = 0x3E;  // one past the last word
+
+// The ports the program uses.
+inline constexpr uint16_t PortDacReadIndex = 0x3C7;
+inline constexpr uint16_t PortDacWriteIndex = 0x3C8;
+inline constexpr uint16_t PortDacData = 0x3C9;
+inline constexpr uint16_t PortInputStatus = 0x3DA;
+inline constexpr uint8_t InputStatusRetrace = 0x08;
+
+// Port access. 0x3C7/0x3C8 set the read/write entry of the colour registers, 0x3C9 moves one
+// component (red, green, blue, then the next entry); a written component keeps its low 6 bits,
+// as on the VGA. Reading 0x3DA gives bit 3 set during a vertical retrace; a read outside a
+// retrace lets the host's clock run to the start of the next one (it never spins).
+// Other ports read 0xFF and ignore writes.
+uint8_t InPort(uint16_t port);
+void OutPort(uint16_t port, uint8_t value);
+
+// The colour registers as the display shows them: 256 entries of red, green, blue, 0..63.
+// Hosts read them to show the picture; the program reaches them only through the ports.
+extern uint8_t ColourRegisters[256][3];
+
+// The ROM font: codes 0..127, 8 bytes a glyph, top row first, bit 7 the leftmost pixel.
+extern const uint8_t RomFont[128][8];
+
+// The standard default palette of mode 13h, 6-bit components.
+extern const uint8_t DefaultPalette[256][3];
+
+// Mode 13h: screen memory cleared, the default palette loaded, the retrace latch reset.
+void MachineSetMode13();
+// Loads the default palette into the colour registers (the port index state is untouched).
+void MachineLoadDefaultPalette();
+
+// The keyboard ring. MachineTypeKey puts one BIOS key word (scan code high, ASCII low) at the
+// tail; a key typed into a full ring (15 keys) is dropped and the call returns false.
+// MachineTakeKey removes the word at the head, or returns false when the ring is empty.
+// A head or tail offset that a program has set outside the ring, or odd, reads as an empty
+// ring and is put back to the start, so no word outside the ring is ever read or written.
+bool MachineTypeKey(uint16_t keyWord);
+bool MachineTakeKey(uint16_t* keyWord);
+int MachineKeysWaiting();
+void MachineResetKeyboard();
+
+// Called by the key wait after every empty poll: the program has nothing to do until a key
+// arrives. The replay host types its next key here; the window host sleeps for an event.
+void MachineIdle();
+
+// Ends the program with the given exit status: the host shows or writes its last picture,
+// closes what it holds and exits. Open files are closed first.
+[[noreturn]] void MachineExit(int status);
+
+// True when a person sits at the console and can answer a "hit any key" prompt
+// (the window host); false in the replay and the tools.
+bool MachineHasConsole();
+
+// Retraces begun since start, as the host's clock counts them.
+uint32_t MachineRetraceCount();

@@ -1,0 +1,24 @@
+// Image records and the blits: a record is a word of width * 8, a word of height, then the
+// pixels row by row. An image is passed as the block it lies in and the offset of its first
+// byte; pixels beyond the block are never read (a record that claims more than its block holds
+// draws only the rows that are wholly there). A record of width or height 0 draws nothing.
+#pragma once
+#include <cstdint>
+
+#include "machine/machine.h"
+
+inline constexpr uint32_t ImageHeaderBytes = 4;
+
+// Draws the image with its top-left pixel at (x, y); colour 0 is not drawn; clipped at all
+// four edges of the 320 x 200 surface. Images of more than 32,769 pixels draw nothing.
+void PutSprite(MemoryBlock imageBase, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surfaceBase, uint16_t surfaceOffset);
+// As PutSprite, but colour 0 is drawn too.
+void PutSpriteSolid(MemoryBlock imageBase, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surfaceBase, uint16_t surfaceOffset);
+// Copies the image, w / 4 groups of four bytes a row, no transparency and no clipping: the
+// caller keeps w a multiple of 4, h 1..129 and the image inside the surface. Bytes that would
+// fall outside the surface's block are not written.
+void PutSpriteFast(MemoryBlock imageBase, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surfaceBase, uint16_t surfaceOffset);
+// Writes a record of the rectangle (x1, y1)..(x2, y2), corners included, pixels off the
+// surface taken as 0. The caller passes x1 <= x2 and y1 <= y2; a record that would not fit
+// in the image block is not written.
+void GetSprite(MemoryBlock surfaceBase, uint16_t surfaceOffset, int16_t x1, int16_t y1, int16_t x2, int16_t y2, MemoryBlock imageBase, uint16_t imageOffset);
