@@ -1,0 +1,24 @@
+# Shared by play.sh and test.sh: the Debian packages the build and the tests need, installed
+# when they are missing (as root) or named in the exact apt-get line to run (otherwise).
+
+VESTREL_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev liballegro4-dev"
+VESTREL_TEST_PACKAGES="xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev"
+
+vestrel_require_packages() {
+  local missing=""
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing="$missing $package"
+    fi
+  done
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing:$missing"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+  else
+    echo "These Debian packages are missing. Install them with:" >&2
+    echo "  sudo apt-get install$missing" >&2
+    exit 1
+  fi
+}

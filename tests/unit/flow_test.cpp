@@ -1,0 +1,82 @@
+// The shared frame and key operations and the fatal report, on the test host.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "flow/frame.h"
+#include "flow/stores.h"
+#include "machine/machine.h"
+#include "test_host.h"
+#include "video/fades.h"
+
+namespace {
+
+class FlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TestResetMachine(); }
+};
+
+struct WaitKeyCase {
+  const char* Name;
+  std::vector<uint16_t> TypedAhead;
+  std::vector<uint16_t> TypedAtIdle;
+  std::string Expected;
+  size_t IdlePoints;
+};
+
+TEST_F(FlowTest, WaitKeyDropsOneKeyTypedAhead) {
+  const WaitKeyCase cases[] = {
+      {"none waiting", {}, {AsciiKey('a')}, "a", 1},
+      {"one waiting is dropped", {AsciiKey('a')}, {AsciiKey('b')}, "b", 1},
+      {"two waiting: the second at once", {AsciiKey('a'), AsciiKey('b')}, {}, "b", 0},
+      {"an arrow is one keystroke of two characters", {}, {ExtendedKey(75)}, std::string("\0K", 2), 1},
+  };
+  for (const WaitKeyCase& c : cases) {
+    TestResetMachine();
+    for (uint16_t key : c.TypedAhead) MachineTypeKey(key);
+    TestIdleKeys.assign(c.TypedAtIdle.begin(), c.TypedAtIdle.end());
+    WaitKey();
+    EXPECT_EQ(LastKey, c.Expected) << c.Name;
+    EXPECT_EQ(TestIdleRetraces.size(), c.IdlePoints) << c.Name;
+  }
+}
+
+TEST_F(FlowTest, StoresStartZeroAndNameFourStaysEmpty) {
+  for (uint8_t byte : FrameBuffer) ASSERT_EQ(byte, 0);
+  EXPECT_TRUE(CharacterNames[4].empty());
+  EXPECT_EQ(CharacterIndex, 0);
+  EXPECT_EQ(sizeof TileMap, 132098u);
+  EXPECT_EQ(sizeof TileSet, 46540u);
+  EXPECT_EQ(sizeof SpriteSet1, 2580u);
+}
+
+TEST_F(FlowTest, ShowBufferCopiesTheFrameAndClearBufferZeroesIt) {
+  for (uint32_t k = 0; k < ScreenBytes; ++k) FrameBuffer[k] = uint8_t(k * 7);
+  ShowBuffer();
+  EXPECT_EQ(std::memcmp(ScreenMemory, FrameBuffer, ScreenBytes), 0);
+  ClearBuffer();
+  for (uint8_t byte : FrameBuffer) ASSERT_EQ(byte, 0);
+  EXPECT_EQ(ScreenMemory[63999], uint8_t(63999 * 7));
+}
+
+TEST_F(FlowTest, FatalErrorIsReadableOnScreenAndOnStderrAndEndsWithStatusOne) {
+  FadeToBlack(100);
+  ASSERT_EQ(ColourRegisters[15][0], 0);
+  testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    FatalError("File not found", "mfig03.mpx");
+  } catch (const TestProgramEnded& ended) {
+    status = ended.Status;
+  }
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.find("mfig03.mpx: File not found"), std::string::npos) << err;
+  // The default palette is back, and the report is drawn in white below the first text row.
+  EXPECT_EQ(ColourRegisters[15][0], 63);
+  int white = 0;
+  for (uint32_t k = 8 * 320; k < 16 * 320; ++k) white += ScreenMemory[k] == 15;
+  EXPECT_GT(white, 50);
+}
+
+}  // namespace
