@@ -5,8 +5,16 @@
 
 struct MapControlFailure {
   std::string Message;  // "" on success, else "Input past end of file", "Overflow" or a file message
-  std::string Detail;   // where it happened, e.g. "line 3, column 7"
+  std::string Detail;   // where, e.g. "line 3, column 7: list 1, record 0, field 2" (lines end at LF)
 };
+
+// Field syntax, as the reader takes it: spaces before a field are skipped; an integer runs to a
+// comma, space or CR (line feeds and tabs inside it are passed over), a string to a comma or CR,
+// or a quoted string to its closing quote; a CR takes the LF after it along; Ctrl-Z ends the
+// file. Integers: optional sign, decimal with fraction and exponent (E or D) rounded half to
+// even, or "&H"/"&O" digits naming a 16-bit pattern (&HFFFF is -1, above it "Overflow").
+// The number at the start of a field counts and the rest is ignored ("12abc" is 12); a field
+// with no number at all ("abc", "&H", an empty field) reads as 0, as the BASIC reader does.
 
 // Reads the named file into the map control stores; each field is stored as soon as it is
 // read, so a failure part-way leaves the records before it complete. Records beyond the lists'

@@ -97,20 +97,27 @@ DosError DosOpenRead(const char* name, int* handle) {
   if (slot < 0) return DosTooManyFiles;
   std::string path = name;
   if (path.empty()) return DosFileNotFound;
-  int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0 && errno == ENOENT) {
+  // Not blocking on the open: a pipe in a file's place must not hang the program.
+  int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int error = errno;
+  if (descriptor < 0 && error == ENOENT) {
+    // The search of the directory must not change why the open failed.
     std::string other;
     if (FindOtherCase(path, &other)) {
       path = other;
-      descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+      error = errno;
     }
   }
-  if (descriptor < 0) return FromErrno(errno, path);
+  if (descriptor < 0) return FromErrno(error, path);
+  // Only regular files are files here: a directory, a pipe or a device (which could deliver
+  // bytes without end) in a file's place is "access denied".
   struct stat info;
-  if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(descriptor);
     return DosAccessDenied;
   }
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   Handles[slot] = {descriptor, false, {}, {}};
   *handle = slot;
   return DosOk;

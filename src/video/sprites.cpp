@@ -1,6 +1,221 @@
-// PLACEHOLDER until the blits land: draws nothing.
+// PutSprite, PutSpriteSolid, PutSpriteFast and GetSprite: image records into and out of surfaces,
+// clipped once per call and copied a row at a time, 16 pixels at a time where a row allows.
 #include "video/sprites.h"
-void PutSprite(MemoryBlock, uint16_t, int16_t, int16_t, MemoryBlock, uint16_t) {}
-void PutSpriteSolid(MemoryBlock, uint16_t, int16_t, int16_t, MemoryBlock, uint16_t) {}
-void PutSpriteFast(MemoryBlock, uint16_t, int16_t, int16_t, MemoryBlock, uint16_t) {}
-void GetSprite(MemoryBlock, uint16_t, int16_t, int16_t, int16_t, int16_t, MemoryBlock, uint16_t) {}
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// What a record's header and its block allow to be drawn: the width, and the rows that lie
+// wholly inside the block (the header may claim more than the block holds).
+struct ImageShape {
+  int32_t Width;
+  int32_t Rows;
+  const uint8_t* Pixels;
+};
+
+ImageShape ReadShape(MemoryBlock image, uint16_t offset) {
+  ImageShape shape{0, 0, nullptr};
+  if (uint64_t(offset) + ImageHeaderBytes > image.Size) return shape;
+  const uint8_t* header = image.Bytes + offset;
+  shape.Width = int32_t(uint16_t(header[0] | (header[1] << 8)) >> 3);
+  int32_t height = int32_t(uint16_t(header[2] | (header[3] << 8)));
+  if (shape.Width == 0 || height == 0) return ImageShape{0, 0, nullptr};
+  uint32_t pixelBytes = image.Size - offset - ImageHeaderBytes;
+  shape.Rows = int32_t(std::min<uint32_t>(uint32_t(height), pixelBytes / uint32_t(shape.Width)));
+  shape.Pixels = header + ImageHeaderBytes;
+  return shape;
+}
+
+// Whether [a, a + aBytes) and [b, b + bBytes) share a byte. Records kept inside the surface's
+// own block are drawn by the pixel-order loops, so overlapping bytes come out as the
+// one-pixel-at-a-time routines leave them.
+bool Overlaps(const uint8_t* a, uint64_t aBytes, const uint8_t* b, uint64_t bBytes) {
+  uintptr_t aStart = reinterpret_cast<uintptr_t>(a), bStart = reinterpret_cast<uintptr_t>(b);
+  return aBytes != 0 && bBytes != 0 && aStart < bStart + bBytes && bStart < aStart + aBytes;
+}
+
+// The part of an image that lands on the surface: image columns [FirstColumn, EndColumn) of
+// rows [FirstRow, EndRow), at surface byte Destination for pixel (FirstColumn, FirstRow).
+struct ClippedPut {
+  int32_t FirstColumn, EndColumn, FirstRow, EndRow;
+};
+
+bool ClipPut(const ImageShape& shape, int16_t x, int16_t y, ClippedPut* clip) {
+  clip->FirstColumn = std::max<int32_t>(0, -int32_t(x));
+  clip->EndColumn = std::min<int32_t>(shape.Width, ScreenWidth - int32_t(x));
+  clip->FirstRow = std::max<int32_t>(0, -int32_t(y));
+  clip->EndRow = std::min<int32_t>(shape.Rows, ScreenHeight - int32_t(y));
+  return clip->FirstColumn < clip->EndColumn && clip->FirstRow < clip->EndRow;
+}
+
+// Colour 0 is transparent: where the source byte is 0 the destination keeps its byte.
+inline __m128i Blend(__m128i source, __m128i destination) {
+  __m128i hole = _mm_cmpeq_epi8(source, _mm_setzero_si128());
+  return _mm_or_si128(_mm_and_si128(hole, destination), _mm_andnot_si128(hole, source));
+}
+
+// One transparent row of count pixels. Blending a byte twice gives the same byte, so the last
+// group of a row may overlap the one before it instead of falling back to single bytes.
+void BlendRow(uint8_t* destination, const uint8_t* source, int32_t count) {
+  if (count >= 16) {
+    int32_t k = 0;
+    for (; k + 16 <= count; k += 16) {
+      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k));
+      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + k), Blend(s, d));
+    }
+    if (k < count) {
+      k = count - 16;
+      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k));
+      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + k), Blend(s, d));
+    }
+  } else if (count >= 8) {
+    for (int32_t k : {0}) {
+      __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + k));
+      __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(destination + k));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + k), Blend(s, d));
+    }
+  } else {
+    for (int32_t k = 0; k < count; ++k)
+      if (source[k] != 0) destination[k] = source[k];
+  }
+}
+
+// The put in the pixels' own order, bottom-right corner first, right to left, bottom row first,
+// for a record that shares bytes with the surface it is drawn into.
+void PutInPixelOrder(const ImageShape& shape, int16_t x, int16_t y, MemoryBlock surface, uint16_t surfaceOffset, bool solid) {
+  int32_t c = shape.Width - 1, r = shape.Rows - 1;
+  for (int64_t i = int64_t(shape.Width) * shape.Rows - 1; i >= 0; --i) {
+    uint8_t p = shape.Pixels[i];
+    if (p != 0 || solid) {
+      int32_t sx = x + c, sy = y + r;
+      if (sx >= 0 && sx < ScreenWidth) {
+        if (sy < 0) return;  // every pixel left to visit lies above the top edge
+        uint64_t at = uint64_t(surfaceOffset) + uint64_t(sy) * ScreenWidth + uint64_t(sx);
+        if (sy < ScreenHeight && at < surface.Size) surface.Bytes[at] = p;
+      }
+    }
+    if (--c < 0) {
+      c = shape.Width - 1;
+      --r;
+    }
+  }
+}
+
+void PutClipped(MemoryBlock image, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surface, uint16_t surfaceOffset, bool solid) {
+  ImageShape shape = ReadShape(image, imageOffset);
+  ClippedPut clip;
+  if (shape.Rows == 0 || !ClipPut(shape, x, y, &clip)) return;
+  if (Overlaps(shape.Pixels, uint64_t(shape.Width) * shape.Rows, surface.Bytes, surface.Size)) {
+    PutInPixelOrder(shape, x, y, surface, surfaceOffset, solid);
+    return;
+  }
+  const int32_t count = clip.EndColumn - clip.FirstColumn;
+  uint64_t at = uint64_t(surfaceOffset) + uint64_t(y + clip.FirstRow) * ScreenWidth + uint64_t(x + clip.FirstColumn);
+  for (int32_t r = clip.FirstRow; r < clip.EndRow; ++r, at += ScreenWidth) {
+    // A surface that runs past the end of its block loses the bytes past it.
+    if (at >= surface.Size) break;
+    const uint8_t* source = shape.Pixels + int64_t(r) * shape.Width + clip.FirstColumn;
+    int32_t inBlock = int32_t(std::min<uint64_t>(uint64_t(count), surface.Size - at));
+    if (solid)
+      std::memcpy(surface.Bytes + at, source, size_t(inBlock));
+    else
+      BlendRow(surface.Bytes + at, source, inBlock);
+  }
+}
+
+}  // namespace
+
+void PutSprite(MemoryBlock imageBase, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surfaceBase, uint16_t surfaceOffset) {
+  PutClipped(imageBase, imageOffset, x, y, surfaceBase, surfaceOffset, false);
+}
+
+void PutSpriteSolid(MemoryBlock imageBase, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surfaceBase, uint16_t surfaceOffset) {
+  PutClipped(imageBase, imageOffset, x, y, surfaceBase, surfaceOffset, true);
+}
+
+void PutSpriteFast(MemoryBlock imageBase, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surfaceBase, uint16_t surfaceOffset) {
+  if (uint64_t(imageOffset) + ImageHeaderBytes > imageBase.Size) return;
+  const uint8_t* header = imageBase.Bytes + imageOffset;
+  const int32_t w = int32_t(uint16_t(header[0] | (header[1] << 8)) >> 3);
+  // A height of 0 copies nothing: the row loop would copy one row the record does not hold.
+  if (header[2] == 0 && header[3] == 0) return;
+  // The row counter is compared with the height's low byte as signed 8-bit values: heights 1
+  // to 129 copy that many rows, any other low byte copies one row (kept from the original).
+  const uint8_t heightByte = header[2];
+  int32_t rows = heightByte >= 1 && heightByte <= 129 ? heightByte : 1;
+  const int32_t rowBytes = w / 4 * 4;
+  if (rowBytes == 0) return;
+  // Only rows whose source bytes lie wholly inside the image's block are copied.
+  rows = int32_t(std::min<uint64_t>(uint64_t(rows), (imageBase.Size - imageOffset - ImageHeaderBytes) / uint64_t(rowBytes)));
+  const uint8_t* source = header + ImageHeaderBytes;
+  if (Overlaps(source, uint64_t(rows) * uint64_t(rowBytes), surfaceBase.Bytes, surfaceBase.Size)) {
+    // Shared bytes: move one group of four at a time in the copy's own forward order.
+    int64_t at = int64_t(surfaceOffset) + int64_t(y) * ScreenWidth + x;
+    for (int32_t r = 0; r < rows; ++r, at += ScreenWidth - w)
+      for (int32_t k = 0; k < rowBytes; k += 4, at += 4, source += 4) {
+        uint8_t group[4];
+        std::memcpy(group, source, 4);
+        for (int b = 0; b < 4; ++b)
+          if (at + b >= 0 && at + b < int64_t(surfaceBase.Size)) surfaceBase.Bytes[at + b] = group[b];
+      }
+    return;
+  }
+  // No clipping to the 320 x 200 area: each row lands where the address arithmetic puts it,
+  // and only the bytes of it that fall outside the surface's block are dropped.
+  int64_t at = int64_t(surfaceOffset) + int64_t(y) * ScreenWidth + x;
+  for (int32_t r = 0; r < rows; ++r, source += rowBytes, at += ScreenWidth - w + rowBytes) {
+    int64_t first = std::max<int64_t>(at, 0);
+    int64_t end = std::min<int64_t>(at + rowBytes, surfaceBase.Size);
+    if (first < end) std::memcpy(surfaceBase.Bytes + first, source + (first - at), size_t(end - first));
+  }
+}
+
+void GetSprite(MemoryBlock surfaceBase, uint16_t surfaceOffset, int16_t x1, int16_t y1, int16_t x2, int16_t y2, MemoryBlock imageBase, uint16_t imageOffset) {
+  const int32_t w = int32_t(x2) - x1 + 1, h = int32_t(y2) - y1 + 1;
+  // A reversed rectangle, one too wide for the width word or too tall for the height word, or
+  // a record that does not fit in its block is not written at all.
+  if (w < 1 || h < 1 || w > 0xFFFF >> 3 || h > 0xFFFF) return;
+  const uint64_t recordBytes = ImageHeaderBytes + uint64_t(w) * uint64_t(h);
+  if (uint64_t(imageOffset) + recordBytes > imageBase.Size) return;
+  uint8_t* record = imageBase.Bytes + imageOffset;
+  const uint16_t widthWord = uint16_t(w * 8);
+  record[0] = uint8_t(widthWord);
+  record[1] = uint8_t(widthWord >> 8);
+  record[2] = uint8_t(h);
+  record[3] = uint8_t(h >> 8);
+  uint8_t* pixels = record + ImageHeaderBytes;
+  const uint64_t surfaceBytes = surfaceBase.Size > surfaceOffset ? surfaceBase.Size - surfaceOffset : 0;
+  const uint8_t* surface = surfaceBase.Bytes + std::min<uint32_t>(surfaceOffset, surfaceBase.Size);
+  if (Overlaps(pixels, recordBytes - ImageHeaderBytes, surface, surfaceBytes)) {
+    // Shared bytes: read and store one pixel at a time, in the record's order.
+    for (int32_t r = 0; r < h; ++r)
+      for (int32_t c = 0; c < w; ++c) {
+        int32_t sx = x1 + c, sy = y1 + r;
+        uint64_t at = uint64_t(sy) * ScreenWidth + uint64_t(sx);
+        bool on = sx >= 0 && sx < ScreenWidth && sy >= 0 && sy < ScreenHeight && at < surfaceBytes;
+        *pixels++ = on ? surface[at] : 0;
+      }
+    return;
+  }
+  // Columns [firstColumn, endColumn) of the rectangle lie on the surface; the rest are 0.
+  const int32_t firstColumn = std::clamp<int32_t>(-int32_t(x1), 0, w);
+  const int32_t endColumn = std::clamp<int32_t>(ScreenWidth - int32_t(x1), firstColumn, w);
+  for (int32_t r = 0; r < h; ++r, pixels += w) {
+    const int32_t sy = y1 + r;
+    uint64_t at = uint64_t(sy) * ScreenWidth + uint64_t(x1 + firstColumn);
+    int32_t copied = 0;
+    if (sy >= 0 && sy < ScreenHeight && firstColumn < endColumn && at < surfaceBytes) {
+      copied = int32_t(std::min<uint64_t>(uint64_t(endColumn - firstColumn), surfaceBytes - at));
+      std::memcpy(pixels + firstColumn, surface + at, size_t(copied));
+    }
+    std::memset(pixels, 0, size_t(firstColumn));
+    std::memset(pixels + firstColumn + copied, 0, size_t(w - firstColumn - copied));
+  }
+}

@@ -74,11 +74,12 @@ void ScrollScreenUp(int16_t rowCount, int16_t fill) {
 
 void CopyBuffer(MemoryBlock sourceBase, uint16_t sourceOffset, MemoryBlock destinationBase, uint16_t destinationOffset) {
   uint32_t bytes = std::min(SurfaceBytesIn(sourceBase, sourceOffset), SurfaceBytesIn(destinationBase, destinationOffset));
-  std::memmove(destinationBase.Bytes + destinationOffset, sourceBase.Bytes + sourceOffset, bytes);
+  if (bytes != 0) std::memmove(destinationBase.Bytes + destinationOffset, sourceBase.Bytes + sourceOffset, bytes);
 }
 
 void OverlayBuffer(MemoryBlock sourceBase, uint16_t sourceOffset, MemoryBlock destinationBase, uint16_t destinationOffset) {
   uint32_t bytes = std::min(SurfaceBytesIn(sourceBase, sourceOffset), SurfaceBytesIn(destinationBase, destinationOffset));
+  if (bytes == 0) return;
   const uint8_t* source = sourceBase.Bytes + sourceOffset;
   uint8_t* destination = destinationBase.Bytes + destinationOffset;
   for (uint32_t k = 0; k < bytes; ++k)
@@ -90,7 +91,11 @@ void DrawHLine(MemoryBlock base, uint16_t offset, int16_t x1, int16_t x2, int16_
   // The first column is always visited; the line ends once x is no longer below x2.
   int first = std::max<int>(x1, 0);
   int last = std::min<int>(std::max(x1, x2), ScreenWidth - 1);
-  for (int x = first; x <= last; ++x) StoreByte(base, uint32_t(offset) + uint32_t(y) * ScreenWidth + x, uint8_t(colour));
+  if (first > last) return;
+  // Columns first..last of the row, less any that lie past the block's end.
+  uint32_t at = uint32_t(offset) + uint32_t(y) * ScreenWidth + uint32_t(first);
+  if (at >= base.Size) return;
+  std::memset(base.Bytes + at, uint8_t(colour), std::min<uint32_t>(uint32_t(last - first + 1), base.Size - at));
 }
 
 void DrawVLine(MemoryBlock base, uint16_t offset, int16_t x, int16_t y1, int16_t y2, int16_t colour) {
@@ -101,7 +106,8 @@ void DrawVLine(MemoryBlock base, uint16_t offset, int16_t x, int16_t y1, int16_t
 }
 
 void ZeroBuffer(MemoryBlock base, uint16_t offset) {
-  std::memset(base.Bytes + std::min<uint32_t>(offset, base.Size), 0, SurfaceBytesIn(base, offset));
+  uint32_t bytes = SurfaceBytesIn(base, offset);
+  if (bytes != 0) std::memset(base.Bytes + offset, 0, bytes);
 }
 
 void FlushKeyboard() {

@@ -1,0 +1,16 @@
+// The replay host's run: the script's keys and the time limit, set by main before the program
+// starts, and the one way the replay ends.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "machine/replay/script.h"
+
+inline constexpr uint32_t ReplayDefaultMaxRetraces = 100000;
+
+extern std::vector<ScriptKey> ReplayKeys;
+extern uint32_t ReplayMaxRetraces;
+
+// Waits for every frame to be written, closes the outputs and exits with `status`
+// (1 instead of 0 when a frame could not be written). Never returns.
+[[noreturn]] void FinishReplay(int status);

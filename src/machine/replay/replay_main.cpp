@@ -1,0 +1,148 @@
+// vestrel-replay: the command line, the script, the outputs; then the program itself.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "flow/screens.h"
+#include "machine/machine.h"
+#include "machine/replay/frames.h"
+#include "machine/replay/replay.h"
+#include "machine/replay/script.h"
+
+namespace {
+
+const char UsageText[] =
+    "usage: vestrel-replay --keys SCRIPT [--out DIR] [--gif FILE] [--max-retraces N]\n"
+    "       vestrel-replay --keys-file FILE [--out DIR] [--gif FILE] [--max-retraces N]\n"
+    "Runs Vestrel headless from the current directory, typing the keys of a script.\n"
+    "Time is virtual: 70 retraces a second, moved only by the program's retrace waits and\n"
+    "the script's delays.\n"
+    "\n"
+    "  --keys SCRIPT      the script: keys as whitespace-separated tokens\n"
+    "  --keys-file FILE   the script, read from FILE\n"
+    "  --out DIR          writes every frame as DIR/NNNNN.png (from 00001.png) and lists them\n"
+    "                     in DIR/frames.tsv; DIR is created if missing\n"
+    "  --gif FILE         writes the frames as one animated GIF\n"
+    "  --max-retraces N   stops with status 3 once virtual time passes N (default 100000)\n"
+    "  --help             shows this text\n"
+    "\n"
+    "Script tokens:\n"
+    "  x + 1 Q ...        a printable character other than space (\"@\" alone is the @ key)\n"
+    "  Space Enter Esc Tab Backspace Up Down Left Right Home End PgUp PgDn Ins Del F1..F12\n"
+    "  KEY*N              the key N times (N from 1 to 10000), each as a key without @\n"
+    "  @N                 the next key comes N retraces after the previous one, whether or not\n"
+    "                     the program waits for it (@0: at once, typed ahead)\n"
+    "A key without @ is typed when the program waits for a key. The replay ends when the\n"
+    "script is used up and the program waits for a key.\n"
+    "\n"
+    "Frames are written at every key wait (idle), at every retrace whose picture differs from\n"
+    "the last frame (retrace) and when the program ends (end).\n"
+    "\n"
+    "Exit status: 0 the program ended or the script was used up; 1 a fatal error (or a frame\n"
+    "that could not be written); 2 a bad command line or script; 3 --max-retraces passed.\n";
+
+[[noreturn]] void CommandLineError(const std::string& message) {
+  std::fprintf(stderr, "vestrel-replay: %s\n%s", message.c_str(), UsageText);
+  std::exit(2);
+}
+
+[[noreturn]] void ScriptError(const std::string& message) {
+  std::fprintf(stderr, "vestrel-replay: %s\n", message.c_str());
+  std::exit(2);
+}
+
+bool ReadNumber(const std::string& text, uint32_t limit, uint32_t* value) {
+  if (text.empty() || text.size() > 10) return false;
+  uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + uint64_t(c - '0');
+  }
+  if (n > limit) return false;
+  *value = uint32_t(n);
+  return true;
+}
+
+// Reads the whole script file, at most ScriptMaxFileBytes.
+void ReadScriptFile(const std::string& path, std::string* text) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) ScriptError("cannot read the keys file " + path + ": " + std::strerror(errno));
+  char chunk[65536];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    text->append(chunk, got);
+    if (text->size() > ScriptMaxFileBytes) {
+      std::fclose(file);
+      ScriptError("the keys file " + path + " is larger than " + std::to_string(ScriptMaxFileBytes) + " bytes");
+    }
+  }
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) ScriptError("cannot read the keys file " + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string keys, keysFile, outDir, gifPath;
+  bool haveKeys = false, haveKeysFile = false, haveOut = false, haveGif = false, haveMax = false;
+  uint32_t maxRetraces = ReplayDefaultMaxRetraces;
+  for (int k = 1; k < argc; ++k) {
+    std::string option = argv[k];
+    if (option == "--help" || option == "-h") {
+      std::fputs(UsageText, stdout);
+      return 0;
+    }
+    std::string value;
+    size_t equals = option.find('=');
+    if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = option.substr(equals + 1);
+      option = option.substr(0, equals);
+    } else if (option == "--keys" || option == "--keys-file" || option == "--out" || option == "--gif" ||
+               option == "--max-retraces") {
+      if (k + 1 == argc) CommandLineError(option + " needs a value");
+      value = argv[++k];
+    }
+    bool* seen = nullptr;
+    if (option == "--keys") {
+      seen = &haveKeys;
+      keys = value;
+    } else if (option == "--keys-file") {
+      seen = &haveKeysFile;
+      keysFile = value;
+    } else if (option == "--out") {
+      seen = &haveOut;
+      outDir = value;
+    } else if (option == "--gif") {
+      seen = &haveGif;
+      gifPath = value;
+    } else if (option == "--max-retraces") {
+      seen = &haveMax;
+      if (!ReadNumber(value, 2000000000, &maxRetraces)) {
+        CommandLineError("--max-retraces needs a whole number from 0 to 2000000000, not \"" + value + "\"");
+      }
+    } else if (option.rfind("-", 0) == 0) {
+      CommandLineError("unknown option " + option);
+    } else {
+      CommandLineError("unexpected argument \"" + option + "\"");
+    }
+    if (*seen) CommandLineError(option + " is given twice");
+    *seen = true;
+    if (value.empty() && option != "--keys") CommandLineError(option + " needs a value");
+  }
+  if (haveKeys == haveKeysFile) CommandLineError(haveKeys ? "give --keys or --keys-file, not both" : "no keys: give --keys or --keys-file");
+
+  std::string script = keys;
+  if (haveKeysFile) ReadScriptFile(keysFile, &script);
+  std::string problem;
+  if (!ParseScript(script.data(), script.size(), haveKeysFile ? keysFile.c_str() : nullptr, &ReplayKeys, &problem)) {
+    ScriptError(problem);
+  }
+  ReplayMaxRetraces = maxRetraces;
+  if (!FramesOpen(outDir, gifPath, &problem)) ScriptError(problem);
+
+  MachineResetKeyboard();
+  RunProgram();
+}

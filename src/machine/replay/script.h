@@ -1,0 +1,28 @@
+// The replay's key script: whitespace-separated tokens turned into BIOS key words, each typed
+// at the program's next idle point or a given number of retraces after the key before it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ScriptKey {
+  uint16_t KeyWord;  // as the BIOS stores it: scan code high, ASCII low (0 for extended keys)
+  bool Timed;        // an @N came before it: typed Delay retraces after the previous key
+  uint32_t Delay;
+};
+
+inline constexpr uint32_t ScriptMaxRepeat = 10000;      // KEY*N: N in 1..10000
+inline constexpr uint32_t ScriptMaxDelay = 10000000;    // @N: N in 0..10000000 (about 40 hours)
+inline constexpr size_t ScriptMaxKeys = 1000000;        // keys in one script, repeats counted
+inline constexpr size_t ScriptMaxFileBytes = 16 << 20;  // what --keys-file reads at most
+
+// Parses `length` bytes of script text into *keys (replacing what it held). On the first bad
+// token returns false and sets *error to a message naming the token, its number (from 1) and,
+// when sourceName is given (a --keys-file), its line:column; *keys is then unspecified.
+bool ParseScript(const char* text, size_t length, const char* sourceName, std::vector<ScriptKey>* keys,
+                 std::string* error);
+
+// The key word of one key token without repeat or delay ("x", "Enter", "F11"); false if unknown.
+// Names of more than one character match regardless of case; single characters are exact.
+bool ScriptKeyWord(const std::string& name, uint16_t* keyWord);

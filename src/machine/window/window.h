@@ -1,0 +1,41 @@
+// What the files of the window host share: the picture (window_video), the keys
+// (window_input), the 70 Hz clock (window_clock) and the event dispatch (window_host).
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+
+// Opens SDL's video, the window titled "Vestrel", its renderer and textures, and starts text
+// input. False when there is no display to be had; SDL_GetError() then says why.
+bool VideoOpen();
+// Shows screen memory through the colour registers when either differs from what the window
+// last showed, or when the window needs drawing again (exposed, resized); otherwise does
+// nothing but compare them.
+void VideoShowIfChanged();
+// A window event: size changes and exposures mark the window for drawing again.
+void VideoWindowEvent(const SDL_WindowEvent& event);
+// The renderer lost its render targets (or every texture, when `devicelost`).
+void VideoRendererReset(bool deviceLost);
+// Between a window and desktop fullscreen.
+void VideoToggleFullscreen();
+// Destroys the textures, the renderer and the window. Safe to call when nothing is open.
+void VideoClose();
+
+// A key pressed (or repeated by the system): the keys that type no text go into the keyboard
+// ring as BIOS words; for the others it notes the key's scan code for the text that follows.
+void InputKeyDown(const SDL_KeyboardEvent& event);
+// Text typed (UTF-8): each character that code page 437 holds goes into the ring with the
+// scan code of the key that typed it; others are dropped.
+void InputText(const char* text);
+
+// Starts the clock: retrace 0 begins now.
+void ClockStart();
+// Retraces begun since the start: floor(elapsed seconds * 70).
+uint32_t ClockRetraces();
+// Nanoseconds until retrace `retrace` begins, 0 when it has begun.
+int64_t ClockNanosUntil(uint32_t retrace);
+
+// Handles one event: quitting ends the program, keys go to the ring, window events to video.
+void HandleEvent(const SDL_Event& event);
+// Handles every event already waiting, without sleeping.
+void HandlePendingEvents();

@@ -1,0 +1,240 @@
+// The window host's picture: the window, its renderer, and screen memory shown through the
+// colour registers at 4:3, sharp, letterboxed in black.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "machine/machine.h"
+#include "window.h"
+
+namespace {
+
+// Room left around the default window for its frame and the desktop's panels.
+constexpr int WindowMargin = 64;
+// The picture is shown at 4:3 (320 x 240 worth of pixels); its largest integer scale in a
+// render target, before the smooth fit to the window.
+constexpr int AspectWidth = 320;
+constexpr int AspectHeight = 240;
+constexpr int MaxTargetFactor = 16;
+
+SDL_Window* Window;
+SDL_Renderer* Renderer;
+// Screen memory as 32-bit pixels, 320 x 200, scaled with nearest neighbour.
+SDL_Texture* Picture;
+// Picture scaled up by whole factors (ScaledFactorX, ScaledFactorY), then fitted smoothly.
+SDL_Texture* Scaled;
+int ScaledFactorX;
+int ScaledFactorY;
+bool TargetsWork;
+int MaxTextureWidth;
+int MaxTextureHeight;
+
+// What the window shows now, to tell whether anything changed since.
+uint8_t ShownScreen[ScreenBytes];
+uint8_t ShownRegisters[256][3];
+bool PictureUploaded;
+bool WindowStale;
+uint32_t Pixels[ScreenBytes];
+
+// Without a display SDL falls back to drivers that show nothing (offscreen, dummy), and the
+// game would run unseen; unless SDL_VIDEODRIVER asks for a driver, only the others are tried.
+// Wayland is left out where it cannot be reached, so its library prints no complaint.
+void ChooseVideoDrivers() {
+  if (SDL_getenv("SDL_VIDEODRIVER")) return;
+  bool waylandReachable = SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR");
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev" || (name == "wayland" && !waylandReachable)) continue;
+    drivers += (drivers.empty() ? "" : ",") + name;
+  }
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+int DefaultWindowScale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
+  int scale = std::min((usable.w - WindowMargin) / AspectWidth, (usable.h - WindowMargin) / AspectHeight);
+  return std::max(scale, 1);
+}
+
+bool CreatePictureTexture() {
+  Picture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                              ScreenHeight);
+  if (!Picture) return false;
+  SDL_SetTextureScaleMode(Picture, SDL_ScaleModeNearest);
+  PictureUploaded = false;
+  return true;
+}
+
+void DestroyScaled() {
+  if (Scaled) SDL_DestroyTexture(Scaled);
+  Scaled = nullptr;
+  ScaledFactorX = ScaledFactorY = 0;
+}
+
+void UploadPicture() {
+  std::memcpy(ShownScreen, ScreenMemory, sizeof ShownScreen);
+  std::memcpy(ShownRegisters, ColourRegisters, sizeof ShownRegisters);
+  uint32_t colours[256];
+  for (int entry = 0; entry < 256; ++entry) {
+    uint32_t rgb = 0xFF000000;
+    for (int component = 0; component < 3; ++component) {
+      uint32_t v = ShownRegisters[entry][component] & 0x3F;
+      rgb |= ((v << 2) | (v >> 4)) << (16 - 8 * component);
+    }
+    colours[entry] = rgb;
+  }
+  for (uint32_t at = 0; at < ScreenBytes; ++at) Pixels[at] = colours[ShownScreen[at]];
+  SDL_UpdateTexture(Picture, nullptr, Pixels, ScreenWidth * int(sizeof Pixels[0]));
+  PictureUploaded = true;
+}
+
+// The largest 4:3 rectangle in the output, centred.
+SDL_Rect FitRectangle(int outWidth, int outHeight) {
+  SDL_Rect fit;
+  if (int64_t(outWidth) * AspectHeight > int64_t(outHeight) * AspectWidth) {
+    fit.h = outHeight;
+    fit.w = outHeight * AspectWidth / AspectHeight;
+  } else {
+    fit.w = outWidth;
+    fit.h = outWidth * AspectHeight / AspectWidth;
+  }
+  fit.x = (outWidth - fit.w) / 2;
+  fit.y = (outHeight - fit.h) / 2;
+  return fit;
+}
+
+int TargetFactor(int shown, int size, int maxTexture) {
+  int factor = std::clamp(shown / size, 1, MaxTargetFactor);
+  if (maxTexture > 0) factor = std::min(factor, std::max(maxTexture / size, 1));
+  return factor;
+}
+
+// The picture scaled up by whole factors on each axis, no larger than `fit` (nearest
+// neighbour keeps it sharp), so the smooth fit only spreads the remaining fraction.
+// Falls back to the picture itself when the renderer has no render targets.
+SDL_Texture* ScaledPicture(const SDL_Rect& fit) {
+  if (!TargetsWork) return Picture;
+  int factorX = TargetFactor(fit.w, ScreenWidth, MaxTextureWidth);
+  int factorY = TargetFactor(fit.h, ScreenHeight, MaxTextureHeight);
+  if (!Scaled || factorX != ScaledFactorX || factorY != ScaledFactorY) {
+    DestroyScaled();
+    Scaled = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ScreenWidth * factorX,
+                               ScreenHeight * factorY);
+    if (!Scaled) {
+      TargetsWork = false;
+      return Picture;
+    }
+    SDL_SetTextureScaleMode(Scaled, SDL_ScaleModeLinear);
+    ScaledFactorX = factorX;
+    ScaledFactorY = factorY;
+  }
+  if (SDL_SetRenderTarget(Renderer, Scaled) != 0) {
+    DestroyScaled();
+    TargetsWork = false;
+    return Picture;
+  }
+  SDL_RenderCopy(Renderer, Picture, nullptr, nullptr);
+  SDL_SetRenderTarget(Renderer, nullptr);
+  return Scaled;
+}
+
+void DrawWindow() {
+  int outWidth = 0, outHeight = 0;
+  SDL_GetRendererOutputSize(Renderer, &outWidth, &outHeight);
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+  SDL_Rect fit = FitRectangle(outWidth, outHeight);
+  if (fit.w > 0 && fit.h > 0) {
+    SDL_Texture* source = ScaledPicture(fit);
+    SDL_RenderCopy(Renderer, source, nullptr, &fit);
+  }
+  SDL_RenderPresent(Renderer);
+}
+
+}  // namespace
+
+bool VideoOpen() {
+  // The host paces itself on its own clock; presenting never waits for the display.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  ChooseVideoDrivers();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  int scale = DefaultWindowScale();
+  Window = SDL_CreateWindow("Vestrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AspectWidth * scale,
+                            AspectHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!Window) return false;
+  SDL_SetWindowMinimumSize(Window, AspectWidth, AspectHeight);
+  Renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (!Renderer) return false;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(Renderer, &info) == 0) {
+    TargetsWork = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    MaxTextureWidth = info.max_texture_width;
+    MaxTextureHeight = info.max_texture_height;
+  }
+  if (!CreatePictureTexture()) return false;
+  // Input is the keyboard only; mouse events would only wake the idle wait.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
+                      SDL_TEXTEDITING})
+    SDL_EventState(type, SDL_IGNORE);
+  SDL_StartTextInput();
+  WindowStale = true;
+  return true;
+}
+
+void VideoShowIfChanged() {
+  bool changed = !PictureUploaded || std::memcmp(ShownScreen, ScreenMemory, sizeof ShownScreen) != 0 ||
+                 std::memcmp(ShownRegisters, ColourRegisters, sizeof ShownRegisters) != 0;
+  if (!changed && !WindowStale) return;
+  if (changed) UploadPicture();
+  DrawWindow();
+  WindowStale = false;
+}
+
+void VideoWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      WindowStale = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void VideoRendererReset(bool deviceLost) {
+  if (deviceLost) {
+    // Every texture is gone with the device: make them again and upload the picture anew.
+    DestroyScaled();
+    if (Picture) SDL_DestroyTexture(Picture);
+    Picture = nullptr;
+    if (!CreatePictureTexture()) {
+      std::fprintf(stderr, "vestrel: the picture cannot be made again: %s\n", SDL_GetError());
+      MachineExit(1);
+    }
+  }
+  WindowStale = true;
+}
+
+void VideoToggleFullscreen() {
+  bool fullscreen = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(Window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+  WindowStale = true;
+}
+
+void VideoClose() {
+  DestroyScaled();
+  if (Picture) SDL_DestroyTexture(Picture);
+  if (Renderer) SDL_DestroyRenderer(Renderer);
+  if (Window) SDL_DestroyWindow(Window);
+  Picture = nullptr;
+  Renderer = nullptr;
+  Window = nullptr;
+}

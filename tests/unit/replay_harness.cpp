@@ -1,0 +1,234 @@
+// Whole-program test harness: runs a program as a child (no shell) in a given directory,
+// captures its output, and reads back the replay's frames.tsv and indexed PNGs.
+#include "replay_harness.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+// A child that runs longer than this is killed: a hung replay fails its test instead of the run.
+constexpr int ChildTimeoutSeconds = 120;
+
+std::mutex TempLock;
+std::string TempRoot;
+int TempCount;
+
+// Removes the run's temp root after the last test if every test passed; keeps it otherwise.
+class TempRootCleanup : public testing::Environment {
+ public:
+  void TearDown() override {
+    std::lock_guard<std::mutex> hold(TempLock);
+    if (TempRoot.empty()) return;
+    if (testing::UnitTest::GetInstance()->Passed()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(TempRoot, ignored);
+    } else {
+      std::fprintf(stderr, "replay test output kept in %s\n", TempRoot.c_str());
+    }
+    TempRoot.clear();
+  }
+};
+testing::Environment* const TempRootEnvironment = testing::AddGlobalTestEnvironment(new TempRootCleanup);
+
+// Reads an 8-bit indexed 320 x 200 PNG; false (with *problem) for anything else.
+bool DecodePng(png_structp png, png_infop info, std::FILE* file, ReplayFrame* frame, const char** problem) {
+  if (setjmp(png_jmpbuf(png))) {
+    *problem = "libpng could not read it";
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  if (png_get_image_width(png, info) != 320 || png_get_image_height(png, info) != 200) {
+    *problem = "not 320 x 200";
+    return false;
+  }
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8) {
+    *problem = "not 8-bit indexed";
+    return false;
+  }
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (!png_get_PLTE(png, info, &colours, &count) || count != 256) {
+    *problem = "its palette does not have 256 entries";
+    return false;
+  }
+  for (int k = 0; k < 256; ++k) {
+    frame->Palette[3 * k] = colours[k].red;
+    frame->Palette[3 * k + 1] = colours[k].green;
+    frame->Palette[3 * k + 2] = colours[k].blue;
+  }
+  png_bytep rows[200];
+  for (int y = 0; y < 200; ++y) rows[y] = frame->Pixels.data() + size_t(y) * 320;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
+}
+
+bool ReadFramePng(const std::string& path, ReplayFrame* frame) {
+  frame->Pixels.assign(64000, 0);
+  frame->Palette.assign(768, 0);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    ADD_FAILURE() << "cannot open the frame " << path;
+    return false;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const char* problem = "libpng could not start";
+  bool read = png && info && DecodePng(png, info, file, frame, &problem);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  if (!read) ADD_FAILURE() << "the frame " << path << ": " << problem;
+  return read;
+}
+
+// Drains both pipes until the child closes them, or kills it when it overruns its time.
+void CollectOutput(pid_t child, int outFd, int errFd, std::string* out, std::string* err) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ChildTimeoutSeconds);
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* sinks[2] = {out, err};
+  int open = 2;
+  while (open > 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      kill(child, SIGKILL);
+      err->append("\n[killed after " + std::to_string(ChildTimeoutSeconds) + " s]\n");
+      break;
+    }
+    int ready = poll(fds, 2, int(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char chunk[65536];
+      ssize_t got = read(fds[k].fd, chunk, sizeof chunk);
+      if (got > 0) {
+        sinks[k]->append(chunk, size_t(got));
+      } else if (got == 0 || errno != EINTR) {
+        fds[k].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string ReplayBinary() { return VESTREL_REPLAY_PATH; }
+std::string AssetBinary() { return VESTREL_ASSET_PATH; }
+std::string PackDir() { return VESTREL_PACK_DIR; }
+
+std::string MakeTempDir(const std::string& tag) {
+  std::lock_guard<std::mutex> hold(TempLock);
+  if (TempRoot.empty()) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vestrel-tests-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) {
+      ADD_FAILURE() << "cannot create a temp directory from " << pattern << ": " << std::strerror(errno);
+      return "";
+    }
+    TempRoot = name.data();
+  }
+  std::string dir = TempRoot + "/" + std::to_string(++TempCount) + "-" + tag;
+  std::error_code failure;
+  std::filesystem::create_directories(dir, failure);
+  if (failure) ADD_FAILURE() << "cannot create " << dir << ": " << failure.message();
+  return dir;
+}
+
+int RunProgram(const std::string& dir, const std::vector<std::string>& argv, std::string* out, std::string* err) {
+  out->clear();
+  err->clear();
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  int outPipe[2], errPipe[2];
+  if (pipe2(outPipe, O_CLOEXEC) != 0) return -1;
+  if (pipe2(errPipe, O_CLOEXEC) != 0) {
+    close(outPipe[0]);
+    close(outPipe[1]);
+    return -1;
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    int devNull = open("/dev/null", O_RDONLY);
+    if (devNull >= 0) dup2(devNull, 0);
+    if (chdir(dir.c_str()) != 0) {
+      const char message[] = "cannot enter the directory\n";
+      ssize_t ignored = write(2, message, sizeof message - 1);
+      (void)ignored;
+      _exit(126);
+    }
+    execv(args[0], args.data());
+    const char message[] = "cannot start the program\n";
+    ssize_t ignored = write(2, message, sizeof message - 1);
+    (void)ignored;
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  if (child < 0) {
+    close(outPipe[0]);
+    close(errPipe[0]);
+    return -1;
+  }
+  CollectOutput(child, outPipe[0], errPipe[0], out, err);
+  close(outPipe[0]);
+  close(errPipe[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+ReplayRun RunReplay(const std::string& dataDir, const std::string& script, const std::vector<std::string>& extraArgs) {
+  ReplayRun run;
+  run.OutDir = MakeTempDir("frames");
+  std::vector<std::string> argv = {ReplayBinary(), "--keys", script, "--out", run.OutDir};
+  argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+  std::string out;
+  run.Status = RunProgram(dataDir, argv, &out, &run.Stderr);
+
+  std::ifstream tsv(run.OutDir + "/frames.tsv");
+  if (!tsv) return run;  // no frames: a bad command line or script ends before any output
+  std::string line;
+  if (!std::getline(tsv, line) || line != "frame\tretrace\ttrigger\tfile") {
+    ADD_FAILURE() << "frames.tsv starts with \"" << line << "\"";
+    return run;
+  }
+  while (std::getline(tsv, line)) {
+    std::istringstream fields(line);
+    ReplayFrame frame;
+    std::string file, rest;
+    if (!(fields >> frame.Number >> frame.Retrace >> frame.Trigger >> file) || (fields >> rest)) {
+      ADD_FAILURE() << "frames.tsv line \"" << line << "\" is not four fields";
+      return run;
+    }
+    if (!ReadFramePng(run.OutDir + "/" + file, &frame)) return run;
+    run.Frames.push_back(std::move(frame));
+  }
+  return run;
+}

@@ -1,0 +1,146 @@
+// The window host's keys: SDL key and text events in, BIOS key words in the keyboard ring out.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/window/window.h"
+
+namespace {
+
+SDL_KeyboardEvent KeyEvent(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
+  SDL_KeyboardEvent event{};
+  event.type = SDL_KEYDOWN;
+  event.state = SDL_PRESSED;
+  event.keysym.sym = sym;
+  event.keysym.scancode = scancode;
+  event.keysym.mod = mod;
+  return event;
+}
+
+std::vector<uint16_t> TakeAllKeys() {
+  std::vector<uint16_t> words;
+  uint16_t word;
+  while (MachineTakeKey(&word)) words.push_back(word);
+  return words;
+}
+
+class WindowInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MachineResetKeyboard();
+    InputText("");  // forgets the key of an earlier test
+  }
+};
+
+struct KeyCase {
+  const char* Name;
+  SDL_Keycode Sym;
+  SDL_Scancode Scancode;
+  Uint16 Mod;
+  std::vector<uint16_t> Words;
+};
+
+TEST_F(WindowInput, KeysThatTypeNoTextGiveTheirBiosWords) {
+  const KeyCase cases[] = {
+      {"Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, {0x1C0D}},
+      {"keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_NUM, {0x1C0D}},
+      {"Esc", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, {0x011B}},
+      {"Backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE, {0x0E08}},
+      {"Tab", SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, {0x0F09}},
+      {"Shift+Tab", SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LSHIFT, {0x0F00}},
+      {"Up", SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE, {72 << 8}},
+      {"Down", SDLK_DOWN, SDL_SCANCODE_DOWN, KMOD_NUM, {80 << 8}},
+      {"Left", SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, {75 << 8}},
+      {"Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_NONE, {77 << 8}},
+      {"Home", SDLK_HOME, SDL_SCANCODE_HOME, KMOD_NONE, {71 << 8}},
+      {"End", SDLK_END, SDL_SCANCODE_END, KMOD_NONE, {79 << 8}},
+      {"PgUp", SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, KMOD_NONE, {73 << 8}},
+      {"PgDn", SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, KMOD_NONE, {81 << 8}},
+      {"Ins", SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_NONE, {82 << 8}},
+      {"Del", SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_NONE, {83 << 8}},
+      {"F1", SDLK_F1, SDL_SCANCODE_F1, KMOD_NONE, {59 << 8}},
+      {"F10", SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE, {68 << 8}},
+      {"F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, {133 << 8}},
+      {"F12", SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, {134 << 8}},
+      {"keypad 8, NumLock off", SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NONE, {72 << 8}},
+      {"keypad 7, NumLock off", SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NONE, {71 << 8}},
+      {"keypad 3, NumLock off", SDLK_KP_3, SDL_SCANCODE_KP_3, KMOD_NONE, {81 << 8}},
+      {"keypad 0, NumLock off", SDLK_KP_0, SDL_SCANCODE_KP_0, KMOD_NONE, {82 << 8}},
+      {"keypad point, NumLock off", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NONE, {83 << 8}},
+      {"keypad 8, NumLock on: its text follows", SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM, {}},
+      {"keypad 8, NumLock on with Shift", SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM | KMOD_RSHIFT, {72 << 8}},
+      {"keypad 8, NumLock off with Shift: text", SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_LSHIFT, {}},
+      {"keypad 5, NumLock off: nothing", SDLK_KP_5, SDL_SCANCODE_KP_5, KMOD_NONE, {}},
+      {"a letter: its text follows", SDLK_a, SDL_SCANCODE_A, KMOD_NONE, {}},
+      {"Shift alone", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, {}},
+      {"Alt+X", SDLK_x, SDL_SCANCODE_X, KMOD_LALT, {0x2D00}},
+      {"Ctrl+C", SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL, {0x2E03}},
+  };
+  for (const KeyCase& test : cases) {
+    MachineResetKeyboard();
+    InputKeyDown(KeyEvent(test.Sym, test.Scancode, test.Mod));
+    EXPECT_EQ(TakeAllKeys(), test.Words) << test.Name;
+  }
+}
+
+struct TextCase {
+  const char* Name;
+  SDL_Scancode Key;  // SDL_SCANCODE_UNKNOWN: the text comes from no key
+  Uint16 Mod;
+  const char* Text;
+  std::vector<uint16_t> Words;
+};
+
+TEST_F(WindowInput, TextIsTypedInCodePage437WithTheScanCodeOfItsKey) {
+  const TextCase cases[] = {
+      {"a", SDL_SCANCODE_A, KMOD_NONE, "a", {0x1E61}},
+      {"Shift+A", SDL_SCANCODE_A, KMOD_LSHIFT, "A", {0x1E41}},
+      {"space", SDL_SCANCODE_SPACE, KMOD_NONE, " ", {0x3920}},
+      {"plus on the = key", SDL_SCANCODE_EQUALS, KMOD_LSHIFT, "+", {0x0D2B}},
+      {"the key left of Z", SDL_SCANCODE_NONUSBACKSLASH, KMOD_NONE, "<", {0x563C}},
+      {"keypad 7, NumLock on", SDL_SCANCODE_KP_7, KMOD_NUM, "7", {0x4737}},
+      {"keypad minus", SDL_SCANCODE_KP_MINUS, KMOD_NONE, "-", {0x4A2D}},
+      {"a layout's o-umlaut on the ; key", SDL_SCANCODE_SEMICOLON, KMOD_NONE, "\xC3\xB6", {0x2794}},
+      {"e-acute from an input method", SDL_SCANCODE_UNKNOWN, KMOD_NONE, "\xC3\xA9", {0x0082}},
+      {"sharp s", SDL_SCANCODE_MINUS, KMOD_NONE, "\xC3\x9F", {0x0CE1}},
+      {"pound sign", SDL_SCANCODE_3, KMOD_LSHIFT, "\xC2\xA3", {0x049C}},
+      {"no-break space", SDL_SCANCODE_SPACE, KMOD_NONE, "\xC2\xA0", {0x39FF}},
+      {"alpha, never read as an extended key", SDL_SCANCODE_A, KMOD_NONE, "\xCE\xB1", {0x00E0}},
+      {"euro sign: not in the code page", SDL_SCANCODE_E, KMOD_RALT, "\xE2\x82\xAC", {}},
+      {"emoji: not in the code page", SDL_SCANCODE_UNKNOWN, KMOD_NONE, "\xF0\x9F\x98\x80", {}},
+      {"two characters from one key", SDL_SCANCODE_E, KMOD_NONE, "`e", {0x1260, 0x1265}},
+      {"a cut-off sequence", SDL_SCANCODE_A, KMOD_NONE, "\xC3", {}},
+      {"an overlong A", SDL_SCANCODE_A, KMOD_NONE, "\xC1\x81", {}},
+      {"a stray continuation byte, then b", SDL_SCANCODE_B, KMOD_NONE, "\x80" "b", {0x3062}},
+      {"Alt+X types no x as well", SDL_SCANCODE_X, KMOD_LALT, "x", {0x2D00}},
+  };
+  for (const TextCase& test : cases) {
+    MachineResetKeyboard();
+    InputText("");
+    if (test.Key != SDL_SCANCODE_UNKNOWN) InputKeyDown(KeyEvent(SDLK_UNKNOWN, test.Key, test.Mod));
+    InputText(test.Text);
+    EXPECT_EQ(TakeAllKeys(), test.Words) << test.Name;
+  }
+}
+
+TEST_F(WindowInput, TextWithoutAKeyOfItsOwnGetsScanCodeZero) {
+  InputKeyDown(KeyEvent(SDLK_q, SDL_SCANCODE_Q));
+  InputText("q");
+  InputText("r");  // committed later by an input method: no key of its own
+  EXPECT_EQ(TakeAllKeys(), (std::vector<uint16_t>{0x1071, 0x0072}));
+}
+
+TEST_F(WindowInput, KeysTypedIntoAFullBufferAreDropped) {
+  for (char c = 'a'; c <= 't'; ++c) {
+    InputKeyDown(KeyEvent(SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN));
+    char text[2] = {c, 0};
+    InputText(text);
+  }
+  std::vector<uint16_t> words = TakeAllKeys();
+  ASSERT_EQ(words.size(), 15u);
+  EXPECT_EQ(words.front(), 'a');
+  EXPECT_EQ(words.back(), 'o');
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#!/bin/sh
+# The game in a window: under Xvfb, with keys from xdotool and the picture read back with xwd
+# and ImageMagick. Usage: window_test.sh VESTREL PACK_DIR [SANITIZED]
+# Exits 77 (skipped) when Xvfb, xdotool, xwd or convert is missing.
+set -u
+vestrel=$1
+pack=$2
+sanitized=${3:-OFF}
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in Xvfb xdotool xwd convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+# The end after a signal or a key must come at once; a sanitized build checks for leaks first.
+case $sanitized in
+  ON | on | 1 | TRUE | true) end_limit=50 ;;
+  *) end_limit=10 ;;
+esac
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Without a display: one line on stderr pointing to the replay host, status 1.
+timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$vestrel" >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || fail "without a display the status is $status, not 1"
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "without a display stderr has $(wc -l <"$work/err") lines, not 1"
+grep -q "vestrel-replay" "$work/err" || fail "without a display the message does not name vestrel-replay: $(cat "$work/err")"
+[ -s "$work/out" ] && fail "without a display something went to stdout"
+
+# The command line: --help is a usage text, anything else a clear error with status 2.
+"$vestrel" --help >"$work/out" 2>&1 || fail "--help ends with status $?"
+grep -q "Usage: vestrel" "$work/out" || fail "--help prints no usage"
+"$vestrel" --fullscreen >"$work/out" 2>&1
+status=$?
+[ "$status" -eq 2 ] || fail "an unknown argument gives status $status, not 2"
+grep -q -- "--fullscreen" "$work/out" || fail "the message for an unknown argument does not name it"
+
+# A display of our own.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+tries=0
+while [ ! -s "$work/display" ] && [ "$tries" -lt 100 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+if [ ! -s "$work/display" ]; then
+  echo "FAIL: Xvfb did not start"
+  cat "$work/xvfb.log"
+  exit 1
+fi
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# Where the game runs: the content pack when the build made it, else an empty directory,
+# where the title shows without data.
+if [ -f "$pack/mfig01.mpx" ]; then
+  rundir=$pack
+else
+  rundir=$work/empty
+  mkdir -p "$rundir"
+fi
+
+window=""
+start_game() {
+  # A job started with & ignores SIGINT unless told otherwise; the game must see it.
+  (cd "$rundir" && exec env --default-signal=INT "$vestrel") >"$work/game.out" 2>"$work/game.err" &
+  game_pid=$!
+  window=$(timeout 10 xdotool search --sync --name '^Vestrel$' 2>/dev/null | head -n 1)
+  [ -n "$window" ]
+}
+
+# Counts the pixels of COLOUR (#RRGGBB) in the rectangle X0,Y0 - X1,Y1 of the 320 x 200
+# picture, as the window shows it now (the largest 4:3 rectangle in the window, centred).
+count_colour() {
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+  if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then
+    pw=$((HEIGHT * 4 / 3)) ph=$HEIGHT
+  else
+    pw=$WIDTH ph=$((WIDTH * 3 / 4))
+  fi
+  px=$((X + (WIDTH - pw) / 2)) py=$((Y + (HEIGHT - ph) / 2))
+  left=$((px + $2 * pw / 320)) top=$((py + $3 * ph / 200))
+  width=$((($4 - $2) * pw / 320)) height=$((($5 - $3) * ph / 200))
+  xwd -root -silent >"$work/shot.xwd" 2>/dev/null || return 1
+  convert "xwd:$work/shot.xwd" -crop "${width}x${height}+${left}+${top}" +repage \
+    -format %c histogram:info:- 2>/dev/null | grep -i "$1" | awk -F: '{ n += $1 } END { print n + 0 }'
+}
+
+has_colour() { [ "$(count_colour "$@")" -gt 0 ] 2>/dev/null; }
+
+# Waits up to SECONDS for CONDITION (a command) to hold.
+wait_for() {
+  limit=$(($1 * 5))
+  shift
+  tries=0
+  while [ "$tries" -lt "$limit" ]; do
+    "$@" && return 0
+    sleep 0.2
+    tries=$((tries + 1))
+  done
+  return 1
+}
+
+ended() {
+  state=$(awk '{ print $3 }' "/proc/$game_pid/stat" 2>/dev/null)
+  [ -z "$state" ] || [ "$state" = Z ]
+}
+
+# Waits for the game to end within the limit, and checks its status.
+expect_end() {
+  tries=0
+  while ! ended && [ "$tries" -lt "$end_limit" ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  if ! ended; then
+    fail "$2: the game did not end within $((end_limit / 10)) s"
+    kill -KILL "$game_pid" 2>/dev/null
+  fi
+  wait "$game_pid"
+  status=$?
+  game_pid=""
+  [ "$status" -eq "$1" ] || fail "$2: status $status, not $1"
+  if grep -q -e "Sanitizer" -e "runtime error" "$work/game.err"; then
+    fail "$2: sanitizer report"
+    cat "$work/game.err"
+  fi
+}
+
+green='#00AA00' white='#FFFFFF' light_red='#FF5555'
+title_shown() { has_colour $green 0 0 56 8 && has_colour $white 0 8 184 16; }
+title_gone() { ! has_colour $green 0 0 56 8; }
+menu_shown() { title_gone && has_colour $light_red 8 16 144 24; }
+report_shown() { title_gone && has_colour $white 0 8 320 16 && ! has_colour $light_red 8 16 144 24; }
+menu_or_report() { menu_shown || report_shown; }
+
+# CPU time (ticks) the game has used so far.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
+
+# The title, a key, the fade, then the menu (or, without data, the fatal report).
+if ! start_game; then
+  fail "no window named Vestrel appeared"
+  cat "$work/game.err"
+  exit 1
+fi
+wait_for 5 title_shown || fail "the title (green 'Vestrel' and white text) does not show"
+xdotool windowfocus "$window" key space
+if wait_for 6 menu_or_report; then
+  if menu_shown; then
+    screen=menu
+  else
+    screen=report
+    [ "$rundir" = "$pack" ] && fail "the content pack gives a fatal report: $(cat "$work/game.err")"
+  fi
+  # Waiting for a key, the game sleeps: well under a fifth of a core (a spinning wait takes all).
+  hz=$(getconf CLK_TCK)
+  before=$(cpu_ticks)
+  sleep 1.5
+  used=$(($(cpu_ticks) - before))
+  echo "idle: $used ticks of CPU in 1.5 s ($hz ticks a second), on the $screen screen"
+  [ "$used" -le $((hz * 3 / 10)) ] || fail "the key wait uses $used ticks of CPU in 1.5 s"
+  if [ $screen = menu ]; then
+    kill -TERM "$game_pid"
+    expect_end 0 "SIGTERM at the menu"
+  else
+    # The fatal report waits for a key in the window, then ends with status 1.
+    xdotool windowfocus "$window" key space
+    expect_end 1 "a key at the fatal report"
+  fi
+else
+  fail "after a key the title did not fade into the menu"
+  kill -TERM "$game_pid"
+  expect_end 0 "SIGTERM after the title"
+fi
+
+# Alt+Enter toggles fullscreen and never reaches the program: the title stays (a key would
+# start its fade, and no white would be left after 0.8 s). SIGINT ends the game at once.
+if start_game; then
+  wait_for 5 title_shown || fail "the title does not show the second time"
+  xdotool windowfocus "$window" key alt+Return
+  sleep 0.8
+  has_colour $white 0 0 320 200 || fail "Alt+Enter reached the program: the title faded"
+  xdotool windowfocus "$window" key alt+Return
+  kill -INT "$game_pid"
+  expect_end 0 "SIGINT at the title"
+else
+  fail "no window named Vestrel appeared the second time"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "window host: all checks passed"

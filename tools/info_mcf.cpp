@@ -1,0 +1,370 @@
+// The info and mcf commands of vestrel-asset: memory-image files described line by line, and
+// map control files read with the system's own reader and printed as tab-separated records.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "assets/map_control.h"
+#include "assets/memory_image.h"
+#include "commands.h"
+#include "flow/stores.h"
+#include "help.h"
+#include "machine/files.h"
+#include "tool_files.h"
+
+namespace {
+
+const char InfoFormat[] =
+    "\nOutput: one line per fact, FILE, a tab, a key, a tab and the value (values of several\n"
+    "parts are tab-separated too), in this order:\n"
+    "  FILE  tag      0xFD          the header's first byte (no load looks at it)\n"
+    "  FILE  segment  0x0000        the header's segment and offset (no load uses them)\n"
+    "  FILE  offset   0x0000\n"
+    "  FILE  length   N             payload bytes the header gives, the bytes a load reads\n"
+    "  FILE  size     N             the file's size in bytes\n"
+    "  FILE  unread   N             only when the file is longer than 7 + length: bytes no load reads\n"
+    "  FILE  kind     KIND          what the payload is, by the file's name (mfig01..04.mpx,\n"
+    "                               mtil01.mpx, triangle.mpx, 1.agm, 1a.agm, 1b.agm, NAME.pal), else\n"
+    "                               by its length with \" (by its length)\" added, else \"unknown\"\n"
+    "then by kind:\n"
+    "  sprite set    FILE  image  K  W x H  B bytes     for the records in slots 0..4 (516 bytes each)\n"
+    "  tile set      FILE  tiles  N  non-empty  M       records in the 260-byte slots, and how many\n"
+    "                                                   hold a pixel other than colour 0\n"
+    "                FILE  image  K  W x H  B bytes     only for records that are not 16 x 16\n"
+    "  single image  FILE  image  0  W x H  B bytes\n"
+    "  map piece P   FILE  cells  (X,Y)  (X,Y)  N       the first and last cell of the map it fills\n"
+    "                FILE  half-cell  (X,Y)             a last cell that gets only its low byte\n"
+    "                FILE  beyond-map  N                payload bytes past the map's end (the\n"
+    "                                                   program refuses such a piece)\n"
+    "                FILE  tiles  MIN  MAX  outside 0..178  N\n"
+    "  palette       FILE  entries  N  above 63  M      entries with all three components present,\n"
+    "                                                   components above 63 (the DAC keeps 6 bits)\n"
+    "An image line ends with \"  past the payload\" or \"  larger than its slot\" where that holds.\n"
+    "A file that cannot be read, or whose payload is shorter than its length, is reported on\n"
+    "stderr as FILE: MESSAGE (the system's own message, then what went wrong); the lines that\n"
+    "could be read are still printed. Status 0 when every file is whole, else 1.\n";
+
+const char McfFormat[] =
+    "\nOutput, tab-separated, one record a line:\n"
+    "  count1  N\n"
+    "  list1   K  F1  F2  F3  F4  F5  F6     for each record stored (K from 0, at most 101)\n"
+    "  count2  M\n"
+    "  list2   K  F1  F2  F3  F4  F5  S      for each record stored (at most 1000)\n"
+    "S is the string as a JSON string literal: quote and backslash escaped, control characters\n"
+    "as \\b \\f \\n \\r \\t or \\u00XX, bytes 0x80..0xFF as \\u0080..\\u00ff.\n"
+    "A count above the capacity prints the count as the file gives it and the records stored.\n"
+    "On a failure nothing is printed on stdout; stderr gets FILE: MESSAGE, with the system's\n"
+    "message (\"Input past end of file\", \"Overflow\", \"File not found\", ...) first and the\n"
+    "place after it, e.g. \"1.mcf: Overflow (line 3, column 7: list 1, record 1, field 2)\";\n"
+    "status 1.\n";
+
+std::string Hex4(uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04X", value);
+  return text;
+}
+
+std::string Hex2(uint8_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return Lower(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void Line(const std::string& file, const std::string& key, const std::string& value) {
+  std::printf("%s\t%s\t%s\n", file.c_str(), key.c_str(), value.c_str());
+}
+
+// The file's size, through the same file layer the loads use (so the same name matching).
+bool FileSize(const std::string& name, uint64_t* size) {
+  int handle;
+  if (DosOpenRead(name.c_str(), &handle) != DosOk) return false;
+  static uint8_t block[65536];
+  uint32_t got = 0;
+  *size = 0;
+  bool ok = true;
+  do {
+    if (DosRead(handle, block, sizeof block, &got) != DosOk) ok = false;
+    *size += got;
+  } while (ok && got > 0);
+  DosClose(handle);
+  return ok;
+}
+
+uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
+  return uint16_t(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// The record in the slot at `at`: its size, and whether it runs past the payload or the slot.
+void ImageLine(const std::string& file, const std::vector<uint8_t>& payload, int index, size_t at, size_t slotBytes) {
+  std::string key = "image\t" + std::to_string(index);
+  if (at + 4 > payload.size()) {
+    Line(file, key, "no record: the payload ends first");
+    return;
+  }
+  uint32_t width = WordAt(payload, at) >> 3;
+  uint32_t height = WordAt(payload, at + 2);
+  uint32_t bytes = 4 + width * height;
+  std::string value = std::to_string(width) + " x " + std::to_string(height) + "\t" + std::to_string(bytes) + " bytes";
+  if (at + bytes > payload.size())
+    value += "\tpast the payload";
+  else if (bytes > slotBytes)
+    value += "\tlarger than its slot";
+  Line(file, key, value);
+}
+
+void DescribeSpriteSet(const std::string& file, const std::vector<uint8_t>& payload) {
+  for (int k = 0; k < SpriteSlots; ++k) ImageLine(file, payload, k, size_t(k) * SpriteRecordBytes, SpriteRecordBytes);
+}
+
+void DescribeTileSet(const std::string& file, const std::vector<uint8_t>& payload) {
+  size_t records = (payload.size() + TileRecordBytes - 1) / TileRecordBytes;
+  size_t nonEmpty = 0;
+  for (size_t k = 0; k < records; ++k) {
+    size_t start = k * TileRecordBytes + 4, end = std::min(payload.size(), (k + 1) * TileRecordBytes);
+    for (size_t at = start; at < end; ++at)
+      if (payload[at] != 0) {
+        ++nonEmpty;
+        break;
+      }
+  }
+  Line(file, "tiles", std::to_string(records) + "\tnon-empty\t" + std::to_string(nonEmpty));
+  for (size_t k = 0; k < records; ++k) {
+    size_t at = k * TileRecordBytes;
+    if (at + 4 <= payload.size() && WordAt(payload, at) >> 3 == 16 && WordAt(payload, at + 2) == 16) continue;
+    ImageLine(file, payload, int(k), at, TileRecordBytes);
+  }
+}
+
+std::string CellName(uint32_t cell) {
+  return "(" + std::to_string(cell % MapSize) + "," + std::to_string(cell / MapSize) + ")";
+}
+
+void DescribeMapPiece(const std::string& file, const std::vector<uint8_t>& payload, uint32_t base) {
+  if (payload.empty()) {
+    Line(file, "cells", "none");
+    return;
+  }
+  uint32_t end = std::min<uint32_t>(base + uint32_t(payload.size()), sizeof TileMap);  // one past the last byte
+  uint32_t first = base / 2, last = (end - 1) / 2;
+  Line(file, "cells", CellName(first) + "\t" + CellName(last) + "\t" + std::to_string(last - first + 1));
+  if (end % 2 == 1) Line(file, "half-cell", CellName(last));
+  if (base + payload.size() > sizeof TileMap) Line(file, "beyond-map", std::to_string(base + payload.size() - sizeof TileMap));
+  int minimum = 32767, maximum = -32768, outside = 0;
+  for (uint32_t at = base; at + 1 < end; at += 2) {
+    int16_t tile = int16_t(payload[at - base] | (payload[at - base + 1] << 8));
+    minimum = std::min<int>(minimum, tile);
+    maximum = std::max<int>(maximum, tile);
+    outside += tile < 0 || tile >= TileSlots;
+  }
+  if (minimum <= maximum)
+    Line(file, "tiles", std::to_string(minimum) + "\t" + std::to_string(maximum) + "\toutside 0..178\t" +
+                            std::to_string(outside));
+}
+
+void DescribePalette(const std::string& file, const std::vector<uint8_t>& payload) {
+  size_t entries = std::min<size_t>((payload.size() + 1) / 4, 256);
+  int above = 0;
+  for (size_t c = 0; c < 256; ++c)
+    for (size_t k = 0; k < 3; ++k)
+      if (4 * c + k < payload.size() && payload[4 * c + k] > 63) ++above;
+  Line(file, "entries", std::to_string(entries) + "\tabove 63\t" + std::to_string(above));
+}
+
+enum PayloadKind { KindUnknown, KindSprites, KindTiles, KindImage, KindMapPiece, KindPalette };
+
+PayloadKind KindOf(const std::string& path, uint16_t length, int* piece, bool* byLength) {
+  std::string name = BaseName(path);
+  *byLength = false;
+  if (name == "mfig01.mpx" || name == "mfig02.mpx" || name == "mfig03.mpx" || name == "mfig04.mpx") return KindSprites;
+  if (name == "mtil01.mpx") return KindTiles;
+  if (name == "triangle.mpx") return KindImage;
+  const char* const pieces[3] = {"1.agm", "1a.agm", "1b.agm"};
+  for (int k = 0; k < 3; ++k)
+    if (name == pieces[k]) {
+      *piece = k;
+      return KindMapPiece;
+    }
+  if (EndsWith(name, ".pal")) return KindPalette;
+  *byLength = true;
+  if (length == sizeof SpriteSet1) return KindSprites;
+  if (length == sizeof TileSet) return KindTiles;
+  if (length == sizeof TriangleImage) return KindImage;
+  if (length == 1023) return KindPalette;
+  return KindUnknown;
+}
+
+// Describes one file; returns 0, or 1 when it could not be read whole.
+int DescribeFile(const std::string& file) {
+  uint64_t size = 0;
+  std::vector<uint8_t> payload(0xFFFF);
+  MemoryImageHeader header{};
+  FileFailure failure = ReadMemoryImage(file, MemoryBlock{payload.data(), uint32_t(payload.size())}, &header);
+  bool sized = FileSize(file, &size);
+  if (!failure.Message.empty() && (!sized || size < MemoryImageHeaderBytes))
+    return ReportBadFile(file, failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")");
+
+  Line(file, "tag", Hex2(header.Tag));
+  Line(file, "segment", Hex4(header.Segment));
+  Line(file, "offset", Hex4(header.Offset));
+  Line(file, "length", std::to_string(header.Length));
+  Line(file, "size", std::to_string(size));
+  if (size > MemoryImageHeaderBytes + header.Length)
+    Line(file, "unread", std::to_string(size - MemoryImageHeaderBytes - header.Length));
+  if (!failure.Message.empty()) return ReportBadFile(file, failure.Message + " (" + failure.Detail + ")");
+  payload.resize(header.Length);
+
+  int piece = 0;
+  bool byLength = false;
+  PayloadKind kind = KindOf(file, header.Length, &piece, &byLength);
+  const std::string guessed = byLength ? " (by its length)" : "";
+  switch (kind) {
+    case KindSprites:
+      Line(file, "kind", "sprite set" + guessed);
+      DescribeSpriteSet(file, payload);
+      break;
+    case KindTiles:
+      Line(file, "kind", "tile set" + guessed);
+      DescribeTileSet(file, payload);
+      break;
+    case KindImage:
+      Line(file, "kind", "single image" + guessed);
+      ImageLine(file, payload, 0, 0, TileRecordBytes);
+      break;
+    case KindMapPiece:
+      Line(file, "kind", "map piece " + std::to_string(piece + 1));
+      DescribeMapPiece(file, payload, uint32_t(piece) * 65536);
+      break;
+    case KindPalette:
+      Line(file, "kind", "palette" + guessed);
+      DescribePalette(file, payload);
+      break;
+    case KindUnknown:
+      Line(file, "kind", "unknown");
+      break;
+  }
+  return 0;
+}
+
+// A string as a JSON string literal; bytes 0x80..0xFF stand for the characters U+0080..U+00FF.
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    uint8_t byte = uint8_t(c);
+    switch (byte) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (byte < 0x20 || byte >= 0x80) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+          out += escape;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+// The operands of a command: everything after argv[0] but a "--" that ends the options.
+// An option other than --help is a bad command line.
+bool Operands(int argc, char** argv, std::vector<std::string>* operands, std::string* bad) {
+  bool options = true;
+  for (int k = 1; k < argc; ++k) {
+    std::string argument = argv[k];
+    if (options && argument == "--") {
+      options = false;
+    } else if (options && argument.size() > 1 && argument[0] == '-') {
+      *bad = "unknown option '" + argument + "'";
+      return false;
+    } else {
+      operands->push_back(argument);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int InfoCommand(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    PrintCommandHelp("info");
+    std::printf("%s", InfoFormat);
+    return 0;
+  }
+  std::vector<std::string> files;
+  std::string bad;
+  if (!Operands(argc, argv, &files, &bad)) return ReportBadCommandLine("info", bad);
+  if (files.empty()) return ReportBadCommandLine("info", "info needs at least one FILE");
+  int status = 0;
+  for (const std::string& file : files)
+    if (DescribeFile(file) != 0) status = 1;
+  return status;
+}
+
+int McfCommand(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    PrintCommandHelp("mcf");
+    std::printf("%s", McfFormat);
+    return 0;
+  }
+  std::vector<std::string> files;
+  std::string bad;
+  if (!Operands(argc, argv, &files, &bad)) return ReportBadCommandLine("mcf", bad);
+  if (files.size() != 1) return ReportBadCommandLine("mcf", "mcf needs exactly one FILE");
+  const std::string& file = files[0];
+  MapControlFailure failure = ReadMapControlFrom(file);
+  if (!failure.Message.empty())
+    return ReportBadFile(file, failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")");
+
+  std::string out = "count1\t" + std::to_string(MapControlCount1) + "\n";
+  for (int k = 0; k < MapControlCount1 && k < MapControlCapacity1; ++k) {
+    out += "list1\t" + std::to_string(k);
+    for (int f = 0; f < 6; ++f) out += "\t" + std::to_string(MapControlList1[f][k]);
+    out += "\n";
+  }
+  out += "count2\t" + std::to_string(MapControlCount2) + "\n";
+  for (int k = 0; k < MapControlCount2 && k < MapControlCapacity2; ++k) {
+    out += "list2\t" + std::to_string(k);
+    for (int f = 0; f < 5; ++f) out += "\t" + std::to_string(MapControlList2[f][k]);
+    out += "\t" + JsonString(MapControlStrings2[k]) + "\n";
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}

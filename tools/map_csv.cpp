@@ -1,0 +1,122 @@
+// Map CSV text: formatting and a strict reader with line and column in every error.
+#include "map_csv.h"
+
+namespace {
+
+std::string Where(int line, int column) {
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+}
+
+// The text of a value for a message, shortened and with unprintable bytes shown as '?'.
+std::string Shown(const uint8_t* text, size_t from, size_t to) {
+  std::string shown;
+  for (size_t k = from; k < to && shown.size() < 20; ++k) shown += (text[k] >= 32 && text[k] < 127) ? char(text[k]) : '?';
+  if (to - from > 20) shown += "...";
+  return shown;
+}
+
+}  // namespace
+
+std::string FormatMapCsv(const int16_t* cells) {
+  std::string text;
+  text.reserve(size_t(MapCsvCells) * 4);
+  for (int y = 0; y < MapCsvSide; ++y) {
+    for (int x = 0; x < MapCsvSide; ++x) {
+      if (x) text += ',';
+      text += std::to_string(cells[x + MapCsvSide * y]);
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* error) {
+  size_t at = 0;
+  if (size >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) at = 3;
+  int line = 1;
+  int y = 0;
+  while (at < size) {
+    size_t lineStart = at;
+    size_t lineEnd = at;
+    while (lineEnd < size && text[lineEnd] != '\n') ++lineEnd;
+    size_t next = lineEnd < size ? lineEnd + 1 : lineEnd;
+    if (lineEnd > lineStart && text[lineEnd - 1] == '\r') --lineEnd;
+    if (y == MapCsvSide) {
+      // Blank lines after the last row are harmless; anything else is one row too many.
+      bool blank = true;
+      for (size_t k = lineStart; k < lineEnd; ++k)
+        if (text[k] != ' ' && text[k] != '\t') blank = false;
+      if (!blank) {
+        *error = Where(line, 1) + "more than 257 lines of values (the map has 257 rows)";
+        return false;
+      }
+      at = next;
+      ++line;
+      continue;
+    }
+    int x = 0;
+    size_t p = lineStart;
+    for (;;) {
+      while (p < lineEnd && (text[p] == ' ' || text[p] == '\t')) ++p;
+      size_t valueStart = p;
+      while (p < lineEnd && text[p] != ',' && text[p] != ' ' && text[p] != '\t') ++p;
+      size_t valueEnd = p;
+      while (p < lineEnd && (text[p] == ' ' || text[p] == '\t')) ++p;
+      int column = int(valueStart - lineStart) + 1;
+      if (p < lineEnd && text[p] != ',') {
+        *error = Where(line, int(p - lineStart) + 1) + "a comma is missing between two values";
+        return false;
+      }
+      if (valueStart == valueEnd) {
+        *error = Where(line, column) + (lineStart == lineEnd ? "the line is empty; 257 values expected"
+                                                             : "a value is missing (empty field)");
+        return false;
+      }
+      if (x == MapCsvSide) {
+        *error = Where(line, column) + "more than 257 values on the line (the map has 257 columns)";
+        return false;
+      }
+      long value = 0;
+      bool negative = false;
+      size_t digit = valueStart;
+      if (text[digit] == '-' || text[digit] == '+') {
+        negative = text[digit] == '-';
+        ++digit;
+      }
+      if (digit == valueEnd) {
+        *error = Where(line, column) + "'" + Shown(text, valueStart, valueEnd) + "' is not a number";
+        return false;
+      }
+      for (size_t k = digit; k < valueEnd; ++k) {
+        if (text[k] < '0' || text[k] > '9') {
+          *error = Where(line, column) + "'" + Shown(text, valueStart, valueEnd) + "' is not a number";
+          return false;
+        }
+        if (value < 100000) value = value * 10 + (text[k] - '0');
+      }
+      if (negative) value = -value;
+      if (value < 0 || value > MapCsvMaxTile) {
+        *error = Where(line, column) + "tile number " + Shown(text, valueStart, valueEnd) +
+                 " is out of range (0 to 178)";
+        return false;
+      }
+      cells[x + MapCsvSide * y] = int16_t(value);
+      ++x;
+      if (p >= lineEnd) break;
+      ++p;  // the comma
+    }
+    if (x < MapCsvSide) {
+      *error = Where(line, int(lineEnd - lineStart) + 1) + "only " + std::to_string(x) +
+               " values on the line; 257 expected";
+      return false;
+    }
+    ++y;
+    ++line;
+    at = next;
+  }
+  if (y < MapCsvSide) {
+    *error = Where(line, 1) + "the file ends after " + std::to_string(y) + " lines of values; 257 expected";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,48 @@
+// Reading and writing the tile map's three pieces.
+#include "map_files.h"
+
+#include <algorithm>
+
+#include "tool_files.h"
+
+bool ReadMapPieces(const std::string& dir, int16_t* cells, std::string* badFile, std::string* error) {
+  std::vector<uint8_t> bytes(MapBytes, 0);
+  for (const MapPiece& piece : MapPieces) {
+    std::string path = JoinPath(dir, piece.Name);
+    ImageFile file;
+    if (!ReadImageFile(path, &file, error)) {
+      *badFile = path;
+      return false;
+    }
+    if (file.Payload.size() > piece.Room) {
+      *badFile = path;
+      *error = "payload of " + std::to_string(file.Payload.size()) + " bytes is larger than its piece of the map (" +
+               std::to_string(piece.Room) + " bytes from map byte " + std::to_string(piece.Start) + ")";
+      return false;
+    }
+    std::copy(file.Payload.begin(), file.Payload.end(), bytes.begin() + piece.Start);
+  }
+  for (int k = 0; k < MapCells; ++k) cells[k] = int16_t(bytes[2 * size_t(k)] | (bytes[2 * size_t(k) + 1] << 8));
+  return true;
+}
+
+std::vector<uint8_t> MapPiecePayload(const int16_t* cells, int piece) {
+  std::vector<uint8_t> payload;
+  payload.reserve(MapPieces[piece].Room);
+  for (uint32_t at = MapPieces[piece].Start; at < MapPieces[piece].Start + MapPieces[piece].Room; ++at) {
+    uint16_t cell = uint16_t(cells[at / 2]);
+    payload.push_back(uint8_t(at % 2 ? cell >> 8 : cell & 0xFF));
+  }
+  return payload;
+}
+
+bool WriteMapPieces(const std::string& dir, const int16_t* cells, std::string* badFile, std::string* error) {
+  for (int piece = 0; piece < 3; ++piece) {
+    std::string path = JoinPath(dir, MapPieces[piece].Name);
+    if (!WriteImageFile(path, MapPiecePayload(cells, piece), error)) {
+      *badFile = path;
+      return false;
+    }
+  }
+  return true;
+}

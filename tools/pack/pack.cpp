@@ -1,0 +1,83 @@
+// The pack command: builds the ten files of the content pack and writes them into a directory.
+#include "pack.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "commands.h"
+#include "figures.h"
+#include "help.h"
+#include "map_files.h"
+#include "tiles.h"
+#include "tool_files.h"
+#include "world.h"
+
+namespace {
+
+void AppendRecord(std::vector<uint8_t>* payload, const Picture& picture) {
+  payload->push_back(uint8_t((picture.Width * 8) & 0xFF));
+  payload->push_back(uint8_t((picture.Width * 8) >> 8));
+  payload->push_back(uint8_t(picture.Height & 0xFF));
+  payload->push_back(uint8_t(picture.Height >> 8));
+  payload->insert(payload->end(), picture.Pixels.begin(), picture.Pixels.end());
+}
+
+// Creates dir and any missing parents.
+bool MakeDirectories(const std::string& dir, std::string* error) {
+  for (size_t at = 1; at <= dir.size(); ++at) {
+    if (at < dir.size() && dir[at] != '/') continue;
+    std::string part = dir.substr(0, at);
+    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+      *error = "cannot create the directory: " + std::string(std::strerror(errno));
+      return false;
+    }
+  }
+  struct stat info;
+  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    *error = "is not a directory";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<PackFile> BuildPack() {
+  std::vector<PackFile> files;
+  std::vector<std::vector<Picture>> sets = DrawSpriteSets();
+  for (int set = 0; set < 4; ++set) {
+    PackFile file{"mfig0" + std::to_string(set + 1) + ".mpx", true, {}};
+    for (const Picture& figure : sets[size_t(set)]) AppendRecord(&file.Bytes, figure);
+    files.push_back(file);
+  }
+  PackFile tiles{"mtil01.mpx", true, {}};
+  for (const Picture& tile : DrawTileSet()) AppendRecord(&tiles.Bytes, tile);
+  files.push_back(tiles);
+  PackFile logo{"triangle.mpx", true, {}};
+  AppendRecord(&logo.Bytes, DrawTriangleLogo());
+  files.push_back(logo);
+  World world = BuildWorld();
+  for (int piece = 0; piece < 3; ++piece)
+    files.push_back(PackFile{MapPieces[piece].Name, true, MapPiecePayload(world.Cells.data(), piece)});
+  std::string control = MapControlText(world);
+  files.push_back(PackFile{"1.mcf", false, std::vector<uint8_t>(control.begin(), control.end())});
+  return files;
+}
+
+int PackCommand(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    PrintCommandHelp("pack");
+    return 0;
+  }
+  if (argc != 2) return ReportBadCommandLine("pack", "pack takes one argument, the directory DIR");
+  std::string dir = argv[1], error;
+  if (!MakeDirectories(dir, &error)) return ReportBadFile(dir, error);
+  for (const PackFile& file : BuildPack()) {
+    std::string path = JoinPath(dir, file.Name);
+    bool written = file.MemoryImage ? WriteImageFile(path, file.Bytes, &error) : WriteFileReplacing(path, file.Bytes, &error);
+    if (!written) return ReportBadFile(path, error);
+  }
+  return 0;
+}

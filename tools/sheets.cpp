@@ -1,0 +1,150 @@
+// Payloads of sprite sets, tile sets, single images and palettes as picture sheets, and back.
+#include "sheets.h"
+
+namespace {
+
+constexpr int SpriteCount = 5, SpriteWidth = 16, SpriteHeight = 32;
+constexpr int TileCount = 179, TileSide = 16, TilesPerRow = 16;
+
+int Word(const std::vector<uint8_t>& bytes, size_t at) { return bytes[at] | (bytes[at + 1] << 8); }
+
+// True when the payload is `count` records of width x height back to back.
+bool HoldsRecords(const std::vector<uint8_t>& payload, int count, int width, int height) {
+  size_t record = 4 + size_t(width) * size_t(height);
+  if (payload.size() != record * size_t(count)) return false;
+  for (int k = 0; k < count; ++k)
+    if ((Word(payload, record * size_t(k)) >> 3) != width || Word(payload, record * size_t(k) + 2) != height)
+      return false;
+  return true;
+}
+
+void PutRecordHeader(std::vector<uint8_t>* payload, int width, int height) {
+  payload->push_back(uint8_t((width * 8) & 0xFF));
+  payload->push_back(uint8_t((width * 8) >> 8));
+  payload->push_back(uint8_t(height & 0xFF));
+  payload->push_back(uint8_t(height >> 8));
+}
+
+// Copies a record's pixels to (left, top) of the sheet.
+void RecordToSheet(const std::vector<uint8_t>& payload, size_t at, int width, int height, IndexedPicture* sheet,
+                   int left, int top) {
+  for (int r = 0; r < height; ++r)
+    for (int c = 0; c < width; ++c)
+      sheet->Pixels[size_t(top + r) * size_t(sheet->Width) + size_t(left + c)] =
+          payload[at + 4 + size_t(r) * size_t(width) + size_t(c)];
+}
+
+void SheetToRecord(const IndexedPicture& sheet, int left, int top, int width, int height,
+                   std::vector<uint8_t>* payload) {
+  PutRecordHeader(payload, width, height);
+  for (int r = 0; r < height; ++r)
+    for (int c = 0; c < width; ++c)
+      payload->push_back(sheet.Pixels[size_t(top + r) * size_t(sheet.Width) + size_t(left + c)]);
+}
+
+std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+}  // namespace
+
+bool SheetKindOf(const std::vector<uint8_t>& payload, SheetKind* kind, std::string* error) {
+  if (payload.size() == 1023 || payload.size() == 1024) {
+    *kind = SheetPalette;
+    return true;
+  }
+  if (HoldsRecords(payload, SpriteCount, SpriteWidth, SpriteHeight)) {
+    *kind = SheetSprites;
+    return true;
+  }
+  if (HoldsRecords(payload, TileCount, TileSide, TileSide)) {
+    *kind = SheetTiles;
+    return true;
+  }
+  if (payload.size() >= 5) {
+    int width = Word(payload, 0) >> 3, height = Word(payload, 2);
+    if (width >= 1 && height >= 1 && payload.size() == 4 + size_t(width) * size_t(height)) {
+      *kind = SheetImage;
+      return true;
+    }
+  }
+  *error = "payload of " + std::to_string(payload.size()) +
+           " bytes is none of the image layouts (5 sprite records of 16 x 32, 179 tile records of 16 x 16, "
+           "one image record filling the payload, a palette of 1023 or 1024 bytes)";
+  return false;
+}
+
+void PayloadToSheet(const std::vector<uint8_t>& payload, SheetKind kind, const uint8_t* defaultPalette768,
+                    IndexedPicture* sheet, uint8_t* palette768) {
+  for (int k = 0; k < 768; ++k) palette768[k] = defaultPalette768[k];
+  switch (kind) {
+    case SheetSprites:
+      *sheet = IndexedPicture{SpriteSheetWidth, SpriteSheetHeight, std::vector<uint8_t>(80 * 32, 0)};
+      for (int k = 0; k < SpriteCount; ++k)
+        RecordToSheet(payload, size_t(k) * (4 + SpriteWidth * SpriteHeight), SpriteWidth, SpriteHeight, sheet,
+                      SpriteWidth * k, 0);
+      break;
+    case SheetTiles:
+      *sheet = IndexedPicture{TileSheetWidth, TileSheetHeight, std::vector<uint8_t>(256 * 192, 0)};
+      for (int k = 0; k < TileCount; ++k)
+        RecordToSheet(payload, size_t(k) * (4 + TileSide * TileSide), TileSide, TileSide, sheet,
+                      TileSide * (k % TilesPerRow), TileSide * (k / TilesPerRow));
+      break;
+    case SheetImage: {
+      int width = Word(payload, 0) >> 3, height = Word(payload, 2);
+      *sheet = IndexedPicture{width, height, std::vector<uint8_t>(size_t(width) * size_t(height), 0)};
+      RecordToSheet(payload, 0, width, height, sheet, 0, 0);
+      break;
+    }
+    case SheetPalette:
+      *sheet = IndexedPicture{256, 256, std::vector<uint8_t>(256 * 256, 0)};
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) sheet->Pixels[size_t(y) * 256 + size_t(x)] = uint8_t((y / 16) * 16 + x / 16);
+      for (int c = 0; c < 256; ++c)
+        for (int part = 0; part < 3; ++part) {
+          size_t at = size_t(4 * c + part);
+          // Entries the payload does not reach stay black, as a palette load leaves them.
+          int value = at < payload.size() ? (payload[at] & 63) : 0;
+          palette768[3 * c + part] = uint8_t((value << 2) | (value >> 4));
+        }
+      break;
+  }
+}
+
+bool SheetToPayload(const IndexedPicture& sheet, SheetKind kind, std::vector<uint8_t>* payload, std::string* error) {
+  payload->clear();
+  switch (kind) {
+    case SheetSprites:
+      if (sheet.Width != SpriteSheetWidth || sheet.Height != SpriteSheetHeight) {
+        *error = "is " + SizeText(sheet.Width, sheet.Height) + "; a sprite sheet is 80 x 32 (five images of 16 x 32)";
+        return false;
+      }
+      for (int k = 0; k < SpriteCount; ++k) SheetToRecord(sheet, SpriteWidth * k, 0, SpriteWidth, SpriteHeight, payload);
+      return true;
+    case SheetTiles:
+      if (sheet.Width != TileSheetWidth || sheet.Height != TileSheetHeight) {
+        *error = "is " + SizeText(sheet.Width, sheet.Height) + "; a tile sheet is 256 x 192 (179 tiles of 16 x 16, 16 a row)";
+        return false;
+      }
+      for (int k = 0; k < TileCount; ++k)
+        SheetToRecord(sheet, TileSide * (k % TilesPerRow), TileSide * (k / TilesPerRow), TileSide, TileSide, payload);
+      return true;
+    case SheetImage:
+      if (sheet.Width < 1 || sheet.Height < 1 || sheet.Width * sheet.Height > MaxSingleImagePixels) {
+        *error = "is " + SizeText(sheet.Width, sheet.Height) + "; a single image has at most 256 pixels (16 x 16)";
+        return false;
+      }
+      SheetToRecord(sheet, 0, 0, sheet.Width, sheet.Height, payload);
+      return true;
+    case SheetPalette:
+      break;
+  }
+  *error = "palette sheets cannot be read back";
+  return false;
+}
+
+bool SheetKindFromName(const std::string& name, SheetKind* kind) {
+  if (name == "sprites") *kind = SheetSprites;
+  else if (name == "tiles") *kind = SheetTiles;
+  else if (name == "image") *kind = SheetImage;
+  else return false;
+  return true;
+}

@@ -1,0 +1,156 @@
+// Whole-file reads, replacing writes, same-file checks and memory-image files for vestrel-asset.
+#include "tool_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes, std::string* error) {
+  bytes->clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = "cannot open: " + ErrnoText(errno);
+    return false;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    *error = S_ISDIR(info.st_mode) ? "is a directory, not a file" : "is not a regular file";
+    return false;
+  }
+  if (uint64_t(info.st_size) > maxBytes) {
+    close(fd);
+    *error = "is " + std::to_string(info.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
+             " this command reads";
+    return false;
+  }
+  bytes->resize(size_t(info.st_size));
+  size_t got = 0;
+  while (got < bytes->size()) {
+    ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = "read error: " + ErrnoText(errno);
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;  // the file shrank while it was read
+    got += size_t(n);
+  }
+  bytes->resize(got);
+  close(fd);
+  return true;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  std::string temporary = path + ".tmp-XXXXXX";
+  std::vector<char> name(temporary.begin(), temporary.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) {
+    *error = "cannot create a temporary file beside it: " + ErrnoText(errno);
+    return false;
+  }
+  fchmod(fd, 0644);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = "write failed: " + ErrnoText(n < 0 ? errno : ENOSPC);
+      close(fd);
+      unlink(name.data());
+      return false;
+    }
+    done += size_t(n);
+  }
+  if (close(fd) != 0) {
+    *error = "write failed: " + ErrnoText(errno);
+    unlink(name.data());
+    return false;
+  }
+  if (rename(name.data(), path.c_str()) != 0) {
+    *error = "cannot put the new file in place: " + ErrnoText(errno);
+    unlink(name.data());
+    return false;
+  }
+  return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool ReadImageFile(const std::string& path, ImageFile* file, std::string* error) {
+  std::vector<uint8_t> bytes;
+  // A memory-image file holds at most 65535 payload bytes; anything behind them is ignored,
+  // but a file far larger than that is no memory-image file.
+  if (!ReadWholeFile(path, 16u << 20, &bytes, error)) return false;
+  file->FileSize = bytes.size();
+  if (bytes.size() < MemoryImageHeaderBytes) {
+    *error = "is " + std::to_string(bytes.size()) + " bytes long, shorter than the 7-byte memory-image header";
+    return false;
+  }
+  file->Header.Tag = bytes[0];
+  file->Header.Segment = uint16_t(bytes[1] | (bytes[2] << 8));
+  file->Header.Offset = uint16_t(bytes[3] | (bytes[4] << 8));
+  file->Header.Length = uint16_t(bytes[5] | (bytes[6] << 8));
+  if (bytes.size() < MemoryImageHeaderBytes + file->Header.Length) {
+    *error = "header gives a payload of " + std::to_string(file->Header.Length) + " bytes, but only " +
+             std::to_string(bytes.size() - MemoryImageHeaderBytes) + " follow";
+    return false;
+  }
+  file->Payload.assign(bytes.begin() + MemoryImageHeaderBytes,
+                       bytes.begin() + MemoryImageHeaderBytes + file->Header.Length);
+  return true;
+}
+
+bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& payload, std::string* error) {
+  if (payload.size() > 0xFFFF) {
+    *error = "payload of " + std::to_string(payload.size()) + " bytes does not fit a memory-image file";
+    return false;
+  }
+  FileFailure failure = WriteMemoryImage(path, payload.data(), uint16_t(payload.size()));
+  if (failure.Message.empty()) return true;
+  *error = failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")";
+  return false;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+int ReportBadFile(const std::string& path, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", path.c_str(), message.c_str());
+  return 1;
+}
+
+int ReportBadCommandLine(const std::string& command, const std::string& message) {
+  std::fprintf(stderr, "vestrel-asset: %s\n", message.c_str());
+  if (command.empty())
+    std::fprintf(stderr, "Try 'vestrel-asset --help'.\n");
+  else
+    std::fprintf(stderr, "Try 'vestrel-asset %s --help'.\n", command.c_str());
+  return 2;
+}
+
+bool AsksForHelp(int argc, char** argv) {
+  for (int k = 1; k < argc; ++k)
+    if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) return true;
+  return false;
+}

@@ -1,0 +1,43 @@
+// The content tool's file handling: whole-file reads with a size limit, writes that replace
+// their target only when finished, the check that an output is not one of the inputs, and
+// memory-image files read and written as header plus payload.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "assets/memory_image.h"
+
+// Reads the whole file into *bytes. A file larger than maxBytes, a directory or a read error
+// fails with a sentence in *error (the caller puts the file's name before it).
+bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes, std::string* error);
+
+// Writes bytes to a temporary file beside path and renames it over path, so a write that cannot
+// be finished leaves the old file as it was.
+bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
+
+// True when both paths name the same existing file (same device and inode).
+bool SameFile(const std::string& a, const std::string& b);
+
+// A memory-image file as it lies on disk: its header, its payload (exactly Header.Length bytes)
+// and the file's size. A file shorter than its header says fails.
+struct ImageFile {
+  MemoryImageHeader Header;
+  std::vector<uint8_t> Payload;
+  uint64_t FileSize;
+};
+bool ReadImageFile(const std::string& path, ImageFile* file, std::string* error);
+
+// Writes payload (at most 65535 bytes) behind a fresh header, through the system's own writer,
+// which replaces the target only when every byte is written.
+bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& payload, std::string* error);
+
+// path joined to a directory: "DIR/name" ("name" alone when dir is empty).
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+// Prints "path: message" on stderr and returns 1, the status of a bad file.
+int ReportBadFile(const std::string& path, const std::string& message);
+// Prints "vestrel-asset: message" and a pointer to --help on stderr and returns 2.
+int ReportBadCommandLine(const std::string& command, const std::string& message);
+// True when the command's arguments ask for its help text.
+bool AsksForHelp(int argc, char** argv);
