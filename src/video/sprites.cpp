@@ -76,7 +76,7 @@ void BlendRow(uint8_t* destination, const uint8_t* source, int32_t count) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + k), Blend(s, d));
     }
   } else if (count >= 8) {
-    for (int32_t k : {0}) {
+    for (int32_t k : {0, count - 8}) {
       __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + k));
       __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(destination + k));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + k), Blend(s, d));

@@ -17,14 +17,14 @@ namespace {
 // Colour numbers of the default palette used by the grounds (see the palette's structure:
 // 16..31 greys, 32..247 nine blocks of 24 hues).
 namespace Colour {
-constexpr uint8_t GrassDeep = 192, GrassDark = 120, GrassShade = 119, Grass = 2, GrassLight = 47, GrassBright = 46;
+constexpr uint8_t GrassDeep = 192, GrassDark = 120, Grass = 119, GrassLight = 118, GrassTip = 2, GrassBright = 47;
 constexpr uint8_t SandDark = 66, Sand = 67, SandLight = 91, SandPale = 92;
 constexpr uint8_t ShallowDark = 55, Shallow = 54, ShallowLight = 53, Foam = 101, White = 15;
 constexpr uint8_t DeepDark = 104, Deep = 1, DeepLight = 55;
 constexpr uint8_t DirtDark = 137, Dirt = 138, DirtLight = 162, DirtPale = 163;
-constexpr uint8_t Mortar = 22, StoneDark = 24, Stone = 25, StoneLight = 26, StonePale = 28;
+constexpr uint8_t Mortar = 21, StoneDark = 23, Stone = 24, StoneLight = 25, StonePale = 27, StoneWarm = 162;
 constexpr uint8_t RockDark = 21, Rock = 23, RockWarm = 162, RockLight = 26;
-constexpr uint8_t LeafGap = 16, LeafDeep = 192, LeafDark = 120, Leaf = 2, LeafLight = 118;
+constexpr uint8_t LeafGap = 16, LeafDeep = 192, LeafDark = 120, Leaf = 2, LeafLight = 47;
 }  // namespace Colour
 
 int Wrap(int v) { return ((v % 16) + 16) % 16; }
@@ -34,10 +34,10 @@ uint8_t GrassPixel(int x, int y) {
   int clumps = TileNoise(x, y, 8, 11) + TileNoise(x, y, 4, 12) / 2;
   uint32_t h = PixelHash(x, y, 13) & 255;
   // Blades: a short dark stroke with a light tip above it, here and there.
-  if ((PixelHash(x, y + 1, 14) & 63) == 0) return Colour::GrassLight;
-  if ((PixelHash(x, y, 14) & 63) == 0) return Colour::GrassDark;
-  if (clumps + int(h & 31) < 100) return Colour::GrassShade;
-  if (clumps > 250 && (h & 3) == 0) return Colour::GrassLight;
+  if ((PixelHash(x, y + 1, 14) & 31) == 0) return Colour::GrassTip;
+  if ((PixelHash(x, y, 14) & 31) == 0) return Colour::GrassDark;
+  if (clumps + int(h & 63) < 130) return Colour::GrassDark;
+  if (clumps + int(h & 63) > 290) return Colour::GrassLight;
   return Colour::Grass;
 }
 
@@ -93,8 +93,9 @@ uint8_t PavingPixel(int x, int y) {
   Cobble cobble = CobbleAt(x, y);
   if (cobble.LocalX == 3 || cobble.LocalY == 3) return Colour::Mortar;
   uint32_t h = Hash(uint32_t(Wrap(cobble.Left)), uint32_t(cobble.Top), 61);
-  static const uint8_t Stones[4] = {Colour::Stone, Colour::StoneLight, Colour::Stone, Colour::StoneDark};
-  uint8_t colour = Stones[h & 3];
+  static const uint8_t Stones[8] = {Colour::Stone,     Colour::StoneLight, Colour::Stone, Colour::StoneDark,
+                                    Colour::StoneWarm, Colour::Stone,      Colour::StoneLight, Colour::Stone};
+  uint8_t colour = Stones[h & 7];
   if (cobble.LocalX == 0 && cobble.LocalY == 0) return Colour::StonePale;
   if (cobble.LocalX == 2 && cobble.LocalY == 2) return Colour::StoneDark;
   return colour;
@@ -113,29 +114,39 @@ uint8_t RockPixel(int x, int y) {
   return Colour::Rock;
 }
 
-// Leaf clusters of the forest canopy: four round clumps a tile on a jittered grid, each lit
-// from the top left. Returns the shade (0 darkest .. 3 lightest) and, through *edge, how far
-// inside its clump the pixel lies (0 at the rim).
+// Treetops of the forest canopy: round crowns on a staggered grid of 8 pixels (four a tile,
+// jittered, of two sizes). Where crowns overlap, the lower one, nearer the viewer, is in
+// front. Returns the shade (0 a gap between crowns, 1 shadow, 2 leaves, 3 lit) and, through
+// *depth, how far inside its crown the pixel lies (negative outside every crown).
 int CanopyShade(int x, int y, int* depth) {
-  int best = 1 << 30, bestDx = 0, bestDy = 0;
+  int frontY = -1000, bestDepth = -1000, bestDx = 0, bestDy = 0, bestRadius = 5;
+  bool covered = false;
   for (int gy = -1; gy <= 2; ++gy)
     for (int gx = -1; gx <= 2; ++gx) {
-      uint32_t h = Hash(uint32_t(Wrap(gx * 8) / 8), uint32_t(Wrap(gy * 8) / 8), 81);
-      int cx = gx * 8 + 4 + int(h % 3) - 1, cy = gy * 8 + 4 + int((h >> 4) % 3) - 1;
-      int dx = Wrap(x) - cx, dy = Wrap(y) - cy;
-      int distance = dx * dx + dy * dy;
-      if (distance < best) {
-        best = distance;
+      int shift = (((gy % 2) + 2) % 2) * 4;
+      uint32_t h = Hash(uint32_t(Wrap(gx * 8 + shift)), uint32_t(Wrap(gy * 8)), 81);
+      int cx = gx * 8 + shift + 4 + int(h % 3) - 1, cy = gy * 8 + 4 + int((h >> 4) % 3) - 1;
+      int radius = 5 + int((h >> 8) % 2);
+      int dx = Wrap(x - cx + 8) - 8, dy = Wrap(y - cy + 8) - 8;
+      int inside = radius * radius - dx * dx - dy * dy;
+      int centreY = y - dy;
+      if (inside >= 0 && (!covered || centreY > frontY)) {
+        covered = true;
+        frontY = centreY;
+        bestDepth = inside;
         bestDx = dx;
         bestDy = dy;
+        bestRadius = radius;
+      } else if (!covered && inside > bestDepth) {
+        bestDepth = inside;
       }
     }
-  *depth = 30 - best;
+  *depth = bestDepth;
+  if (!covered) return 0;
   int light = -(bestDx + bestDy);
-  if (best > 26) return 0;
-  if (light >= 4) return 3;
-  if (light >= -1) return 2;
-  return 1;
+  if (bestDepth < bestRadius + 2 && light < 2) return 1;  // the lower right rim, in shadow
+  if (light >= bestRadius / 2 + 1 && bestDepth >= bestRadius) return 3;
+  return 2;
 }
 
 uint8_t ForestPixel(int x, int y) {
@@ -143,10 +154,10 @@ uint8_t ForestPixel(int x, int y) {
   int shade = CanopyShade(x, y, &depth);
   uint32_t h = PixelHash(x, y, 82) & 255;
   switch (shade) {
-    case 0: return depth < 2 ? Colour::LeafGap : Colour::LeafDeep;
-    case 1: return h < 70 ? Colour::LeafDeep : Colour::LeafDark;
-    case 2: return h < 50 ? Colour::LeafDeep : Colour::LeafDark;
-    default: return h < 90 ? Colour::Leaf : (h < 120 ? Colour::LeafLight : Colour::LeafDark);
+    case 0: return depth < -6 ? Colour::LeafGap : Colour::LeafDeep;
+    case 1: return h < 220 ? Colour::LeafDeep : Colour::LeafDark;
+    case 2: return h < 12 ? Colour::LeafDeep : (h > 240 ? Colour::Leaf : Colour::LeafDark);
+    default: return h < 200 ? Colour::Leaf : (h < 230 ? Colour::LeafLight : Colour::LeafDark);
   }
 }
 
@@ -167,7 +178,7 @@ int EdgeNoise(Ground second, int x, int y) {
     case Forest: {
       int depth;
       CanopyShade(x, y, &depth);
-      return std::max(-60, std::min(60, depth * 3)) + (TileNoise(x, y, 8, 91) - 128) / 4;
+      return std::max(-50, std::min(50, depth * 3)) + (TileNoise(x, y, 8, 91) - 128) / 4;
     }
     case Paving: return 0;
     case Shallow: return (TileNoise(x, y, 8, 92) - 128) / 2 + (TileNoise(x, y, 4, 93) - 128) / 4;
@@ -225,7 +236,7 @@ uint8_t TransitionPixel(Ground first, Ground second, int mask, int x, int y) {
       if (d > -8) return Colour::SandDark;
       break;
     case Grass:
-      if (d > -10) return Colour::GrassDark;
+      if (d > (second == Forest ? -6 : -10)) return Colour::GrassDark;
       break;
     default:
       break;
@@ -280,11 +291,11 @@ void DrawTerrainTiles(std::vector<Picture>& tiles) {
   Picture speckled = GroundTile(Grass);
   for (int y = 2; y < 14; ++y)
     for (int x = 2; x < 14; ++x)
-      if ((Hash(uint32_t(x), uint32_t(y), 101) & 15) == 0) At(speckled, x, y) = Colour::GrassLight;
+      if ((Hash(uint32_t(x), uint32_t(y), 101) & 15) == 0) At(speckled, x, y) = Colour::GrassTip;
   tiles[TileGrass + 1] = speckled;
   Picture tufts = GroundTile(Grass);
   static const std::vector<std::string> Tuft = {".l.l.", "lgldl", "ddgdd"};
-  Legend tuftLegend = {{'l', Colour::GrassBright}, {'g', Colour::GrassLight}, {'d', Colour::GrassDark}};
+  Legend tuftLegend = {{'l', Colour::GrassBright}, {'g', Colour::GrassTip}, {'d', Colour::GrassDark}};
   DrawArt(tufts, Tuft, tuftLegend, 2, 3);
   DrawArt(tufts, Tuft, tuftLegend, 9, 10);
   tiles[TileGrass + 2] = tufts;
@@ -304,7 +315,7 @@ void DrawTerrainTiles(std::vector<Picture>& tiles) {
   for (int x = 1; x < 15; x += 2) {
     uint32_t h = Hash(uint32_t(x), 103);
     int top = 2 + int(h % 5);
-    for (int y = top; y < 15; ++y) At(tall, x, y) = (y == top) ? Colour::GrassBright : Colour::GrassLight;
+    for (int y = top; y < 15; ++y) At(tall, x, y) = (y == top) ? Colour::GrassBright : Colour::GrassTip;
     At(tall, x, 15 - int(h % 2)) = Colour::GrassDark;
   }
   tiles[TileTallGrass] = tall;
@@ -347,8 +358,17 @@ void DrawTerrainTiles(std::vector<Picture>& tiles) {
   DrawArt(stones, {"ls", "sd"}, {{'l', 27}, {'s', Colour::RockLight}, {'d', Colour::RockDark}}, 10, 10);
   tiles[TileRock + 1] = stones;
   tiles[TileForest] = GroundTile(Forest);
+  // A birch among the oaks: the lit leaves of one crown paler.
   Picture canopy = GroundTile(Forest);
-  DrawArt(canopy, {".rr", "rRr", ".r."}, {{'r', 40}, {'R', 12}}, 5, 6);  // a few berries
+  for (int y = 2; y < 13; ++y)
+    for (int x = 3; x < 13; ++x) {
+      uint8_t& pixel = At(canopy, x, y);
+      int dx = x - 8, dy = y - 7;
+      if (dx * dx + dy * dy > 22) continue;
+      if (pixel == Colour::Leaf) pixel = 118;
+      else if (pixel == Colour::LeafLight) pixel = 46;
+      else if (pixel == Colour::LeafDark) pixel = 119;
+    }
   tiles[TileForest + 1] = canopy;
 
   for (const TransitionSet& set : TransitionSets)
@@ -386,14 +406,15 @@ int TileForCorners(Ground nw, Ground ne, Ground sw, Ground se, uint32_t variant)
         if (pick < 15) return TileGrass + 2;
         return TileGrass + 3;
       }
+      case Forest:
+        return plain + ((variant % 24) == 0 ? 1 : 0);
       case Sand:
       case Shallow:
       case Deep:
       case Dirt:
       case Paving:
       case Rock:
-      case Forest:
-        return plain + ((variant % 8) == 0 ? 1 : 0);
+        return plain + ((variant % 16) == 0 ? 1 : 0);
       default:
         return plain;
     }

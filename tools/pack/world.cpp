@@ -211,27 +211,28 @@ void LayHouse(Layout& layout, const House& house, int inside) {
 }
 
 void LaySign(Layout& layout, int x, int y, int kind, const std::string& text) {
+  if (kind == 1) SetGround(layout, x, y, 1, 1, Grass);  // a signpost stands on a patch of grass
   PlaceObject(layout, x, y, kind == 1 ? TileSignpost : TileNoticeBoard, false);
   layout.Result.Signs.push_back(MapSign{x, y, kind, text});
 }
 
 void LayVillage(Layout& layout) {
   // The square, paved, with the well a little east of the start.
-  SetGround(layout, 79, 75, 12, 8, Paving);
-  Reserve(layout, 78, 74, 14, 10);
+  SetGround(layout, 79, 76, 12, 6, Paving);
+  Reserve(layout, 78, 75, 14, 8);
   PlaceObject(layout, 86, 77, TileWell, false);
   PlaceObject(layout, 87, 77, TileWell + 1, false);
   PlaceObject(layout, 86, 78, TileWell + 2, false);
   PlaceObject(layout, 87, 78, TileWell + 3, false);
-  PlaceObject(layout, 80, 76, TileLamp, false);
-  PlaceObject(layout, 89, 76, TileLamp, false);
-  PlaceObject(layout, 80, 81, TilePlanter, false);
-  PlaceObject(layout, 89, 81, TilePlanter, false);
-  LaySign(layout, 81, 76, 2, "Wickhollow notice board: the well is clean again. Fish market on the lake shore.");
+  PlaceObject(layout, 80, 77, TileLamp, false);
+  PlaceObject(layout, 89, 77, TileLamp, false);
+  PlaceObject(layout, 81, 81, TilePlanter, false);
+  PlaceObject(layout, 88, 81, TilePlanter, false);
+  LaySign(layout, 81, 77, 2, "Wickhollow notice board: the well is clean again. Fish market on the lake shore.");
 
   const House houses[] = {
-      {75, 70, 5, false, 2},  // north-west of the square
-      {88, 70, 6, true, 2},   // north-east of the square
+      {75, 71, 5, false, 2},  // north-west of the square
+      {88, 71, 6, true, 2},   // north-east of the square
       {62, 72, 5, true, 2},   {53, 72, 5, false, 1}, {69, 83, 5, false, 2}, {58, 83, 6, true, 3},
       {90, 84, 5, false, 2},  {74, 86, 5, true, 1},  {96, 71, 5, false, 2}, {104, 84, 6, false, 2},  // the farm
       {108, 71, 5, true, 2},
@@ -298,6 +299,60 @@ void LayField(Layout& layout, int left, int top, int width, int height, int crop
   Reserve(layout, left - 2, top - 2, width + 4, height + 4);
 }
 
+// Amberlin, a hamlet on the lake's south shore, with a field and its own signpost.
+void LayHamlet(Layout& layout) {
+  const House houses[] = {{164, 103, 5, false, 2}, {172, 106, 5, true, 2}, {191, 104, 6, false, 3}};
+  int inside = 20;
+  for (const House& house : houses) {
+    SetGround(layout, house.Left - 1, house.Top - 1, house.Width + 2, 7, Grass);
+    LayHouse(layout, house, inside++);
+  }
+  LayField(layout, 180, 114, 8, 5, TileCabbages);
+  PlaceObject(layout, 170, 110, TileWoodpile, false);
+  PlaceObject(layout, 198, 110, TileHaystack, false);
+  LaySign(layout, 186, 103, 1, "Amberlin. Fresh fish, ask at the blue door.");
+}
+
+// An orchard of round trees in rows, between the river and the lake.
+void LayOrchard(Layout& layout) {
+  for (int y = 62; y <= 72; y += 2)
+    for (int x = 143; x <= 157; x += 2) {
+      int tree = x + (y / 2) % 2;
+      SetGround(layout, tree, y, 1, 1, Grass);
+      PlaceObject(layout, tree, y, TileRoundTree, false);
+    }
+  Reserve(layout, 141, 60, 20, 15);
+}
+
+// A ring of standing stones on a grassy knoll in the western hills.
+void LayStoneCircle(Layout& layout) {
+  SetGround(layout, 35, 121, 13, 15, Grass);
+  const Point stones[] = {{41, 123}, {44, 124}, {45, 127}, {44, 130}, {41, 131}, {38, 130}, {37, 127}, {38, 124}};
+  for (Point p : stones) PlaceObject(layout, p.X, p.Y, TileBoulder, false);
+  Reserve(layout, 36, 122, 11, 11);
+  LaySign(layout, 41, 134, 1, "The Old Ring. Older than the village, some say older than the hills.");
+}
+
+// Tracks to the quiet corners: the south farm, the east woods and the south-west shore.
+void LayTracks(Layout& layout) {
+  LayPath(layout, {{81, 160}, {100, 162}, {112, 168}}, Dirt);                 // to the south farm
+  LayPath(layout, {{205, 102}, {214, 128}, {222, 150}, {218, 190}, {226, 222}}, Dirt);  // through the east woods
+  LayPath(layout, {{79, 140}, {60, 160}, {42, 190}, {30, 214}}, Dirt);        // to the south-west shore
+  // The woodcutter's cottage in a clearing of the east woods.
+  SetGround(layout, 221, 138, 14, 12, Grass);
+  LayHouse(layout, House{225, 141, 5, true, 2}, 30);
+  PlaceObject(layout, 231, 146, TileWoodpile, false);
+  PlaceObject(layout, 223, 146, TileStump, false);
+  // The south farm.
+  LayHouse(layout, House{110, 160, 6, false, 2}, 31);
+  LayField(layout, 100, 168, 9, 6, TileWheat);
+  LayField(layout, 112, 168, 7, 6, TilePloughed);
+  PlaceObject(layout, 117, 164, TileHaystack, false);
+  // A fisher's hut at the south-west shore.
+  LayHouse(layout, House{22, 204, 5, false, 2}, 32);
+  LaySign(layout, 64, 157, 1, "South-west: Gull Point.");
+}
+
 void LayFields(Layout& layout) {
   LayField(layout, 92, 96, 10, 7, TileWheat);
   LayField(layout, 105, 96, 10, 7, TileCabbages);
@@ -312,7 +367,7 @@ void LayFields(Layout& layout) {
 void LayBridge(Layout& layout) {
   const int road = 80;
   int left = Side, right = -1;
-  for (int x = 100; x < 160; ++x)
+  for (int x = RiverCentre(road) - 10; x <= RiverCentre(road) + 10; ++x)
     for (int k = 0; k < 4; ++k)
       if (WaterLevel(CornerAt(layout, x + k % 2, road + k / 2)) < 3) {
         left = std::min(left, x);
@@ -328,7 +383,7 @@ void LayBridge(Layout& layout) {
     CornerAt(layout, left, row) = Dirt;
     CornerAt(layout, right + 1, row) = Dirt;
   }
-  LaySign(layout, right + 2, road - 2, 1, "The Tessel bridge. No fishing from the rails.");
+  LaySign(layout, left - 3, road - 2, 1, "The Tessel bridge. No fishing from the rails.");
 }
 
 // Whether a corner next to this one (or this one) is water or sand.
@@ -476,9 +531,9 @@ void Scatter(Layout& layout) {
         if (roll < 70) PlaceObject(layout, x, y, TileRockBoulder, false);
       } else if (AllCorners(layout, x, y, Shallow)) {
         bool lake = (x - 180) * (x - 180) + (y - 76) * (y - 76) < 30 * 30;
-        bool shore = Near(layout, x, y, 0, Sand);
+        bool shore = Near(layout, x, y, 1, Sand);
         if (lake && shore && roll < 220) PlaceObject(layout, x, y, TileReeds, false);
-        else if (lake && !shore && Near(layout, x, y, 1, Sand) && roll < 90) PlaceObject(layout, x, y, TileLilies, false);
+        else if (lake && !shore && Near(layout, x, y, 2, Sand) && roll < 90) PlaceObject(layout, x, y, TileLilies, false);
       }
     }
   // A few big trees in the open country, where four free grass cells meet.
@@ -510,9 +565,13 @@ World BuildWorld() {
   LayRoads(layout);
   LayVillage(layout);
   LayFields(layout);
+  LayHamlet(layout);
+  LayOrchard(layout);
+  LayStoneCircle(layout);
+  LayTracks(layout);
   LayBridge(layout);
-  LaySign(layout, 98, 232, 1, "Saltmarsh Bay. The tide comes in fast.");
-  LaySign(layout, 96, 22, 1, "The Greywood. Keep to the path.");
+  LaySign(layout, 97, 222, 1, "Saltmarsh Bay. The tide comes in fast.");
+  LaySign(layout, 89, 45, 1, "The Greywood. Keep to the path.");
   Settle(layout);
 
   // Objects that stand on the ground need the ground they were drawn on; where the settling

@@ -11,6 +11,9 @@ inline constexpr uint32_t ReplayDefaultMaxRetraces = 100000;
 extern std::vector<ScriptKey> ReplayKeys;
 extern uint32_t ReplayMaxRetraces;
 
+// Types the keys due at retrace 0 (@0 at the start of the script): they are in the buffer
+// before the program's first poll, as keys typed ahead of it.
+void ReplayTypeStartKeys();
 // Waits for every frame to be written, closes the outputs and exits with `status`
 // (1 instead of 0 when a frame could not be written). Never returns.
 [[noreturn]] void FinishReplay(int status);

@@ -45,6 +45,8 @@ void TypeDueKeys() {
 
 }  // namespace
 
+void ReplayTypeStartKeys() { TypeDueKeys(); }
+
 [[noreturn]] void FinishReplay(int status) {
   std::string error;
   if (!FramesClose(&error)) {

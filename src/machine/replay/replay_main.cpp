@@ -144,5 +144,6 @@ int main(int argc, char** argv) {
   if (!FramesOpen(outDir, gifPath, &problem)) ScriptError(problem);
 
   MachineResetKeyboard();
+  ReplayTypeStartKeys();
   RunProgram();
 }
