@@ -127,7 +127,7 @@ void LoadEverything() {
 
 // One piece of work, once. checking: the run whose output is compared (Allegro then draws
 // its text in the ROM font's glyphs rather than its built-in font).
-void RunOnce(Work work, Impl impl, bool checking) {
+void RunOnce(Work work, Impl impl, [[maybe_unused]] bool checking) {
   switch (work) {
     case Tiles240:
       switch (impl) {
@@ -407,8 +407,9 @@ std::string CheckPicture(Impl impl) {
   ReadScreen(impl, screen);
   ReferencePicture(screen, want);
   ReadPicture(impl, got);
-  // Allegro widens 6-bit components by its own rounding (v * 255 / 63) and leaves alpha 0;
-  // the others use (v << 2) | (v >> 4) exactly, as the window host does.
+  // Allegro widens 6-bit components by its own table (_rgb_scale_6, within 1 of the host's
+  // widening) and leaves alpha 0; the others use (v << 2) | (v >> 4) exactly, as the window
+  // host does.
   bool allegro = impl == Allegro4;
   return ComparePicture(got, want, allegro ? 1 : 0, !allegro);
 }

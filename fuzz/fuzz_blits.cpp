@@ -74,8 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // The record kept inside the surface's own block, at the image offset.
       uint32_t at = imageField % fast.Size;
       uint32_t bytes = std::min<uint32_t>(uint32_t(payload.size()), fast.Size - at);
-      std::memcpy(fast.Store.data() + GuardBytes + at, payload.data(), bytes);
-      std::memcpy(plain.Store.data() + GuardBytes + at, payload.data(), bytes);
+      if (bytes != 0) {
+        std::memcpy(fast.Store.data() + GuardBytes + at, payload.data(), bytes);
+        std::memcpy(plain.Store.data() + GuardBytes + at, payload.data(), bytes);
+      }
       puts[a & 1](fast.Block(), uint16_t(at), x, y, fast.Block(), surfaceOffset);
       references[a & 1](plain.Block(), uint16_t(at), x, y, plain.Block(), surfaceOffset);
       break;

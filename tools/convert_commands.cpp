@@ -40,6 +40,9 @@ int CheckArguments(int argc, char** argv, const char* name, int wanted, const ch
     PrintCommandHelp(name);
     return 0;
   }
+  for (int k = 1; k < argc; ++k)
+    if (argv[k][0] == '-' && argv[k][1] != '\0')
+      return ReportBadCommandLine(name, std::string("unknown option '") + argv[k] + "'");
   if (argc - 1 != wanted)
     return ReportBadCommandLine(name, std::string(name) + " takes " + shape + " (got " + std::to_string(argc - 1) +
                                           " argument" + (argc - 1 == 1 ? "" : "s") + ")");

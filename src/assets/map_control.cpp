@@ -13,6 +13,11 @@ namespace {
 
 constexpr int EndOfInput = -1;
 constexpr uint8_t ControlZ = 0x1A;
+// What a field keeps of its text, so that one endless field cannot take memory without end: an
+// integer's first 4096 characters (a run of leading zeros counts as one), a string's first
+// 32767, as a BASIC string holds no more. The rest of the field is read and passed over.
+constexpr size_t IntegerTextLimit = 4096;
+constexpr size_t StringTextLimit = 32767;
 
 // The file as a stream of bytes, read in blocks. Line and Column give the place of the next
 // byte for messages: a line ends at each line feed (so a CR LF pair is one line end).
@@ -198,7 +203,8 @@ bool ReadInteger(FieldStream& stream, FieldPlace place, int16_t* value, MapContr
   }
   std::string text;
   for (int c = Peek(stream); c != EndOfInput && c != ',' && c != ' ' && c != '\r'; c = Peek(stream)) {
-    if (c != '\n' && c != '\t') text += char(c);
+    bool extraZero = c == '0' && (text == "0" || text == "+0" || text == "-0");
+    if (c != '\n' && c != '\t' && !extraZero && text.size() < IntegerTextLimit) text += char(c);
     Advance(stream);
   }
   if (stream.ReadError) {
@@ -226,13 +232,13 @@ bool ReadString(FieldStream& stream, FieldPlace place, std::string* value, MapCo
   if (Peek(stream) == '"') {
     Advance(stream);
     for (int c = Peek(stream); c != EndOfInput && c != '"'; c = Peek(stream)) {
-      text += char(c);
+      if (text.size() < StringTextLimit) text += char(c);
       Advance(stream);
     }
     Advance(stream);  // the closing quote, if the file did not end first
   } else {
     for (int c = Peek(stream); c != EndOfInput && c != ',' && c != '\r'; c = Peek(stream)) {
-      text += char(c);
+      if (text.size() < StringTextLimit) text += char(c);
       Advance(stream);
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();

@@ -87,6 +87,20 @@ void BlendRow(uint8_t* destination, const uint8_t* source, int32_t count) {
   }
 }
 
+// One opaque row: 16 bytes at a time, the last group overlapping the one before it; short rows
+// go to memcpy.
+void CopyRow(uint8_t* destination, const uint8_t* source, int32_t count) {
+  if (count < 16) {
+    std::memcpy(destination, source, size_t(count));
+    return;
+  }
+  for (int32_t k = 0;; k += 16) {
+    if (k + 16 > count) k = count - 16;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k)));
+    if (k + 16 == count) return;
+  }
+}
+
 // The put in the pixels' own order, bottom-right corner first, right to left, bottom row first,
 // for a record that shares bytes with the surface it is drawn into.
 void PutInPixelOrder(const ImageShape& shape, int16_t x, int16_t y, MemoryBlock surface, uint16_t surfaceOffset, bool solid) {
@@ -124,7 +138,7 @@ void PutClipped(MemoryBlock image, uint16_t imageOffset, int16_t x, int16_t y, M
     const uint8_t* source = shape.Pixels + int64_t(r) * shape.Width + clip.FirstColumn;
     int32_t inBlock = int32_t(std::min<uint64_t>(uint64_t(count), surface.Size - at));
     if (solid)
-      std::memcpy(surface.Bytes + at, source, size_t(inBlock));
+      CopyRow(surface.Bytes + at, source, inBlock);
     else
       BlendRow(surface.Bytes + at, source, inBlock);
   }

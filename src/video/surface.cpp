@@ -82,8 +82,8 @@ void OverlayBuffer(MemoryBlock sourceBase, uint16_t sourceOffset, MemoryBlock de
   if (bytes == 0) return;
   const uint8_t* source = sourceBase.Bytes + sourceOffset;
   uint8_t* destination = destinationBase.Bytes + destinationOffset;
-  for (uint32_t k = 0; k < bytes; ++k)
-    if (source[k] != 0) destination[k] = source[k];
+  // Every byte is tested; written as a select so the compiler can take many bytes at a time.
+  for (uint32_t k = 0; k < bytes; ++k) destination[k] = source[k] != 0 ? source[k] : destination[k];
 }
 
 void DrawHLine(MemoryBlock base, uint16_t offset, int16_t x1, int16_t x2, int16_t y, int16_t colour) {

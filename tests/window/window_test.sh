@@ -3,11 +3,6 @@
 # and ImageMagick. Usage: window_test.sh VESTREL PACK_DIR [SANITIZED]
 # Exits 77 (skipped) when Xvfb, xdotool, xwd or convert is missing.
 set -u
-vestrel=$1
-pack=$2
-sanitized=${3:-OFF}
-here=$(cd "$(dirname "$0")" && pwd)
-
 for tool in Xvfb xdotool xwd convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed"
@@ -15,9 +10,20 @@ for tool in Xvfb xdotool xwd convert; do
   fi
 done
 
+vestrel=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+pack=$2
+sanitized=${3:-OFF}
+here=$(cd "$(dirname "$0")" && pwd)
+
 # The end after a signal or a key must come at once; a sanitized build checks for leaks first.
+# A sanitized build draws without OpenGL: the GL driver leaks when SDL_Quit unloads it, and
+# once unloaded its frames cannot be named in a suppression.
 case $sanitized in
-  ON | on | 1 | TRUE | true) end_limit=50 ;;
+  ON | on | 1 | TRUE | true)
+    end_limit=50
+    SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+    export SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
+    ;;
   *) end_limit=10 ;;
 esac
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
@@ -72,27 +78,29 @@ DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-# Where the game runs: the content pack when the build made it, else an empty directory,
-# where the title shows without data.
-if [ -f "$pack/mfig01.mpx" ]; then
-  rundir=$pack
-else
-  rundir=$work/empty
-  mkdir -p "$rundir"
-fi
+empty=$work/empty
+mkdir -p "$empty"
 
 window=""
+# Starts the game in DIR and waits for its window.
 start_game() {
   # A job started with & ignores SIGINT unless told otherwise; the game must see it.
-  (cd "$rundir" && exec env --default-signal=INT "$vestrel") >"$work/game.out" 2>"$work/game.err" &
+  (cd "$1" && exec env --default-signal=INT "$vestrel") >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
   window=$(timeout 10 xdotool search --sync --name '^Vestrel$' 2>/dev/null | head -n 1)
-  [ -n "$window" ]
+  [ -n "$window" ] && return 0
+  cat "$work/game.err"
+  kill -KILL "$game_pid" 2>/dev/null
+  wait "$game_pid"
+  game_pid=""
+  return 1
 }
 
 # Counts the pixels of COLOUR (#RRGGBB) in the rectangle X0,Y0 - X1,Y1 of the 320 x 200
 # picture, as the window shows it now (the largest 4:3 rectangle in the window, centred).
 count_colour() {
+  # X, Y, WIDTH and HEIGHT come from xdotool's shell output.
+  # shellcheck disable=SC2153
   eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
   if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then
     pw=$((HEIGHT * 4 / 3)) ph=$HEIGHT
@@ -134,7 +142,9 @@ expect_end() {
     sleep 0.1
     tries=$((tries + 1))
   done
-  if ! ended; then
+  if ended; then
+    echo "$2: ended within $(((tries + 1) * 100)) ms"
+  else
     fail "$2: the game did not end within $((end_limit / 10)) s"
     kill -KILL "$game_pid" 2>/dev/null
   fi
@@ -150,54 +160,65 @@ expect_end() {
 
 green='#00AA00' white='#FFFFFF' light_red='#FF5555'
 title_shown() { has_colour $green 0 0 56 8 && has_colour $white 0 8 184 16; }
-title_gone() { ! has_colour $green 0 0 56 8; }
-menu_shown() { title_gone && has_colour $light_red 8 16 144 24; }
-report_shown() { title_gone && has_colour $white 0 8 320 16 && ! has_colour $light_red 8 16 144 24; }
-menu_or_report() { menu_shown || report_shown; }
+menu_shown() { ! has_colour $green 0 0 56 8 && has_colour $light_red 8 16 144 24; }
+# The report is written over what the screen holds, here the title; its "Hit any key" line is
+# the fifth text row, which the title leaves empty.
+report_shown() { has_colour $white 0 32 320 40; }
 
 # CPU time (ticks) the game has used so far.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 
-# The title, a key, the fade, then the menu (or, without data, the fatal report).
-if ! start_game; then
-  fail "no window named Vestrel appeared"
-  cat "$work/game.err"
-  exit 1
-fi
-wait_for 5 title_shown || fail "the title (green 'Vestrel' and white text) does not show"
-xdotool windowfocus "$window" key space
-if wait_for 6 menu_or_report; then
-  if menu_shown; then
-    screen=menu
-  else
-    screen=report
-    [ "$rundir" = "$pack" ] && fail "the content pack gives a fatal report: $(cat "$work/game.err")"
-  fi
-  # Waiting for a key, the game sleeps: well under a fifth of a core (a spinning wait takes all).
+# Waiting for a key, the game sleeps: well under a fifth of a core (a spinning wait takes all).
+check_idle() {
   hz=$(getconf CLK_TCK)
   before=$(cpu_ticks)
   sleep 1.5
   used=$(($(cpu_ticks) - before))
-  echo "idle: $used ticks of CPU in 1.5 s ($hz ticks a second), on the $screen screen"
-  [ "$used" -le $((hz * 3 / 10)) ] || fail "the key wait uses $used ticks of CPU in 1.5 s"
-  if [ $screen = menu ]; then
+  echo "idle: $used ticks of CPU in 1.5 s ($hz ticks a second), $1"
+  [ "$used" -le $((hz * 3 / 10)) ] || fail "$1: the key wait uses $used ticks of CPU in 1.5 s"
+}
+
+# With the content pack: the title, a key, the fade into the menu; SIGTERM ends it at once.
+if [ -f "$pack/mfig01.mpx" ]; then
+  if start_game "$pack"; then
+    wait_for 5 title_shown || fail "the title (green 'Vestrel' and white text) does not show"
+    xdotool windowfocus "$window" key space
+    if wait_for 6 menu_shown; then
+      check_idle "at the menu"
+    else
+      fail "after a key the title did not fade into the menu"
+    fi
     kill -TERM "$game_pid"
     expect_end 0 "SIGTERM at the menu"
   else
-    # The fatal report waits for a key in the window, then ends with status 1.
-    xdotool windowfocus "$window" key space
-    expect_end 1 "a key at the fatal report"
+    fail "no window named Vestrel appeared"
   fi
 else
-  fail "after a key the title did not fade into the menu"
-  kill -TERM "$game_pid"
-  expect_end 0 "SIGTERM after the title"
+  echo "no content pack in $pack: the menu is not checked"
+fi
+
+# Without data the menu's loading fails: the fatal report waits for a key in the window, and
+# the key ends the program with status 1.
+if start_game "$empty"; then
+  wait_for 5 title_shown || fail "the title does not show without data"
+  xdotool windowfocus "$window" key space
+  if wait_for 6 report_shown; then
+    check_idle "at the fatal report"
+    xdotool windowfocus "$window" key space
+    expect_end 1 "a key at the fatal report"
+  else
+    fail "without data no fatal report shows after the title"
+    kill -TERM "$game_pid"
+    expect_end 1 "SIGTERM after the title"
+  fi
+else
+  fail "no window named Vestrel appeared without data"
 fi
 
 # Alt+Enter toggles fullscreen and never reaches the program: the title stays (a key would
 # start its fade, and no white would be left after 0.8 s). SIGINT ends the game at once.
-if start_game; then
-  wait_for 5 title_shown || fail "the title does not show the second time"
+if start_game "$empty"; then
+  wait_for 5 title_shown || fail "the title does not show for Alt+Enter"
   xdotool windowfocus "$window" key alt+Return
   sleep 0.8
   has_colour $white 0 0 320 200 || fail "Alt+Enter reached the program: the title faded"
@@ -205,7 +226,7 @@ if start_game; then
   kill -INT "$game_pid"
   expect_end 0 "SIGINT at the title"
 else
-  fail "no window named Vestrel appeared the second time"
+  fail "no window named Vestrel appeared for Alt+Enter"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

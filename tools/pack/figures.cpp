@@ -268,7 +268,7 @@ std::vector<Figure> Figures() {
           "..KsssssssssSK..",
           "..KssesssesssK..",
           "..KSssssssssSK..",
-          "...KssSmmSssK...",
+          "...KsssmmsssK...",
           "....KKssssKK....",
       },
       {
@@ -285,7 +285,7 @@ std::vector<Figure> Figures() {
           "...KsHHHHHHsK...",
           "....KKssssKK....",
       },
-      {{'h', 44}, {'H', 116}, {'i', 14}, {'s', 90}, {'S', 65}, {'m', 112}, {'a', 40}, {'A', 112}, {'q', 15},
+      {{'h', 44}, {'H', 116}, {'i', 14}, {'s', 90}, {'S', 65}, {'m', 65}, {'a', 40}, {'A', 112}, {'q', 15},
        {'x', 186}, {'d', 1}, {'D', 104}, {'f', 114}}});
   // Laura: long wavy ginger hair over the shoulders, green dress, red shoes.
   figures.push_back(Figure{&DressFront, &DressBack,
@@ -338,7 +338,7 @@ std::vector<Figure> Figures() {
           "..KhsssssssshHK.",
           "..KSsesssessSKK.",
           "..KsssssssssSK..",
-          "...KssSmmSssK...",
+          "...KsssmmsssK...",
           "....KSssssSK....",
           ".....KKssKK.....",
       },
@@ -356,7 +356,7 @@ std::vector<Figure> Figures() {
           "....KSHHHHSK.KhK",
           ".....KKssKK...KK",
       },
-      {{'h', 18}, {'H', 16}, {'i', 23}, {'s', 66}, {'S', 6}, {'m', 112}, {'a', 5}, {'A', 108}, {'q', 13},
+      {{'h', 18}, {'H', 16}, {'i', 23}, {'s', 89}, {'S', 65}, {'m', 12}, {'a', 5}, {'A', 108}, {'q', 13},
        {'x', 36}, {'d', 26}, {'D', 23}, {'f', 16}}});
   // Jimmy: broad, dark curly hair under a blue cap, teal shirt, brown trousers.
   figures.push_back(Figure{&BroadFront, &BroadBack,
@@ -371,7 +371,7 @@ std::vector<Figure> Figures() {
           "..KsssssssssSK..",
           "..KssesssesssK..",
           "..KSssssssssSK..",
-          "...KssSmmSssK...",
+          "...KsssmmsssK...",
           "....KKssssKK....",
       },
       {
@@ -381,14 +381,14 @@ std::vector<Figure> Figures() {
           "..KbbbbbbbbbBK..",
           "..KBBBBBBBBBBK..",
           "..KhhhhhhhhhhK..",
-          "..KhHhhHhhHhhK..",
-          "..KhhhHhhhHhhK..",
-          "..KHhhhhHhhhHK..",
-          "..KSHhHhhHhHSK..",
+          "..KhhhhHhhhhhK..",
+          "..KhhhhhhhHhhK..",
+          "..KHhhhhhhhhHK..",
+          "..KSHhhhhhhHSK..",
           "...KsHHHHHHsK...",
           "....KKssssKK....",
       },
-      {{'h', 186}, {'H', 16}, {'b', 9}, {'B', 1}, {'c', 56}, {'k', 104}, {'s', 138}, {'S', 137}, {'m', 184},
+      {{'h', 186}, {'H', 16}, {'b', 9}, {'B', 1}, {'c', 56}, {'k', 104}, {'s', 138}, {'S', 137}, {'m', 137},
        {'a', 3}, {'A', 124}, {'q', 76}, {'x', 16}, {'d', 6}, {'D', 114}, {'f', 18}}});
   // The villager: an old farmer in a straw hat with a white beard and a brown smock.
   figures.push_back(Figure{&RobeFront, &RobeBack,
@@ -416,9 +416,9 @@ std::vector<Figure> Figures() {
           ".KKKKJJJJJJKKKK.",
           "KjjjjjjjjjjjjjJK",
           ".KKKwwwwwwwwKKK.",
-          "...KwwWwwwWwK...",
           "...KWwwwwwwWK...",
-          "...KsWWWWWWsK...",
+          "...KSWwwwwWSK...",
+          "...KSSWWWWSSK...",
           "....KKssssKK....",
       },
       {{'j', 43}, {'Y', 14}, {'J', 115}, {'s', 89}, {'S', 65}, {'w', 15}, {'W', 27}, {'m', 65}, {'a', 138},

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "commands.h"
@@ -44,7 +45,7 @@ bool MakeDirectories(const std::string& dir, std::string* error) {
 
 }  // namespace
 
-std::vector<PackFile> BuildPack() {
+bool BuildPack(std::vector<PackFile>* out, std::string* error) {
   std::vector<PackFile> files;
   std::vector<std::vector<Picture>> sets = DrawSpriteSets();
   for (int set = 0; set < 4; ++set) {
@@ -59,11 +60,16 @@ std::vector<PackFile> BuildPack() {
   AppendRecord(&logo.Bytes, DrawTriangleLogo());
   files.push_back(logo);
   World world = BuildWorld();
+  if (world.UnjoinedCells > 0) {
+    *error = "internal error: " + std::to_string(world.UnjoinedCells) + " map cells have no tile that joins their corners";
+    return false;
+  }
   for (int piece = 0; piece < 3; ++piece)
     files.push_back(PackFile{MapPieces[piece].Name, true, MapPiecePayload(world.Cells.data(), piece)});
   std::string control = MapControlText(world);
   files.push_back(PackFile{"1.mcf", false, std::vector<uint8_t>(control.begin(), control.end())});
-  return files;
+  *out = files;
+  return true;
 }
 
 int PackCommand(int argc, char** argv) {
@@ -71,10 +77,17 @@ int PackCommand(int argc, char** argv) {
     PrintCommandHelp("pack");
     return 0;
   }
+  if (argc == 2 && argv[1][0] == '-' && argv[1][1] != '\0')
+    return ReportBadCommandLine("pack", std::string("unknown option '") + argv[1] + "'");
   if (argc != 2) return ReportBadCommandLine("pack", "pack takes one argument, the directory DIR");
   std::string dir = argv[1], error;
+  std::vector<PackFile> files;
+  if (!BuildPack(&files, &error)) {
+    std::fprintf(stderr, "vestrel-asset: %s\n", error.c_str());
+    return 1;
+  }
   if (!MakeDirectories(dir, &error)) return ReportBadFile(dir, error);
-  for (const PackFile& file : BuildPack()) {
+  for (const PackFile& file : files) {
     std::string path = JoinPath(dir, file.Name);
     bool written = file.MemoryImage ? WriteImageFile(path, file.Bytes, &error) : WriteFileReplacing(path, file.Bytes, &error);
     if (!written) return ReportBadFile(path, error);

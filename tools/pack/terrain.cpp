@@ -23,7 +23,7 @@ constexpr uint8_t ShallowDark = 55, Shallow = 54, ShallowLight = 53, Foam = 101,
 constexpr uint8_t DeepDark = 104, Deep = 1, DeepLight = 55;
 constexpr uint8_t DirtDark = 137, Dirt = 138, DirtLight = 162, DirtPale = 163;
 constexpr uint8_t Mortar = 21, StoneDark = 23, Stone = 24, StoneLight = 25, StonePale = 27, StoneWarm = 162;
-constexpr uint8_t RockDark = 21, Rock = 23, RockWarm = 162, RockLight = 26;
+constexpr uint8_t RockDark = 20, RockShade = 22, Rock = 24, RockWarm = 162, RockLight = 26;
 constexpr uint8_t LeafGap = 16, LeafDeep = 192, LeafDark = 120, Leaf = 2, LeafLight = 47;
 }  // namespace Colour
 
@@ -101,17 +101,33 @@ uint8_t PavingPixel(int x, int y) {
   return colour;
 }
 
+// Rocky ground: stones of different sizes and greys (the cells of a tileable Voronoi
+// pattern), dark cracks between them, each stone lit on its upper left.
 uint8_t RockPixel(int x, int y) {
-  int grain = TileNoise(x, y, 4, 71);
-  int large = TileNoise(x, y, 8, 72);
-  uint32_t h = PixelHash(x, y, 73) & 255;
-  // Pebbles: a light top, a dark bottom.
-  int pebble = TileNoise(x, y, 4, 74);
-  if (pebble > 200) return Colour::RockLight;
-  if (TileNoise(x, y - 1, 4, 74) > 200) return Colour::RockDark;
-  if (h < 20) return Colour::RockDark;
-  if (large + grain / 2 > 250) return Colour::RockWarm;
-  return Colour::Rock;
+  int best = 1 << 30, second = 1 << 30, bestDx = 0, bestDy = 0;
+  uint32_t bestHash = 0;
+  for (int gy = -1; gy <= 4; ++gy)
+    for (int gx = -1; gx <= 4; ++gx) {
+      uint32_t h = Hash(uint32_t(Wrap(gx * 4)), uint32_t(Wrap(gy * 4)), 71);
+      int px = gx * 4 + int(h % 4), py = gy * 4 + int((h >> 3) % 4);
+      int dx = Wrap(x) - px, dy = Wrap(y) - py;
+      int distance = dx * dx + dy * dy;
+      if (distance < best) {
+        second = best;
+        best = distance;
+        bestDx = dx;
+        bestDy = dy;
+        bestHash = h;
+      } else if (distance < second) {
+        second = distance;
+      }
+    }
+  if (second - best <= 2) return Colour::RockDark;  // a crack between two stones
+  static const uint8_t Greys[4] = {Colour::Rock, Colour::RockLight, Colour::Rock, Colour::RockWarm};
+  uint8_t colour = Greys[(bestHash >> 8) & 3];
+  if (bestDx + bestDy <= -2) return colour == Colour::RockLight ? uint8_t(27) : Colour::RockLight;
+  if (bestDx + bestDy >= 3) return Colour::RockShade;
+  return colour;
 }
 
 // Treetops of the forest canopy: round crowns on a staggered grid of 8 pixels (four a tile,

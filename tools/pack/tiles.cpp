@@ -257,9 +257,11 @@ void Trees(std::vector<Picture>& tiles) {
 }
 
 // Roof tiles from their place in the roof: row 0 ridge, 1 slope, 2 eave; column 0 left
-// edge, 1 middle, 2 right edge. Shingles in rows of 4 pixels, lit from above.
+// edge, 1 middle, 2 right edge. Courses of shingles 4 pixels high, staggered, each with a
+// shadow line under the course above and a lit lower lip; the slope rows repeat, so a roof
+// of any size joins up.
 struct RoofColours {
-  uint8_t Dark, Mid, Light, Ridge, Edge;
+  uint8_t Shadow, Dark, Mid, Light, Lip;
 };
 
 Picture RoofTile(const RoofColours& colours, int row, int column) {
@@ -267,24 +269,30 @@ Picture RoofTile(const RoofColours& colours, int row, int column) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       int course = y / 4, inCourse = y % 4;
-      int shift = (course % 2) * 4;
-      int inShingle = (x + shift) % 8;
+      int inShingle = (x + (course % 2) * 2) % 4;
       uint8_t colour = colours.Mid;
-      if (inCourse == 3) colour = colours.Dark;  // the shadow under each course
+      if (inCourse == 0) colour = colours.Dark;
+      else if (inCourse == 3) colour = inShingle == 3 ? colours.Mid : colours.Lip;
       else if (inShingle == 0) colour = colours.Dark;
-      else if (inCourse == 0 && inShingle < 7) colour = colours.Light;
-      if (row == 0 && y < 4) colour = (y == 0 || y == 3) ? colours.Dark : colours.Ridge;
-      if (row == 2 && y >= 12) colour = y >= 14 ? 16 : colours.Dark;  // eave and its shadow
-      if (column == 0 && x < 2) colour = x == 0 ? 16 : colours.Edge;
-      if (column == 2 && x >= 14) colour = x == 15 ? 16 : colours.Edge;
+      else if (inCourse == 1 && inShingle == 1) colour = colours.Light;
+      if (row == 0 && y < 5) {
+        // The ridge cap: a rounded roll along the top.
+        static const int Cap[5] = {0, 1, 2, 3, 4};
+        const uint8_t capColours[5] = {16, colours.Light, colours.Mid, colours.Dark, colours.Shadow};
+        colour = capColours[Cap[y]];
+        if (y >= 1 && y <= 3 && x % 8 == 7) colour = colours.Dark;
+      }
+      if (row == 2 && y >= 13) colour = y == 13 ? colours.Dark : (y == 14 ? colours.Shadow : 16);
+      if (column == 0 && x < 2) colour = x == 0 ? 16 : colours.Shadow;
+      if (column == 2 && x >= 14) colour = x == 15 ? 16 : colours.Shadow;
       At(tile, x, y) = colour;
     }
   return tile;
 }
 
 void Roofs(std::vector<Picture>& tiles) {
-  const RoofColours red{112, 4, 12, 184, 114};
-  const RoofColours slate{200, 128, 152, 224, 114};
+  const RoofColours red{184, 112, 4, 12, 64};
+  const RoofColours slate{176, 200, 128, 152, 80};
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 3; ++column) {
       tiles[size_t(TileRedRoof + 3 * row + column)] = RoofTile(red, row, column);
@@ -292,16 +300,18 @@ void Roofs(std::vector<Picture>& tiles) {
     }
   Picture chimney = tiles[TileRedRoof + 4];
   DrawArt(chimney, {
-      "....KKKKKKK.....",
-      "....K33333K.....",
-      "....K42222K.....",
-      "....K4r4rrK.....",
-      "....KrrRrrK.....",
-      "....K4rrr4K.....",
-      "....KrrrRrK.....",
-      "....KRRRRRK.....",
-      "...RRRRRRRRR....",
-  }, Common, 0, 2);
+      "....KKKKKKKK....",
+      "....K111111K....",
+      "....KK3333KK....",
+      "....K534543K....",
+      "....K443443K....",
+      "....K3K33K3K....",
+      "....K534543K....",
+      "....K443443K....",
+      "....K3K33K3K....",
+      "....K534543K....",
+      "...PPPPPPPPPP...",
+  }, Common, 0, 1);
   tiles[TileChimney] = chimney;
 }
 
@@ -442,7 +452,7 @@ void Bridge(std::vector<Picture>& tiles) {
   tiles[TileBridge + 1] = deck;
   Picture north = deck;
   DrawArt(north, {
-      "BBBBBBBBBBBBBBBB", "bBBbBBBbBBBBbBBB", "KKKKKKKKKKKKKKKK", "ttttttttttttttt",
+      "XXXXXXXXXXXXXXXX", "WWWWWWWWWWWWWWWW", "KKKKKKKKKKKKKKKK", "tttttttttttttttt",
       "wwwwwwwwwwwwwwww", "WWWWWWWWWWWWWWWW", "KKwKKKKKKKKwKKKK", "KtwK.....KtwK...",
       "KwWK.....KwWK...", "KKKKKKKKKKKKKKKK", "XXXXXXXXXXXXXXXX",
   }, Common);
@@ -451,7 +461,7 @@ void Bridge(std::vector<Picture>& tiles) {
   DrawArt(south, {
       "KtwK.....KtwK...", "KwWK.....KwWK...", "KKKKKKKKKKKKKKKK", "tttttttttttttttt",
       "wwwwwwwwwwwwwwww", "WWWWWWWWWWWWWWWW", "KKKKKKKKKKKKKKKK", "XXXXXXXXXXXXXXXX",
-      "BBBBBBBBBBBBBBBB", "bBBBbBBBBbBBBBbB",
+      "WWWWWWWWWWWWWWWW", "KKKKKKKKKKKKKKKK",
   }, Common, 0, 6);
   tiles[TileBridge + 2] = south;
 }

@@ -10,8 +10,6 @@
 #include "world.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "art.h"
 #include "tiles.h"
@@ -363,26 +361,28 @@ void LayFields(Layout& layout) {
 }
 
 // The bridge: three rows of cells (rails and deck) over the river where the east road, on
-// cell row 80, crosses it.
+// cell row 80, crosses it, reaching one cell onto dry land at both ends. Laid after the
+// ground has settled, so it spans the banks as they came out.
 void LayBridge(Layout& layout) {
   const int road = 80;
   int left = Side, right = -1;
-  for (int x = RiverCentre(road) - 10; x <= RiverCentre(road) + 10; ++x)
+  for (int x = RiverCentre(road) - 12; x <= RiverCentre(road) + 12; ++x)
     for (int k = 0; k < 4; ++k)
-      if (WaterLevel(CornerAt(layout, x + k % 2, road + k / 2)) < 3) {
+      if (WaterLevel(CornerAt(layout, x + k % 2, road - 1 + k / 2 * 3)) < 3 ||
+          WaterLevel(CornerAt(layout, x + k % 2, road + k / 2)) < 3) {
         left = std::min(left, x);
         right = std::max(right, x);
       }
+  left -= 1;
+  right += 1;
   for (int x = left; x <= right; ++x) {
     PlaceObject(layout, x, road - 1, TileBridge, true);
     PlaceObject(layout, x, road, TileBridge + 1, true);
     PlaceObject(layout, x, road + 1, TileBridge + 2, true);
   }
-  // The road's corners at the two ends stay dirt right up to the bridge.
-  for (int row = road; row <= road + 1; ++row) {
-    CornerAt(layout, left, row) = Dirt;
-    CornerAt(layout, right + 1, row) = Dirt;
-  }
+  // The road runs right up to both ends.
+  LayPath(layout, {{left - 6, road}, {left, road}}, Dirt);
+  LayPath(layout, {{right, road}, {right + 6, road}}, Dirt);
   LaySign(layout, left - 3, road - 2, 1, "The Tessel bridge. No fishing from the rails.");
 }
 
@@ -469,7 +469,7 @@ int SettleOnce(Layout& layout, bool lastResort) {
 
 void Settle(Layout& layout) {
   for (int pass = 0; pass < 60; ++pass)
-    { int c = SettleOnce(layout, pass >= 40); std::fprintf(stderr, "pass %d: %d\n", pass, c); if (c == 0) return; }
+    if (SettleOnce(layout, pass >= 40) == 0) return;
 }
 
 int CornerTile(const Layout& layout, int x, int y) {
@@ -569,9 +569,10 @@ World BuildWorld() {
   LayOrchard(layout);
   LayStoneCircle(layout);
   LayTracks(layout);
-  LayBridge(layout);
   LaySign(layout, 97, 222, 1, "Saltmarsh Bay. The tide comes in fast.");
   LaySign(layout, 89, 45, 1, "The Greywood. Keep to the path.");
+  Settle(layout);
+  LayBridge(layout);
   Settle(layout);
 
   // Objects that stand on the ground need the ground they were drawn on; where the settling
@@ -593,8 +594,9 @@ World BuildWorld() {
       int16_t object = layout.Object[CellIndex(x, y)];
       int tile = object >= 0 ? object : CornerTile(layout, x, y);
       if (tile < 0) {
-        std::fprintf(stderr, "vestrel-asset: no tile joins the corners of map cell (%d, %d): %d %d %d %d\n", x, y, CornerAt(layout, x, y), CornerAt(layout, x + 1, y), CornerAt(layout, x, y + 1), CornerAt(layout, x + 1, y + 1));
-        std::abort();
+        // The settling should leave no such cell; count it so the pack refuses to be written.
+        ++world.UnjoinedCells;
+        tile = PlainTile(CornerAt(layout, x, y));
       }
       world.Cells[CellIndex(x, y)] = int16_t(tile);
     }

@@ -23,6 +23,7 @@ struct World {
   std::vector<int16_t> Cells;  // 257 x 257 tile numbers, cell (x, y) at x + 257 * y
   std::vector<MapDoor> Doors;
   std::vector<MapSign> Signs;
+  int UnjoinedCells = 0;  // cells whose corners no tile joins (none in a sound layout)
 };
 
 // Lays out the whole world; the same world every time.

@@ -14,7 +14,7 @@ bool VideoOpen();
 void VideoShowIfChanged();
 // A window event: size changes and exposures mark the window for drawing again.
 void VideoWindowEvent(const SDL_WindowEvent& event);
-// The renderer lost its render targets (or every texture, when `devicelost`).
+// The renderer lost its render targets (or every texture, when `deviceLost`).
 void VideoRendererReset(bool deviceLost);
 // Between a window and desktop fullscreen.
 void VideoToggleFullscreen();

@@ -12,10 +12,11 @@ namespace {
 
 // Room left around the default window for its frame and the desktop's panels.
 constexpr int WindowMargin = 64;
-// The picture is shown at 4:3 (320 x 240 worth of pixels); its largest integer scale in a
-// render target, before the smooth fit to the window.
+// The picture's shape on the screen: 4:3, as if it had 320 x 240 square pixels, so each of
+// its 200 rows is 1.2 times as tall as a column is wide.
 constexpr int AspectWidth = 320;
 constexpr int AspectHeight = 240;
+// The largest whole factor of the sharp scale in the render target.
 constexpr int MaxTargetFactor = 16;
 
 SDL_Window* Window;
@@ -37,8 +38,8 @@ bool PictureUploaded;
 bool WindowStale;
 uint32_t Pixels[ScreenBytes];
 
-// Without a display SDL falls back to drivers that show nothing (offscreen, dummy), and the
-// game would run unseen; unless SDL_VIDEODRIVER asks for a driver, only the others are tried.
+// Without a display SDL falls back to drivers that show nothing (offscreen, dummy, evdev), and
+// the game would run unseen; unless SDL_VIDEODRIVER asks for a driver, only the others are tried.
 // Wayland is left out where it cannot be reached, so its library prints no complaint.
 void ChooseVideoDrivers() {
   if (SDL_getenv("SDL_VIDEODRIVER")) return;

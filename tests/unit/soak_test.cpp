@@ -1,0 +1,348 @@
+// Long and hostile runs of the whole program: a keyboard flood, a seeded random walk through
+// every screen (checked frame by frame when short, for time and memory when long), the same
+// walk over random data files, and control files of one endless field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "child_run.h"
+#include "fixture_data.h"
+#include "replay_harness.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
+const std::string& DataDir() {
+  static const std::string dir = [] {
+    std::string made = MakeTempDir("soak-data");
+    WriteFixtureData(made);
+    return made;
+  }();
+  return dir;
+}
+
+std::vector<const ReplayFrame*> IdleFrames(const ReplayRun& run) {
+  std::vector<const ReplayFrame*> idle;
+  for (const ReplayFrame& frame : run.Frames)
+    if (frame.Trigger == "idle") idle.push_back(&frame);
+  return idle;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+// A thousand keys typed at one moment: the BIOS ring keeps 15 and drops the rest. In the
+// walkaround the "2" that entered it is one of the 15 and its key wait's first poll drops one
+// more, so 13 steps to the right are taken.
+TEST(Soak, AThousandKeysAtOnceKeepFifteenAndTheProgramGoesOn) {
+  std::string script = "x 2";
+  for (int k = 0; k < 1000; ++k) script += " @0 Right";
+  script += " Esc 3 y";
+  ReplayRun run = RunReplay(DataDir(), script);
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  std::vector<const ReplayFrame*> idle = IdleFrames(run);
+  // The title, the menu, the walkaround after the flood, the menu again, the exit screen.
+  ASSERT_EQ(idle.size(), 5u);
+  EXPECT_EQ(DescribeDifference(idle[2]->Pixels, ExpectedWalkaround(84 + 13, 77, 0)), "");
+  for (int d = 0; d < 20; ++d) for (int c = 0; c < 4; ++c) if (DescribeDifference(idle[2]->Pixels, ExpectedWalkaround(84 + d, 77, c)) == "") printf("DEBUG d=%d c=%d\n", d, c);
+  EXPECT_EQ(DescribeDifference(idle[3]->Pixels, ExpectedMenu()), "");
+  ASSERT_FALSE(run.Frames.empty());
+  EXPECT_EQ(run.Frames.back().Trigger, "end");
+  EXPECT_EQ(DescribeDifference(run.Frames.back().Pixels, ExpectedExitScreen()), "");
+}
+
+// ---- The random walk ----
+
+// What the screen shows at an idle point, as the walk's model of the program sees it.
+struct Screen {
+  enum Kind { Title, Menu, Choice, Walk, Exit } Shows;
+  int X, Y, Character;     // the walkaround
+  std::vector<int> Tiles;  // the choice's previews since the last one without holes, oldest first
+};
+
+struct RandomWalk {
+  std::string Script;
+  size_t Keys = 0;
+  uint64_t Retraces = 101;  // the title's fade, then the animation's delays
+  std::vector<Screen> IdleScreens;  // before each key typed at an idle point (when kept)
+  int ChoiceVisits = 0, Animations = 0, WalkVisits = 0, MenuVisits = 0;
+  int EdgeStops[4] = {0, 0, 0, 0};  // moves refused at the left, right, top and bottom edges
+};
+
+// After the walk's "y" a key far in the future: a program still running at that point waits
+// for it and passes --max-retraces (status 3); one that ended at "y" never sees it.
+const char TailKey[] = " @10000000 a";
+const char MaxRetraces[] = "5000000";
+
+// Builds a walk of about `keys` keys from the seed: menu choices, background choices with runs
+// of "+"/"-" that wrap past both ends, animations stopped by timed keys (at least 16 retraces
+// apart, so each is polled on its own), walkaround moves with runs long enough to reach every
+// edge, character changes, keys each screen ignores, and Esc or "Q"/"q" back to the menu; "3" at
+// the menu only at the end.
+RandomWalk MakeWalk(unsigned seed, size_t keys, bool keepScreens) {
+  std::mt19937 engine(seed);
+  auto pick = [&](uint32_t n) { return int(engine() % n); };
+  auto from = [&](std::initializer_list<const char*> keysToPick) {
+    return std::string(keysToPick.begin()[pick(uint32_t(keysToPick.size()))]);
+  };
+  RandomWalk walk;
+  Screen screen{Screen::Title, 0, 0, 0, {}};
+  // Types `key` `times` times at idle points; apply changes the model after each.
+  auto type = [&](const std::string& key, int times, auto apply) {
+    walk.Script += " " + key + (times > 1 ? "*" + std::to_string(times) : "");
+    for (int k = 0; k < times; ++k) {
+      if (keepScreens) walk.IdleScreens.push_back(screen);
+      apply();
+      ++walk.Keys;
+    }
+  };
+  auto timed = [&](const std::string& key) {
+    int delay = 16 + pick(30);
+    walk.Script += " @" + std::to_string(delay) + " " + key;
+    walk.Retraces += uint64_t(delay);
+    ++walk.Keys;
+  };
+  auto toMenu = [&] {
+    screen.Shows = Screen::Menu;
+    ++walk.MenuVisits;
+  };
+  auto nothing = [] {};
+  type("x", 1, toMenu);
+
+  while (walk.Keys < keys) {
+    if (screen.Shows == Screen::Menu) {
+      int r = pick(10);
+      if (r < 4) {
+        type("1", 1, [&] { screen = Screen{Screen::Choice, 0, 0, screen.Character, {1}}; });
+        ++walk.ChoiceVisits;
+      } else if (r < 8) {
+        type("2", 1, [&] { screen = Screen{Screen::Walk, 84, 77, screen.Character, {}}; });
+        ++walk.WalkVisits;
+      } else {
+        type(from({"a", "Z", "0", "9", "Space", "Enter", "Esc", "Tab", "Up", "F1", "F12", "Home", "Del"}), 1 + pick(3),
+             nothing);
+      }
+    } else if (screen.Shows == Screen::Choice) {
+      int r = pick(20);
+      if (r < 12) {
+        std::string key = from({"+", "=", "-", "_"});
+        int step = key == "+" || key == "=" ? 1 : -1;
+        type(key, pick(4) == 0 ? 1 + pick(200) : 1, [&] {
+          int tile = (screen.Tiles.back() - 1 + step + 177) % 177 + 1;  // 1..177, wrapping
+          if (!FixtureTileHasHoles(tile)) screen.Tiles.clear();
+          screen.Tiles.push_back(tile);
+        });
+      } else if (r < 14) {
+        type(from({"a", "Esc", "Up", "Left", "1", "2", "3", "Space", "F5", "Backspace"}), 1, nothing);
+      } else if (r < 17) {
+        type("Enter", 1, nothing);
+        for (int k = pick(4); k > 0; --k) timed(from({"a", "Enter", "+", "-", "Up", "1", "3", "Space"}));
+        timed(from({"Esc", "Q", "q"}));
+        ++walk.Animations;
+        toMenu();
+      } else {
+        type(from({"Q", "q"}), 1, toMenu);
+      }
+    } else {
+      int r = pick(20);
+      if (r < 12) {
+        static const char* const arrows[4] = {"Left", "Right", "Up", "Down"};
+        int direction = pick(4);
+        int run = pick(3) == 0 ? 1 + pick(250) : 1 + pick(5);
+        type(arrows[direction], run, [&] {
+          // The view stays inside the map: X 9..246, Y 6..251.
+          int dx = direction == 0 ? -1 : direction == 1 ? 1 : 0, dy = direction == 2 ? -1 : direction == 3 ? 1 : 0;
+          int x = screen.X + dx, y = screen.Y + dy;
+          if (x < 9 || x > 246 || y < 6 || y > 251) {
+            ++walk.EdgeStops[direction];
+          } else {
+            screen.X = x;
+            screen.Y = y;
+          }
+        });
+      } else if (r < 15) {
+        std::string key = from({"+", "=", "-", "_"});
+        int step = key == "+" || key == "=" ? 1 : 3;
+        type(key, 1 + pick(3), [&] { screen.Character = (screen.Character + step) % 4; });
+      } else if (r < 17) {
+        type(from({"a", "Enter", "1", "3", "Home", "PgDn", "F1", "Space", "Q"}), 1, nothing);
+      } else {
+        type("Esc", 1, toMenu);
+      }
+    }
+  }
+  if (screen.Shows == Screen::Walk) type("Esc", 1, toMenu);
+  if (screen.Shows == Screen::Choice) type("q", 1, toMenu);
+  type("3", 1, [&] { screen.Shows = Screen::Exit; });
+  type("y", 1, nothing);
+  walk.Script += TailKey;
+  return walk;
+}
+
+ExpectedPicture Expected(const Screen& screen) {
+  switch (screen.Shows) {
+    case Screen::Menu:
+      return ExpectedMenu();
+    case Screen::Walk:
+      return ExpectedWalkaround(screen.X, screen.Y, screen.Character);
+    case Screen::Exit:
+      return ExpectedExitScreen();
+    case Screen::Choice: {
+      ExpectedPicture picture;
+      ExpectChoiceTexts(picture);
+      for (int tile : screen.Tiles) ExpectTile(picture, tile, 128, 48);
+      return picture;
+    }
+    default:
+      return ExpectedPicture();
+  }
+}
+
+// The model the long walks rely on, checked against every idle frame of a short walk.
+TEST(Soak, AShortRandomWalkShowsWhatItsModelExpectsAtEveryKeyWait) {
+  RandomWalk walk = MakeWalk(7, 1500, true);
+  ASSERT_GT(walk.Animations, 0);
+  ReplayRun run = RunReplay(DataDir(), walk.Script, {"--max-retraces", MaxRetraces});
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  std::vector<const ReplayFrame*> idle = IdleFrames(run);
+  ASSERT_EQ(idle.size(), walk.IdleScreens.size());
+  int wrong = 0;
+  for (size_t k = 1; k < idle.size() && wrong < 5; ++k) {
+    std::string difference = DescribeDifference(idle[k]->Pixels, Expected(walk.IdleScreens[k]));
+    if (!difference.empty()) ++wrong;
+    EXPECT_EQ(difference, "") << "idle frame " << idle[k]->Number << ", before key " << k + 1;
+  }
+  ASSERT_FALSE(run.Frames.empty());
+  EXPECT_EQ(run.Frames.back().Trigger, "end");
+}
+
+ChildRun RunWalk(const std::string& dir, const RandomWalk& walk, const std::string& name) {
+  const std::string keysFile = dir + "/" + name;
+  WriteText(keysFile, walk.Script);
+  return RunChild(dir, {ReplayBinary(), "--keys-file", keysFile, "--max-retraces", MaxRetraces});
+}
+
+// 100,000 keys through every screen, without frames: the program ends at the exit screen's
+// key, and its peak memory is no larger than after 10,000 keys (beyond the script it holds).
+TEST(Soak, AHundredThousandKeysEndCleanlyWithoutGrowingMemory) {
+  const std::string dir = MakeTempDir("soak-walk");
+  WriteFixtureData(dir);
+  RandomWalk shortWalk = MakeWalk(2024, 10000, false);
+  RandomWalk longWalk = MakeWalk(2024, 100000, false);
+  // The long walk visits every screen many times and is stopped at every edge of the map.
+  EXPECT_GT(longWalk.ChoiceVisits, 100);
+  EXPECT_GT(longWalk.Animations, 50);
+  EXPECT_GT(longWalk.WalkVisits, 100);
+  for (int edge = 0; edge < 4; ++edge) EXPECT_GT(longWalk.EdgeStops[edge], 10) << "edge " << edge;
+  ASSERT_LT(longWalk.Retraces, 4000000u);
+
+  ChildRun shortRun = RunWalk(dir, shortWalk, "short.keys");
+  ChildRun longRun = RunWalk(dir, longWalk, "long.keys");
+  EXPECT_EQ(shortRun.Status, 0) << shortRun.Stderr;
+  EXPECT_EQ(longRun.Status, 0) << longRun.Stderr;
+  EXPECT_EQ(longRun.Stderr, "");
+  std::printf("[ soak ] %zu keys: %.3f s, peak RSS %ld KB; %zu keys: %.3f s, peak RSS %ld KB (%d menu visits, %d "
+              "choices, %d animations, %d walkarounds, %llu retraces)\n",
+              shortWalk.Keys, shortRun.Seconds, shortRun.MaxRssKb, longWalk.Keys, longRun.Seconds, longRun.MaxRssKb,
+              longWalk.MenuVisits, longWalk.ChoiceVisits, longWalk.Animations, longWalk.WalkVisits,
+              static_cast<unsigned long long>(longWalk.Retraces));
+  // AddressSanitizer's own bookkeeping grows with every allocation; its figures say nothing.
+  if (!Sanitized) EXPECT_LE(longRun.MaxRssKb, shortRun.MaxRssKb + 2048);
+}
+
+// ---- Random data files ----
+
+// Every memory-image file with a random payload under a header whose length fits its store
+// (random record headers, map cells naming no tile), and a control file of full lists with
+// random strings: the program loads them and every screen draws them without reading or
+// writing outside a store.
+void WriteRandomData(const std::string& dir, unsigned seed) {
+  std::mt19937 engine(seed);
+  struct File {
+    const char* Name;
+    uint32_t Room;
+  };
+  const File files[] = {{"mfig01.mpx", 2580},  {"mfig02.mpx", 2580}, {"mfig03.mpx", 2580}, {"mfig04.mpx", 2580},
+                        {"1.agm", 65535},      {"1a.agm", 65535},    {"1b.agm", 1026},     {"mtil01.mpx", 46540},
+                        {"triangle.mpx", 260}};
+  for (const File& file : files) {
+    // Mostly the whole store, sometimes less.
+    uint32_t length = engine() % 4 == 0 ? engine() % (file.Room + 1) : file.Room;
+    std::string bytes = {char(0xFD), 0, 0, 0, 0, char(length & 0xFF), char(length >> 8)};
+    for (uint32_t k = 0; k < length; ++k) bytes += char(engine() >> 24);
+    WriteText(dir + "/" + file.Name, bytes);
+  }
+  std::string control = "101\r\n";
+  auto number = [&] { return std::to_string(int(engine() % 65536) - 32768); };
+  for (int k = 0; k < 101; ++k)
+    for (int field = 0; field < 6; ++field) control += number() + (field < 5 ? "," : "\r\n");
+  control += "1000\r\n";
+  for (int k = 0; k < 1000; ++k) {
+    for (int field = 0; field < 5; ++field) control += number() + ",";
+    std::string text;
+    for (uint32_t n = engine() % 40; n > 0; --n) {
+      char c = char(engine() >> 24);
+      if (c != '"' && c != 0x1A) text += c;
+    }
+    control += "\"" + text + "\"\r\n";
+  }
+  WriteText(dir + "/1.mcf", control);
+}
+
+TEST(Soak, RandomDataFilesLoadAndEveryScreenDrawsThem) {
+  for (unsigned seed : {11u, 12u, 13u}) {
+    const std::string dir = MakeTempDir("soak-random-data");
+    WriteRandomData(dir, seed);
+    RandomWalk walk = MakeWalk(seed, 1500, false);
+    ChildRun run = RunWalk(dir, walk, "walk.keys");
+    EXPECT_EQ(run.Status, 0) << "seed " << seed << "\n" << run.Stderr;
+    EXPECT_EQ(run.Stderr, "") << "seed " << seed;
+  }
+}
+
+// ---- One endless field ----
+
+// A control file that is one field of 32 MB: the reader passes over what it does not keep, so
+// the program's memory stays far below the file's size.
+TEST(Soak, AnEndlessFieldDoesNotTakeMemoryWithoutEnd) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    int Status;
+    const char* Message;
+  };
+  const size_t size = 32u << 20;
+  const Case cases[] = {
+      {"one integer", std::string(size, '7'), 1, "Overflow"},
+      {"leading zeros", std::string(size, '0') + "5\r\n" + std::string(5, '1') + "\r\n", 1, "Input past end of file"},
+      {"one string", "0\r\n1\r\n1,2,3,4,5," + std::string(size, 's') + "\r\n", 0, ""},
+      {"one quoted string", "0\r\n1\r\n1,2,3,4,5,\"" + std::string(size, ',') + "\"\r\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = MakeTempDir("soak-endless");
+    WriteFixtureData(dir);
+    WriteText(dir + "/1.mcf", c.Text);
+    ChildRun run = RunChild(dir, {ReplayBinary(), "--keys", "x"});
+    EXPECT_EQ(run.Status, c.Status) << c.Name << "\n" << run.Stderr;
+    EXPECT_NE(run.Stderr.find(c.Message), std::string::npos) << c.Name << "\n" << run.Stderr;
+    std::printf("[ soak ] 1.mcf of %s, %zu bytes: %.3f s, peak RSS %ld KB\n", c.Name, c.Text.size(), run.Seconds,
+                run.MaxRssKb);
+    if (!Sanitized) EXPECT_LT(run.MaxRssKb, long(size / 1024 / 2)) << c.Name;
+    std::remove((dir + "/1.mcf").c_str());
+  }
+}
+
+}  // namespace
