@@ -44,9 +44,9 @@ void WriteText(const std::string& path, const std::string& text) {
   ASSERT_TRUE(out.good()) << path;
 }
 
-// A thousand keys typed at one moment: the BIOS ring keeps 15 and drops the rest. In the
-// walkaround the "2" that entered it is one of the 15 and its key wait's first poll drops one
-// more, so 13 steps to the right are taken.
+// A thousand keys typed at one moment: the BIOS ring keeps 15 and drops the rest. The menu takes
+// the "2" typed with them; in the walkaround every key wait's first poll drops a waiting key and
+// its next returns one, so the 14 arrows kept give 7 steps to the right.
 TEST(Soak, AThousandKeysAtOnceKeepFifteenAndTheProgramGoesOn) {
   std::string script = "x 2";
   for (int k = 0; k < 1000; ++k) script += " @0 Right";
@@ -56,12 +56,38 @@ TEST(Soak, AThousandKeysAtOnceKeepFifteenAndTheProgramGoesOn) {
   std::vector<const ReplayFrame*> idle = IdleFrames(run);
   // The title, the menu, the walkaround after the flood, the menu again, the exit screen.
   ASSERT_EQ(idle.size(), 5u);
-  EXPECT_EQ(DescribeDifference(idle[2]->Pixels, ExpectedWalkaround(84 + 13, 77, 0)), "");
-  for (int d = 0; d < 20; ++d) for (int c = 0; c < 4; ++c) if (DescribeDifference(idle[2]->Pixels, ExpectedWalkaround(84 + d, 77, c)) == "") printf("DEBUG d=%d c=%d\n", d, c);
+  EXPECT_EQ(DescribeDifference(idle[2]->Pixels, ExpectedWalkaround(84 + 7, 77, 0)), "");
   EXPECT_EQ(DescribeDifference(idle[3]->Pixels, ExpectedMenu()), "");
   ASSERT_FALSE(run.Frames.empty());
   EXPECT_EQ(run.Frames.back().Trigger, "end");
   EXPECT_EQ(DescribeDifference(run.Frames.back().Pixels, ExpectedExitScreen()), "");
+}
+
+// The animation polls once a frame without dropping keys, so there the ring's exact capacity
+// shows: Enter and the keys typed with it fill the 15 places; the poll that starts the
+// animation drops the first of them, and each frame takes one more. An Esc in the 15th place
+// stops it after 13 frames; in the 16th place it was dropped, and only the q typed 3000
+// retraces later stops it.
+TEST(Soak, TheRingKeepsExactlyFifteenKeysTypedAtOnce) {
+  for (int place : {15, 16}) {
+    std::string script = "x 1 Enter";
+    for (int k = 2; k <= 1000; ++k) script += k == place ? " @0 Esc" : " @0 a";
+    script += " @3000 q";
+    ReplayRun run = RunReplay(DataDir(), script);
+    EXPECT_EQ(run.Status, 0) << run.Stderr;
+    std::vector<const ReplayFrame*> idle = IdleFrames(run);
+    // The title, the menu, the choice, the menu after the animation; then, when Esc stopped
+    // it, the menu once more after the q it ignores.
+    ASSERT_EQ(idle.size(), place == 15 ? 5u : 4u);
+    const uint32_t enterAt = idle[2]->Retrace;
+    EXPECT_EQ(DescribeDifference(idle[3]->Pixels, ExpectedMenu()), "");
+    if (place == 15) {
+      EXPECT_GE(idle[3]->Retrace, enterAt + 13 * 15);
+      EXPECT_LE(idle[3]->Retrace, enterAt + 14 * 15);
+    } else {
+      EXPECT_GE(idle[3]->Retrace, enterAt + 3000);
+    }
+  }
 }
 
 // ---- The random walk ----
@@ -260,7 +286,9 @@ TEST(Soak, AHundredThousandKeysEndCleanlyWithoutGrowingMemory) {
               longWalk.MenuVisits, longWalk.ChoiceVisits, longWalk.Animations, longWalk.WalkVisits,
               static_cast<unsigned long long>(longWalk.Retraces));
   // AddressSanitizer's own bookkeeping grows with every allocation; its figures say nothing.
-  if (!Sanitized) EXPECT_LE(longRun.MaxRssKb, shortRun.MaxRssKb + 2048);
+  if (!Sanitized) {
+    EXPECT_LE(longRun.MaxRssKb, shortRun.MaxRssKb + 2048);
+  }
 }
 
 // ---- Random data files ----
@@ -340,7 +368,9 @@ TEST(Soak, AnEndlessFieldDoesNotTakeMemoryWithoutEnd) {
     EXPECT_NE(run.Stderr.find(c.Message), std::string::npos) << c.Name << "\n" << run.Stderr;
     std::printf("[ soak ] 1.mcf of %s, %zu bytes: %.3f s, peak RSS %ld KB\n", c.Name, c.Text.size(), run.Seconds,
                 run.MaxRssKb);
-    if (!Sanitized) EXPECT_LT(run.MaxRssKb, long(size / 1024 / 2)) << c.Name;
+    if (!Sanitized) {
+      EXPECT_LT(run.MaxRssKb, long(size / 1024 / 2)) << c.Name;
+    }
     std::remove((dir + "/1.mcf").c_str());
   }
 }

@@ -100,7 +100,7 @@ start_game() {
 # picture, as the window shows it now (the largest 4:3 rectangle in the window, centred).
 count_colour() {
   # X, Y, WIDTH and HEIGHT come from xdotool's shell output.
-  # shellcheck disable=SC2153
+  X=0 Y=0 WIDTH=0 HEIGHT=0
   eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
   if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then
     pw=$((HEIGHT * 4 / 3)) ph=$HEIGHT

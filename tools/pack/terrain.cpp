@@ -17,7 +17,7 @@ namespace {
 // Colour numbers of the default palette used by the grounds (see the palette's structure:
 // 16..31 greys, 32..247 nine blocks of 24 hues).
 namespace Colour {
-constexpr uint8_t GrassDeep = 192, GrassDark = 120, Grass = 119, GrassLight = 118, GrassTip = 2, GrassBright = 47;
+constexpr uint8_t GrassDark = 120, Grass = 119, GrassLight = 118, GrassTip = 2, GrassBright = 47;
 constexpr uint8_t SandDark = 66, Sand = 67, SandLight = 91, SandPale = 92;
 constexpr uint8_t ShallowDark = 55, Shallow = 54, ShallowLight = 53, Foam = 101, White = 15;
 constexpr uint8_t DeepDark = 104, Deep = 1, DeepLight = 55;

@@ -426,12 +426,11 @@ int SettleOnce(Layout& layout, bool lastResort) {
           else if (level == 3 && g[k] != Grass) set(cx[k], cy[k], Grass);
         }
       } else {
-        bool paving = false, dirt = false, rock = false, forest = false;
+        bool paving = false, dirt = false, rock = false;
         for (Ground ground : g) {
           paving |= ground == Paving;
           dirt |= ground == Dirt;
           rock |= ground == Rock;
-          forest |= ground == Forest;
         }
         bool pavingMeetsGrass = false;
         for (Ground ground : g) pavingMeetsGrass |= paving && ground != Paving && ground != Dirt;
