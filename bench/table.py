@@ -110,7 +110,7 @@ def main():
             print("| %s | n/a | %.2f | not measured |" % (label, limit))
             continue
         ratio = mine / other
-        print("| %s | %.2f | %.2f | %s |" % (label, ratio, limit, "yes" if ratio <= limit else "**no**"))
+        print("| %s | %.3f | %.2f | %s |" % (label, ratio, limit, "yes" if ratio <= limit else "**no**"))
 
 
 if __name__ == "__main__":

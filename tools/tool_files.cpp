@@ -24,7 +24,12 @@ bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8
     return false;
   }
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd, &info) != 0) {
+    *error = "cannot look at the file: " + ErrnoText(errno);
+    close(fd);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
     close(fd);
     *error = S_ISDIR(info.st_mode) ? "is a directory, not a file" : "is not a regular file";
     return false;

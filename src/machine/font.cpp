@@ -1225,11 +1225,11 @@ constexpr PackedFont Packed = PackFont();
 
 // An array cannot be initialised from another, so the packed table is spelt out glyph by glyph.
 #define PACKED_GLYPH(c)                                                                    \
-  {Packed.Rows[c][0], Packed.Rows[c][1], Packed.Rows[c][2], Packed.Rows[c][3],             \
-   Packed.Rows[c][4], Packed.Rows[c][5], Packed.Rows[c][6], Packed.Rows[c][7]}
+  {Packed.Rows[(c)][0], Packed.Rows[(c)][1], Packed.Rows[(c)][2], Packed.Rows[(c)][3],     \
+   Packed.Rows[(c)][4], Packed.Rows[(c)][5], Packed.Rows[(c)][6], Packed.Rows[(c)][7]}
 #define PACKED_EIGHT_GLYPHS(c)                                                             \
-  PACKED_GLYPH(c), PACKED_GLYPH(c + 1), PACKED_GLYPH(c + 2), PACKED_GLYPH(c + 3),          \
-      PACKED_GLYPH(c + 4), PACKED_GLYPH(c + 5), PACKED_GLYPH(c + 6), PACKED_GLYPH(c + 7)
+  PACKED_GLYPH((c)), PACKED_GLYPH((c) + 1), PACKED_GLYPH((c) + 2), PACKED_GLYPH((c) + 3),  \
+      PACKED_GLYPH((c) + 4), PACKED_GLYPH((c) + 5), PACKED_GLYPH((c) + 6), PACKED_GLYPH((c) + 7)
 
 const uint8_t RomFont[128][8] = {
     PACKED_EIGHT_GLYPHS(0),   PACKED_EIGHT_GLYPHS(8),   PACKED_EIGHT_GLYPHS(16),

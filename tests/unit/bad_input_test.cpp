@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,10 +22,9 @@
 
 namespace {
 
-const char* const FixedMessages[] = {"Out of memory",  "File not found",         "Path not found",
-                                     "Path/File access error", "Permission denied", "Too many files",
-                                     "Bad file mode",  "Disk full",              "Input past end of file",
-                                     "Overflow"};
+const char* const FixedMessages[] = {
+    "Out of memory", "File not found", "Path not found", "Path/File access error", "Permission denied",
+    "Too many files", "Bad file mode", "Disk full", "Input past end of file", "Overflow"};
 
 // What a row expects: "" for a safe load that reaches the menu, else the fatal error's message.
 const std::string Loads = "";
@@ -89,8 +91,9 @@ void ExpectOutcome(const ReplayRun& run, const std::string& file, const std::str
   EXPECT_EQ(idle.size(), 1u);
   ASSERT_FALSE(run.Frames.empty());
   EXPECT_EQ(run.Frames.back().Trigger, "end");
+  const ExpectedPicture menu = ExpectedMenu();
   for (const ReplayFrame& frame : run.Frames)
-    EXPECT_NE(DescribeDifference(frame.Pixels, ExpectedMenu()), "") << "frame " << frame.Number << " is the menu";
+    EXPECT_NE(DescribeDifference(frame.Pixels, menu), "") << "frame " << frame.Number << " is the menu";
 }
 
 // ---- The matrix: every data file, every kind of damage ----
@@ -124,13 +127,14 @@ struct DataFile {
 // WrongCase.
 // Memory images: the 16-bit length can never exceed the room of "1.agm" (the whole map) or of
 // "1a.agm" (the map from byte 65536), so their LargePayload rows hold the longest payload, 65535
-// bytes, with more behind it, and load. Random rows hold 7 + min(room, 65535) random bytes: the
-// random length field decides (checked against the header rule below); for "1.agm" and "1a.agm"
-// every length fits, and for "mtil01.mpx" and "mfig04.mpx" (2079 bytes) these seeds give one that
-// fits. For 1.mcf, ThreeBytes is "1\r\n" (a count and then the end), ShortPayload a count of 3 with one record, LargePayload
-// 102 and 1001 records (read and dropped beyond 101 and 1000), Random 200 random bytes, whose
-// first two fields (ended by the CR at byte 62 and the comma at byte 69) start with no number,
-// so both counts read as 0 and the file loads.
+// bytes, with more behind it, and load. Random rows hold 7 + min(room, 65535) random bytes and
+// the random length field decides (checked against the header rule below): for "1.agm" and
+// "1a.agm" every length fits; for "mtil01.mpx" and "mfig04.mpx" (2079 bytes) these seeds give
+// one that fits.
+// 1.mcf: ThreeBytes is "1\r\n" (a count, then the end), ShortPayload a count of 3 with one
+// record, LargePayload 102 and 1001 records (read and dropped beyond 101 and 1000), Random 200
+// random bytes whose first two fields (ended by the CR at byte 62 and the comma at byte 69) start
+// with no number, so both counts read as 0 and the file loads.
 const DataFile DataFiles[] = {
     {"mfig01.mpx", 2580, 2580, 0x5EED0, {NotFound, BadMode, BadMode, BadMode, BadMode, BadMode, Denied, Denied, Loads}},
     {"mfig02.mpx", 2580, 2580, 0x5EED1, {NotFound, BadMode, BadMode, BadMode, BadMode, BadMode, Denied, Denied, Loads}},
@@ -216,7 +220,9 @@ void ExpectUnreadableAsNobody(const DataFile& file) {
   const std::string path = dir + "/" + file.Name;
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
   const int nobody = 65534;
-  ChildRun run = RunChild(dir, {ReplayBinary(), "--keys", "x"}, nobody);
+  ChildOptions options;
+  options.Uid = nobody;
+  ChildRun run = RunChild(dir, {ReplayBinary(), "--keys", "x"}, options);
   std::filesystem::remove_all(dir);
   if (run.Status == 125) GTEST_SKIP() << "cannot run a child as the user nobody";
   EXPECT_EQ(run.Status, 1) << run.Stderr;

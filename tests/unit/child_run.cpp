@@ -1,23 +1,65 @@
-// The child runner: fork, optional change of user, exec; stderr drained, then wait4 for the
-// child's own resource use.
+// The child runner: fork, optional change of user, exec; stderr through an unlinked file. The
+// peak memory is read from /proc while the child is held at its exit under ptrace: the rusage
+// figure of wait4 would count the pages the child had as a copy of the test process.
 #include "child_run.h"
 
 #include <fcntl.h>
 #include <grp.h>
-#include <sys/resource.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
-ChildRun RunChild(const std::string& dir, const std::vector<std::string>& argv, int uid, unsigned timeoutSeconds) {
+namespace {
+
+long PeakOf(pid_t child) {
+  std::ifstream status("/proc/" + std::to_string(child) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
+
+// Waits for the child to end, passing on its signals; with tracing, reads its peak at the exit
+// stop and at the stop after exec sets the options for it.
+int WaitTraced(pid_t child, bool traced, long* peak) {
+  for (;;) {
+    int status = 0;
+    if (waitpid(child, &status, 0) < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (!WIFSTOPPED(status)) return status;
+    int signal = WSTOPSIG(status);
+    int deliver = 0;
+    if (traced && status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      *peak = PeakOf(child);
+    } else if (traced && signal == SIGTRAP) {
+      // The stop after exec: from now on, stop once more at the exit.
+      ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+    } else {
+      deliver = signal;
+    }
+    ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(long(deliver)));
+  }
+}
+
+}  // namespace
+
+ChildRun RunChild(const std::string& dir, const std::vector<std::string>& argv, const ChildOptions& options) {
   ChildRun run;
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-  int errPipe[2];
-  if (pipe2(errPipe, O_CLOEXEC) != 0) return run;
+  char errName[] = "/tmp/vestrel-child-err-XXXXXX";
+  int errFile = mkstemp(errName);
+  if (errFile < 0) return run;
+  unlink(errName);
   auto started = std::chrono::steady_clock::now();
   pid_t child = fork();
   if (child == 0) {
@@ -27,34 +69,27 @@ ChildRun RunChild(const std::string& dir, const std::vector<std::string>& argv, 
       dup2(devNull, 0);
       dup2(devNull, 1);
     }
-    dup2(errPipe[1], 2);
-    if (uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(gid_t(uid)) != 0 || setuid(uid_t(uid)) != 0)) _exit(125);
+    dup2(errFile, 2);
+    if (options.Uid >= 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(gid_t(options.Uid)) != 0 || setuid(uid_t(options.Uid)) != 0))
+      _exit(125);
     if (chdir(dir.c_str()) != 0) _exit(126);
-    alarm(timeoutSeconds);
+    if (options.MeasurePeak) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    alarm(options.TimeoutSeconds);
     execv(args[0], args.data());
     _exit(127);
   }
-  close(errPipe[1]);
   if (child < 0) {
-    close(errPipe[0]);
+    close(errFile);
     return run;
   }
-  char chunk[4096];
-  for (;;) {
-    ssize_t got = read(errPipe[0], chunk, sizeof chunk);
-    if (got > 0) {
-      run.Stderr.append(chunk, size_t(got));
-    } else if (got == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  close(errPipe[0]);
-  int status = 0;
-  rusage usage{};
-  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
+  int status = WaitTraced(child, options.MeasurePeak, &run.PeakRssKb);
   run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  run.MaxRssKb = usage.ru_maxrss;
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  char chunk[4096];
+  off_t at = 0;
+  for (ssize_t got; (got = pread(errFile, chunk, sizeof chunk, at)) > 0; at += got)
+    run.Stderr.append(chunk, size_t(got));
+  close(errFile);
   return run;
 }

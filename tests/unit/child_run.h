@@ -4,15 +4,20 @@
 #include <string>
 #include <vector>
 
+struct ChildOptions {
+  int Uid = -1;              // >= 0: run as this user and group, no supplementary groups (needs root)
+  bool MeasurePeak = false;  // read the child's peak resident set as it exits
+  unsigned TimeoutSeconds = 120;
+};
+
 struct ChildRun {
   int Status = -1;  // the exit status, 128 + the signal when killed, -1 when it could not start
   std::string Stderr;
-  long MaxRssKb = 0;     // this child's peak resident set, from wait4
+  long PeakRssKb = -1;   // VmHWM of the program itself (not of the forked copy of the caller)
   double Seconds = 0.0;  // real time from fork to exit
 };
 
-// Runs argv (argv[0] a path) in dir, stdin and stdout on /dev/null, stderr captured. uid >= 0
-// runs it as that user and group, without supplementary groups (the caller must be root).
-// A child still running after timeoutSeconds is killed by its own alarm.
-ChildRun RunChild(const std::string& dir, const std::vector<std::string>& argv, int uid = -1,
-                  unsigned timeoutSeconds = 120);
+// Runs argv (argv[0] a path) in dir, stdin and stdout on /dev/null, stderr captured. A child
+// still running after the timeout is killed by its own alarm. The peak is read at the child's
+// exit stop under ptrace; it stays -1 where tracing is not allowed.
+ChildRun RunChild(const std::string& dir, const std::vector<std::string>& argv, const ChildOptions& options = {});

@@ -255,10 +255,18 @@ TEST(Soak, AShortRandomWalkShowsWhatItsModelExpectsAtEveryKeyWait) {
   EXPECT_EQ(run.Frames.back().Trigger, "end");
 }
 
-ChildRun RunWalk(const std::string& dir, const RandomWalk& walk, const std::string& name) {
+// The peak is read under ptrace, which LeakSanitizer does not run under: not in sanitized builds.
+ChildOptions PeakOptions() {
+  ChildOptions options;
+  options.MeasurePeak = !Sanitized;
+  return options;
+}
+
+ChildRun RunWalk(const std::string& dir, const RandomWalk& walk, const std::string& name,
+                 const ChildOptions& options = {}) {
   const std::string keysFile = dir + "/" + name;
   WriteText(keysFile, walk.Script);
-  return RunChild(dir, {ReplayBinary(), "--keys-file", keysFile, "--max-retraces", MaxRetraces});
+  return RunChild(dir, {ReplayBinary(), "--keys-file", keysFile, "--max-retraces", MaxRetraces}, options);
 }
 
 // 100,000 keys through every screen, without frames: the program ends at the exit screen's
@@ -275,19 +283,23 @@ TEST(Soak, AHundredThousandKeysEndCleanlyWithoutGrowingMemory) {
   for (int edge = 0; edge < 4; ++edge) EXPECT_GT(longWalk.EdgeStops[edge], 10) << "edge " << edge;
   ASSERT_LT(longWalk.Retraces, 4000000u);
 
-  ChildRun shortRun = RunWalk(dir, shortWalk, "short.keys");
-  ChildRun longRun = RunWalk(dir, longWalk, "long.keys");
+  ChildRun shortRun = RunWalk(dir, shortWalk, "short.keys", PeakOptions());
+  ChildRun longRun = RunWalk(dir, longWalk, "long.keys", PeakOptions());
   EXPECT_EQ(shortRun.Status, 0) << shortRun.Stderr;
   EXPECT_EQ(longRun.Status, 0) << longRun.Stderr;
   EXPECT_EQ(longRun.Stderr, "");
   std::printf("[ soak ] %zu keys: %.3f s, peak RSS %ld KB; %zu keys: %.3f s, peak RSS %ld KB (%d menu visits, %d "
               "choices, %d animations, %d walkarounds, %llu retraces)\n",
-              shortWalk.Keys, shortRun.Seconds, shortRun.MaxRssKb, longWalk.Keys, longRun.Seconds, longRun.MaxRssKb,
+              shortWalk.Keys, shortRun.Seconds, shortRun.PeakRssKb, longWalk.Keys, longRun.Seconds, longRun.PeakRssKb,
               longWalk.MenuVisits, longWalk.ChoiceVisits, longWalk.Animations, longWalk.WalkVisits,
               static_cast<unsigned long long>(longWalk.Retraces));
-  // AddressSanitizer's own bookkeeping grows with every allocation; its figures say nothing.
-  if (!Sanitized) {
-    EXPECT_LE(longRun.MaxRssKb, shortRun.MaxRssKb + 2048);
+  // AddressSanitizer's own bookkeeping grows with every allocation: its figures say nothing.
+  if (Sanitized) {
+    std::printf("[ note ] sanitized build: the peaks are not measured\n");
+  } else if (shortRun.PeakRssKb < 0 || longRun.PeakRssKb < 0) {
+    std::printf("[ note ] the peaks could not be read (no ptrace here): not compared\n");
+  } else {
+    EXPECT_LE(longRun.PeakRssKb, shortRun.PeakRssKb + 2048);
   }
 }
 
@@ -363,13 +375,13 @@ TEST(Soak, AnEndlessFieldDoesNotTakeMemoryWithoutEnd) {
     const std::string dir = MakeTempDir("soak-endless");
     WriteFixtureData(dir);
     WriteText(dir + "/1.mcf", c.Text);
-    ChildRun run = RunChild(dir, {ReplayBinary(), "--keys", "x"});
+    ChildRun run = RunChild(dir, {ReplayBinary(), "--keys", "x"}, PeakOptions());
     EXPECT_EQ(run.Status, c.Status) << c.Name << "\n" << run.Stderr;
     EXPECT_NE(run.Stderr.find(c.Message), std::string::npos) << c.Name << "\n" << run.Stderr;
     std::printf("[ soak ] 1.mcf of %s, %zu bytes: %.3f s, peak RSS %ld KB\n", c.Name, c.Text.size(), run.Seconds,
-                run.MaxRssKb);
-    if (!Sanitized) {
-      EXPECT_LT(run.MaxRssKb, long(size / 1024 / 2)) << c.Name;
+                run.PeakRssKb);
+    if (!Sanitized && run.PeakRssKb >= 0) {
+      EXPECT_LT(run.PeakRssKb, long(size / 1024 / 2)) << c.Name;
     }
     std::remove((dir + "/1.mcf").c_str());
   }

@@ -7,6 +7,8 @@
 // a A q top, shade, light; x belt or trim; d D legs or skirt, shade; f shoes.
 #include "figures.h"
 
+#include <cstdlib>
+
 namespace {
 
 using Art = std::vector<std::string>;
@@ -388,7 +390,7 @@ std::vector<Figure> Figures() {
           "...KsHHHHHHsK...",
           "....KKssssKK....",
       },
-      {{'h', 186}, {'H', 16}, {'b', 9}, {'B', 1}, {'c', 56}, {'k', 104}, {'s', 138}, {'S', 137}, {'m', 137},
+      {{'h', 18}, {'H', 16}, {'b', 9}, {'B', 1}, {'c', 56}, {'k', 104}, {'s', 138}, {'S', 137}, {'m', 137},
        {'a', 3}, {'A', 124}, {'q', 76}, {'x', 16}, {'d', 6}, {'D', 114}, {'f', 18}}});
   // The villager: an old farmer in a straw hat with a white beard and a brown smock.
   figures.push_back(Figure{&RobeFront, &RobeBack,
@@ -437,25 +439,29 @@ std::vector<std::vector<Picture>> DrawSpriteSets() {
 }
 
 Picture DrawTriangleLogo() {
-  // A bright triangle with a triangular hole, lit from the top: the maker's mark.
+  // The maker's mark: a triangle cut through by a triangular window, in a ramp from yellow at
+  // the apex to red at the base, the right-hand face a step darker; 15 x 14 on colour 0.
+  static const uint8_t Ramp[14] = {14, 14, 14, 44, 44, 44, 43, 43, 42, 42, 41, 41, 40, 40};
+  auto darker = [](uint8_t c) -> uint8_t { return c == 14 ? 44 : c == 44 ? 43 : c == 43 ? 42 : c == 42 ? 41 : c == 41 ? 40 : 4; };
+  auto inside = [](int x, int y, int top, int bottom) {  // a triangle with its apex at (7, top)
+    return y >= top && y <= bottom && std::abs(x - 7) <= (y - top) / 2;
+  };
   Picture logo = BlankPicture(16, 16, 0);
-  DrawArt(logo, {
-      ".......KK.......",
-      "......KYYK......",
-      "......KYjK......",
-      ".....KYjjhK.....",
-      ".....KYjjhK.....",
-      "....KYjhhhoK....",
-      "....KYhK.KoK....",
-      "...KYhK...KoK...",
-      "...KhoK...KrK...",
-      "..KhoK.....KrK..",
-      "..KorKKKKKKKrK..",
-      ".KoorrrrrrrrRRK.",
-      ".KorrrrrrrrRRRK.",
-      "KKKKKKKKKKKKKKKK",
-      "................",
-      "................",
-  }, {{'K', 16}, {'Y', 14}, {'j', 44}, {'h', 43}, {'o', 42}, {'r', 40}, {'R', 4}});
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if (!inside(x, y, 0, 13)) continue;
+      bool window = inside(x, y, 9, 11);
+      bool nearWindow = false, nearOutside = false;
+      const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+      for (const auto& step : steps) {
+        nearWindow = nearWindow || inside(x + step[0], y + step[1], 9, 11);
+        nearOutside = nearOutside || !inside(x + step[0], y + step[1], 0, 13);
+      }
+      uint8_t colour;
+      if (window) colour = 0;
+      else if (nearOutside || nearWindow) colour = 112;  // a dark red rim
+      else colour = x > 7 ? darker(Ramp[y]) : Ramp[y];
+      At(logo, x, y + 1) = colour;
+    }
   return logo;
 }

@@ -6,7 +6,7 @@
 //   8        tall grass                                   9..10 sand, sand with shells
 //   11..12   shallow water, with glints                   13..14 deep water, with crests
 //   15..16   dirt, with pebbles                           17..18 cobble paving, worn
-//   19..20   rocky ground, with stones                    21..22 forest canopy, with berries
+//   19..20   rocky ground, with stones                    21..22 forest canopy, with a birch
 //   23..34   sand / grass       35..46  shallow / sand    47..58  deep / shallow
 //   59..70   grass / dirt       71..82  dirt / paving     83..94  grass / rock
 //   95..106  grass / forest
@@ -25,7 +25,7 @@
 //   158..161 well (2 x 2: TL TR BL BR, on paving)
 //   162      signpost on grass  163 notice board on paving
 //   164      ploughed field     165 wheat                  166 cabbages
-//   167      haystack           168 woodpile               169 flower planter on paving
+//   167      hay bale           168 woodpile               169 flower planter on paving
 //   170      lamp post on paving 171 fence gate            172 red roof slope with chimney
 //   173..177 on colour 0 (see-through around them): barrel, crate, pot, lantern, chest
 //   178      marker tile (never on the map)
@@ -564,9 +564,9 @@ void Fields(std::vector<Picture>& tiles) {
       uint32_t h = Hash(uint32_t(x), uint32_t(y), 402) & 255;
       int inRow = y % 4;
       uint8_t colour = 43;
-      if (inRow == 3) colour = 115;
-      else if (inRow == 0) colour = (x % 2) ? 14 : 44;
-      else if (h < 60) colour = 116;
+      if (inRow == 3) colour = 139;
+      else if (inRow == 0) colour = (x % 2) ? 92 : 67;
+      else if (h < 60) colour = 115;
       At(wheat, x, y) = colour;
     }
   tiles[TileWheat] = wheat;
@@ -582,39 +582,28 @@ void Props(std::vector<Picture>& tiles) {
   tiles[TileHaystack] = OnGround(Grass, {
       "................",
       "................",
-      "......KKKK......",
-      "....KKjYjhKK....",
-      "...KjYjhjjhhK...",
-      "..KjYhjjhjhhJK..",
-      "..KYjjhjjhhjJK..",
-      ".KjYhjjhjjhhJJK.",
-      ".KYjjhjjhhjhJJK.",
-      ".KjhjjhjjhhJJJK.",
-      ".KhjjhjjhhjJJJK.",
-      ".KJhhJhhJJhJJJK.",
-      "..KJJJJJJJJJJKs.",
-      "..sKKKKKKKKKKss.",
+      "................",
+      "...KKKKKKKKKK...",
+      "..KjjjjjjjjjjK..",
+      "..KjhjjhjjhjhK..",
+      "..KhhhhhhhhhhK..",
+      "..KhhJhhhJhhhK..",
+      "..KWWWWWWWWWWK..",
+      "..KhhhhJhhhhhK..",
+      "..KhJhhhhhJhJK..",
+      "..KhhhhhhhhhhK..",
+      "..KJJJJJJJJJJK..",
+      "..KKKKKKKKKKKKs.",
       "...sssssssssss..",
       "................",
-  });
-  tiles[TileWoodpile] = OnGround(Grass, {
-      "................",
-      "................",
-      "................",
-      "................",
-      "....KKK.KKK.....",
-      "...KtotKtotK....",
-      "...KoWoKoWoK....",
-      "..KKtotKtotKKK..",
-      ".KtotKKKKKKtotK.",
-      ".KoWoKtotKKoWoK.",
-      ".KtotKoWoKKtotK.",
-      ".KKKKKtotKKKKKK.",
-      ".KtotKKKKKtotK..",
-      ".KoWoKsssKoWoKs.",
-      ".KtotKs..KtotKs.",
-      "..KKKss...KKKs..",
-  });
+  }, {{'j', 67}, {'h', 43}, {'J', 115}, {'W', 114}});
+  // A woodpile: three logs, then two, then one, seen end on.
+  Picture woodpile = GroundTexture(Grass);
+  DrawArt(woodpile, {"..sssssssssssss.", ".sssssssssssssss"}, Common, 0, 14);
+  const std::vector<std::string> logEnd = {".KKK.", "KtooK", "KoWoK", "KootK", ".KKK."};
+  const int logs[6][2] = {{1, 10}, {6, 10}, {11, 10}, {3, 6}, {8, 6}, {5, 2}};
+  for (const auto& log : logs) DrawArt(woodpile, logEnd, Common, log[0], log[1]);
+  tiles[TileWoodpile] = woodpile;
   tiles[TilePlanter] = OnGround(Paving, {
       "................",
       "................",

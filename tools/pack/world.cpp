@@ -4,9 +4,11 @@
 // then a settling pass makes every cell's corners a pair that has transition tiles, and each
 // cell gets the tile of its corners unless a house, a tree or another object stands on it.
 //
-// Landmarks (cells): the start (84, 77) on the village square (79..90 x 75..82) with the well;
-// roads leave the square to the north (forest, x 84), west (hills, coast), south (fields,
-// beach) and east (bridge over the river near x 124, the lake around (180, 76), the coast).
+// Landmarks (cells): the start (84, 77) on the village square of Wickhollow (79..90 x 76..81)
+// with the well; roads leave the square to the north (the Greywood), west (the Carrow Hills
+// and the Old Ring, the coast), south (fields, the south farm, Saltmarsh Bay) and east (the
+// bridge over the river near x 133, the orchard, Amberlin on the lake around (180, 76), the
+// east woods with the woodcutter's cottage, the coast).
 #include "world.h"
 
 #include <algorithm>
@@ -333,11 +335,11 @@ void LayStoneCircle(Layout& layout) {
 
 // Tracks to the quiet corners: the south farm, the east woods and the south-west shore.
 void LayTracks(Layout& layout) {
+  SetGround(layout, 221, 138, 14, 12, Grass);  // the clearing of the woodcutter's cottage
   LayPath(layout, {{81, 160}, {100, 162}, {112, 168}}, Dirt);                 // to the south farm
   LayPath(layout, {{205, 102}, {214, 128}, {222, 150}, {218, 190}, {226, 222}}, Dirt);  // through the east woods
   LayPath(layout, {{79, 140}, {60, 160}, {42, 190}, {30, 214}}, Dirt);        // to the south-west shore
-  // The woodcutter's cottage in a clearing of the east woods.
-  SetGround(layout, 221, 138, 14, 12, Grass);
+  // The woodcutter's cottage in its clearing.
   LayHouse(layout, House{225, 141, 5, true, 2}, 30);
   PlaceObject(layout, 231, 146, TileWoodpile, false);
   PlaceObject(layout, 223, 146, TileStump, false);

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
       if (!ReadNumber(value, 2000000000, &maxRetraces)) {
         CommandLineError("--max-retraces needs a whole number from 0 to 2000000000, not \"" + value + "\"");
       }
-    } else if (option.rfind("-", 0) == 0) {
+    } else if (option.rfind('-', 0) == 0) {
       CommandLineError("unknown option " + option);
     } else {
       CommandLineError("unexpected argument \"" + option + "\"");
