@@ -113,7 +113,7 @@ int MapPngCommand(int argc, char** argv) {
       const uint8_t* pixels = tiles.Payload.data() + size_t(tile) * (4 + TileSide * TileSide) + 4;
       for (int r = 0; r < TileSide; ++r)
         std::copy(pixels + r * TileSide, pixels + (r + 1) * TileSide,
-                  picture.Pixels.begin() + (size_t(y * TileSide + r) * size_t(side) + size_t(x * TileSide)));
+                  picture.Pixels.data() + size_t(y * TileSide + r) * size_t(side) + size_t(x * TileSide));
     }
   uint8_t palette[768];
   DefaultPaletteRgb(palette);

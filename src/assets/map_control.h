@@ -15,8 +15,9 @@ struct MapControlFailure {
 // even, or "&H"/"&O" digits naming a 16-bit pattern (&HFFFF is -1, above it "Overflow").
 // The number at the start of a field counts and the rest is ignored ("12abc" is 12); a field
 // with no number at all ("abc", "&H", an empty field) reads as 0, as the BASIC reader does.
-// A field keeps at most the first 4096 characters of an integer (leading zeros not counted) and
-// the first 32767 of a string; the rest of it is read and passed over, so memory stays bounded.
+// A field keeps at most the first 4096 characters of an integer (a run of leading zeros counts
+// as one) and the first 32767 of a string; the rest of it is read and passed over, so memory
+// stays bounded whatever the file holds.
 
 // Reads the named file into the map control stores; each field is stored as soon as it is
 // read, so a failure part-way leaves the records before it complete. Records beyond the lists'

@@ -387,4 +387,19 @@ TEST(Soak, AnEndlessFieldDoesNotTakeMemoryWithoutEnd) {
   }
 }
 
+// What the reader keeps of an overlong field, seen through the content tool's printout of the
+// same reader's lists: a string's first 32767 characters; an integer's first 4096 characters
+// after its leading zeros, so a long run of zeros still reads as the number behind it.
+TEST(Soak, AnOverlongFieldKeepsItsFirstCharacters) {
+  const std::string dir = MakeTempDir("soak-overlong");
+  const std::string text = "1\r\n" + std::string(100000, '0') + "12," + std::string(5000, '0') + "-3,4,5,6," +
+                           "1." + std::string(5000, '0') + "9\r\n1\r\n1,2,3,4,5," + std::string(40000, 'x') +
+                           "yz\r\n";
+  WriteText(dir + "/long.mcf", text);
+  std::string out, err;
+  ASSERT_EQ(RunProgram(dir, {AssetBinary(), "mcf", "long.mcf"}, &out, &err), 0) << err;
+  EXPECT_NE(out.find("list1\t0\t12\t0\t4\t5\t6\t1\n"), std::string::npos) << out.substr(0, 200);
+  EXPECT_NE(out.find("list2\t0\t1\t2\t3\t4\t5\t\"" + std::string(32767, 'x') + "\"\n"), std::string::npos);
+}
+
 }  // namespace

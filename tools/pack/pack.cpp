@@ -45,30 +45,30 @@ bool MakeDirectories(const std::string& dir, std::string* error) {
 
 }  // namespace
 
-bool BuildPack(std::vector<PackFile>* out, std::string* error) {
-  std::vector<PackFile> files;
+bool BuildPack(std::vector<PackFile>* files, std::string* error) {
+  std::vector<PackFile> made;
   std::vector<std::vector<Picture>> sets = DrawSpriteSets();
   for (int set = 0; set < 4; ++set) {
     PackFile file{"mfig0" + std::to_string(set + 1) + ".mpx", true, {}};
     for (const Picture& figure : sets[size_t(set)]) AppendRecord(&file.Bytes, figure);
-    files.push_back(file);
+    made.push_back(file);
   }
   PackFile tiles{"mtil01.mpx", true, {}};
   for (const Picture& tile : DrawTileSet()) AppendRecord(&tiles.Bytes, tile);
-  files.push_back(tiles);
+  made.push_back(tiles);
   PackFile logo{"triangle.mpx", true, {}};
   AppendRecord(&logo.Bytes, DrawTriangleLogo());
-  files.push_back(logo);
+  made.push_back(logo);
   World world = BuildWorld();
   if (world.UnjoinedCells > 0) {
     *error = "internal error: " + std::to_string(world.UnjoinedCells) + " map cells have no tile that joins their corners";
     return false;
   }
   for (int piece = 0; piece < 3; ++piece)
-    files.push_back(PackFile{MapPieces[piece].Name, true, MapPiecePayload(world.Cells.data(), piece)});
+    made.push_back(PackFile{MapPieces[piece].Name, true, MapPiecePayload(world.Cells.data(), piece)});
   std::string control = MapControlText(world);
-  files.push_back(PackFile{"1.mcf", false, std::vector<uint8_t>(control.begin(), control.end())});
-  *out = files;
+  made.push_back(PackFile{"1.mcf", false, std::vector<uint8_t>(control.begin(), control.end())});
+  *files = made;
   return true;
 }
 
