@@ -1,6 +1,8 @@
 // Whole-file reads, replacing writes, same-file checks and memory-image files for vestrel-asset.
 #include "tool_files.h"
 
+#include "machine/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,7 +60,22 @@ bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8
   return true;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+bool WriteFileReplacing(const std::string& requested, const std::vector<uint8_t>& bytes, std::string* error) {
+  std::string path;
+  unsigned mode;
+  switch (DosReplaceTarget(requested.c_str(), &path, &mode)) {
+    case DosOk:
+      break;
+    case DosPathNotFound:
+      *error = "its directory does not exist";
+      return false;
+    case DosAccessDenied:
+      *error = "is not a regular file that can be replaced";
+      return false;
+    default:
+      *error = "cannot be written: " + ErrnoText(errno);
+      return false;
+  }
   std::string temporary = path + ".tmp-XXXXXX";
   std::vector<char> name(temporary.begin(), temporary.end());
   name.push_back('\0');
@@ -67,7 +84,7 @@ bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
     *error = "cannot create a temporary file beside it: " + ErrnoText(errno);
     return false;
   }
-  fchmod(fd, 0644);
+  fchmod(fd, mode_t(mode));
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);

@@ -1,5 +1,6 @@
 // vestrel-asset, the content tool: main() picks a command by its first argument and hands it
 // the rest, with the command's own name as argv[0].
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,7 +9,9 @@
 #include "help.h"
 #include "tool_files.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunCommand(int argc, char** argv) {
   if (argc < 2) return ReportBadCommandLine("", "no command given");
   std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
@@ -28,4 +31,16 @@ int main(int argc, char** argv) {
   if (command == "map-from-csv") return MapFromCsvCommand(commandArgc, commandArgv);
   if (command == "mcf") return McfCommand(commandArgc, commandArgv);
   return ReportBadCommandLine("", "unknown command '" + command + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = RunCommand(argc, argv);
+  // Output that never arrived (a full disk, a closed pipe) is a failure, not a success.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "vestrel-asset: cannot write the output: %s\n", std::strerror(errno));
+    return status == 0 ? 1 : status;
+  }
+  return status;
 }

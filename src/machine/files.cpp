@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -123,22 +124,40 @@ DosError DosOpenRead(const char* name, int* handle) {
   return DosOk;
 }
 
+DosError DosReplaceTarget(const char* name, std::string* target, unsigned* mode) {
+  std::string path = name;
+  if (path.empty()) return DosPathNotFound;
+  *mode = 0644;
+  struct stat info;
+  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    // Replacing a link would cut it: the file it names is the one to replace.
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) return DosPathNotFound;
+    path = resolved;
+    std::free(resolved);
+  }
+  if (!DirectoryExists(DirectoryOf(path))) return DosPathNotFound;
+  if (stat(path.c_str(), &info) == 0) {
+    // A device, a pipe or a directory is never replaced by a rename.
+    if (!S_ISREG(info.st_mode)) return DosAccessDenied;
+    if (access(path.c_str(), W_OK) != 0) return FromErrno(errno, path);
+    *mode = info.st_mode & 07777;
+  }
+  *target = path;
+  return DosOk;
+}
+
 DosError DosCreate(const char* name, int* handle) {
   int slot = FreeSlot();
   if (slot < 0) return DosTooManyFiles;
-  std::string target = name;
-  if (target.empty()) return DosPathNotFound;
-  std::string directory = DirectoryOf(target);
-  if (!DirectoryExists(directory)) return DosPathNotFound;
-  struct stat info;
-  if (stat(target.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return DosAccessDenied;
-    if (access(target.c_str(), W_OK) != 0) return FromErrno(errno, target);
-  }
+  std::string target;
+  unsigned mode;
+  DosError error = DosReplaceTarget(name, &target, &mode);
+  if (error != DosOk) return error;
   std::string temporary = target + ".XXXXXX";
   int descriptor = mkstemp(temporary.data());
   if (descriptor < 0) return FromErrno(errno, target);
-  fchmod(descriptor, 0644);
+  fchmod(descriptor, mode_t(mode));
   Handles[slot] = {descriptor, true, target, temporary};
   *handle = slot;
   return DosOk;

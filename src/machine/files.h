@@ -4,6 +4,7 @@
 // is closed after every byte was written.
 #pragma once
 #include <cstdint>
+#include <string>
 
 enum DosError : int {
   DosOk = 0,
@@ -27,6 +28,9 @@ DosError DosOpenRead(const char* name, int* handle);
 // Creates (or replaces) a file for writing. The bytes go to a temporary file beside it; the
 // target is replaced by DosClose, and left as it was by DosDiscard or a failure.
 DosError DosCreate(const char* name, int* handle);
+// The file a write to name replaces: a symbolic link's target, checked to be a regular file
+// (or not there yet) in a directory that exists; *mode is the permission bits it keeps.
+DosError DosReplaceTarget(const char* name, std::string* target, unsigned* mode);
 // Reads up to count bytes; *got tells how many arrived (0 at the end of the file).
 DosError DosRead(int handle, void* destination, uint32_t count, uint32_t* got);
 // Writes count bytes; *written tells how many were taken. A short write is DosDiskFull.
