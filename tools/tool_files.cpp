@@ -60,10 +60,10 @@ bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8
   return true;
 }
 
-bool WriteFileReplacing(const std::string& requested, const std::vector<uint8_t>& bytes, std::string* error) {
-  std::string path;
+bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  std::string target;
   unsigned mode;
-  switch (DosReplaceTarget(requested.c_str(), &path, &mode)) {
+  switch (DosReplaceTarget(path.c_str(), &target, &mode)) {
     case DosOk:
       break;
     case DosPathNotFound:
@@ -76,7 +76,7 @@ bool WriteFileReplacing(const std::string& requested, const std::vector<uint8_t>
       *error = "cannot be written: " + ErrnoText(errno);
       return false;
   }
-  std::string temporary = path + ".tmp-XXXXXX";
+  std::string temporary = target + ".tmp-XXXXXX";
   std::vector<char> name(temporary.begin(), temporary.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());
@@ -102,7 +102,7 @@ bool WriteFileReplacing(const std::string& requested, const std::vector<uint8_t>
     unlink(name.data());
     return false;
   }
-  if (rename(name.data(), path.c_str()) != 0) {
+  if (rename(name.data(), target.c_str()) != 0) {
     *error = "cannot put the new file in place: " + ErrnoText(errno);
     unlink(name.data());
     return false;

@@ -1,6 +1,7 @@
 // The map control file reader: fields read one at a time from a text file into the two counts
 // and the two record lists, with the field syntax of the BASIC-style reader the format comes from.
 #include "assets/map_control.h"
+#include "assets/memory_image.h"
 
 #include <cstdint>
 #include <string>
@@ -284,27 +285,13 @@ MapControlFailure ReadOpenFile(int handle) {
   return failure;
 }
 
-std::string OpenMessage(DosError error) {
-  switch (error) {
-    case DosPathNotFound:
-      return "Path not found";
-    case DosAccessDenied:
-      return "Path/File access error";
-    case DosSharingViolation:
-      return "Permission denied";
-    case DosTooManyFiles:
-      return "Too many files";
-    default:
-      return "File not found";
-  }
-}
 
 }  // namespace
 
 MapControlFailure ReadMapControlFrom(const std::string& name) {
   int handle;
   DosError opened = DosOpenRead(name.c_str(), &handle);
-  if (opened != DosOk) return MapControlFailure{OpenMessage(opened), ""};
+  if (opened != DosOk) return MapControlFailure{OpenReadMessage(opened), ""};
   MapControlFailure failure = ReadOpenFile(handle);
   DosClose(handle);
   return failure;
@@ -314,7 +301,7 @@ void ReadMapControlFile() {
   const std::string name = "1.mcf";
   int handle;
   DosError opened = DosOpenRead(name.c_str(), &handle);
-  if (opened != DosOk) FatalError(OpenMessage(opened), name);
+  if (opened != DosOk) FatalError(OpenReadMessage(opened), name);
   MapControlFailure failure = ReadOpenFile(handle);
   if (!failure.Message.empty()) FatalError(failure.Message, name + " (" + failure.Detail + ")");
   // The file is left open, as the original reader leaves it: the program's end closes it.

@@ -7,11 +7,6 @@
 #include "flow/frame.h"
 #include "machine/files.h"
 
-namespace {
-
-FileFailure Failure(const std::string& message, const std::string& detail = "") { return FileFailure{message, detail}; }
-
-// DOS's answer to an open for reading, as the system's messages name it.
 std::string OpenReadMessage(DosError error) {
   switch (error) {
     case DosPathNotFound:
@@ -27,20 +22,20 @@ std::string OpenReadMessage(DosError error) {
   }
 }
 
+namespace {
+
+FileFailure Failure(const std::string& message, const std::string& detail = "") { return FileFailure{message, detail}; }
+
 // DOS's answer to a create, or to the close that puts the written file in place. A create
 // that finds no room is short of a directory entry, which DOS reports as too many files.
 std::string WriteMessage(DosError error, bool creating) {
   switch (error) {
     case DosPathNotFound:
-      return "Path not found";
     case DosAccessDenied:
-      return "Path/File access error";
     case DosSharingViolation:
-      return "Permission denied";
     case DosTooManyFiles:
-      return "Too many files";
     case DosFileNotFound:
-      return "File not found";
+      return OpenReadMessage(error);
     case DosDiskFull:
       return creating ? "Too many files" : "Disk full";
     default:

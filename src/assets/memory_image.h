@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/files.h"
 #include "machine/machine.h"
 
 inline constexpr uint32_t MemoryImageHeaderBytes = 7;
@@ -23,6 +24,10 @@ struct FileFailure {
   std::string Message;
   std::string Detail;
 };
+
+// The system's message for a failed open for reading: "Path not found", "Path/File access
+// error", "Permission denied" (a sharing or lock violation), "Too many files", else "File not found".
+std::string OpenReadMessage(DosError error);
 
 // Reads the header and then exactly `length` payload bytes to destination.Bytes; bytes behind
 // the payload are never read. A payload longer than destination.Size fails with "Bad file

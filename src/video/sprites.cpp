@@ -1,5 +1,6 @@
 // PutSprite, PutSpriteSolid, PutSpriteFast and GetSprite: image records into and out of surfaces,
-// clipped once per call and copied a row at a time, 16 pixels at a time where a row allows.
+// clipped once per call and copied a row at a time, 16 pixels at a time where a row allows; an
+// image wholly inside the surface goes straight through its rows without any clipping test.
 #include "video/sprites.h"
 
 #include <emmintrin.h>
@@ -25,8 +26,9 @@ ImageShape ReadShape(MemoryBlock image, uint16_t offset) {
   shape.Width = int32_t(uint16_t(header[0] | (header[1] << 8)) >> 3);
   int32_t height = int32_t(uint16_t(header[2] | (header[3] << 8)));
   if (shape.Width == 0 || height == 0) return ImageShape{0, 0, nullptr};
-  uint32_t pixelBytes = image.Size - offset - ImageHeaderBytes;
-  shape.Rows = int32_t(std::min<uint32_t>(uint32_t(height), pixelBytes / uint32_t(shape.Width)));
+  const uint64_t pixelBytes = image.Size - offset - ImageHeaderBytes;
+  // Nearly every record lies wholly inside its block; only one cut short needs the division.
+  shape.Rows = uint64_t(height) * uint64_t(shape.Width) <= pixelBytes ? height : int32_t(pixelBytes / uint64_t(shape.Width));
   shape.Pixels = header + ImageHeaderBytes;
   return shape;
 }
@@ -122,10 +124,59 @@ void PutInPixelOrder(const ImageShape& shape, int16_t x, int16_t y, MemoryBlock 
   }
 }
 
+// Rows of a width that is a multiple of 16 (Groups groups, or groups when Groups is 0), from
+// a record whose rows follow each other into a surface row after row.
+template <bool Solid, int32_t Groups>
+inline void PutGroups(uint8_t* destination, const uint8_t* source, int32_t rows, int32_t groups) {
+  if (Groups != 0) groups = Groups;
+  for (int32_t r = 0; r < rows; ++r, destination += ScreenWidth)
+    for (int32_t k = 0; k < groups; ++k, source += 16) {
+      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+      if (!Solid) s = Blend(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + 16 * k)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 16 * k), s);
+    }
+}
+
+template <bool Solid>
+void PutWhole(uint8_t* destination, const ImageShape& shape) {
+  const uint8_t* source = shape.Pixels;
+  if (shape.Width == 16) {
+    // Tiles and the characters: the row count known at compile time unrolls the loop.
+    if (shape.Rows == 16)
+      PutGroups<Solid, 1>(destination, source, 16, 1);
+    else if (shape.Rows == 32)
+      PutGroups<Solid, 1>(destination, source, 32, 1);
+    else
+      PutGroups<Solid, 1>(destination, source, shape.Rows, 1);
+  } else if (shape.Width % 16 == 0) {
+    PutGroups<Solid, 0>(destination, source, shape.Rows, shape.Width / 16);
+  } else {
+    for (int32_t r = 0; r < shape.Rows; ++r, source += shape.Width, destination += ScreenWidth)
+      (Solid ? CopyRow : BlendRow)(destination, source, shape.Width);
+  }
+}
+
+// An image wholly on the 320 x 200 area, with every byte it covers inside the surface's block
+// and its pixels apart from that block, is drawn without any per-row test. Returns false,
+// drawing nothing, for every other put.
+bool PutInside(const ImageShape& shape, int16_t x, int16_t y, MemoryBlock surface, uint16_t surfaceOffset, bool solid) {
+  if (x < 0 || y < 0 || int32_t(x) + shape.Width > ScreenWidth || int32_t(y) + shape.Rows > ScreenHeight) return false;
+  // All small: the offset below 65536, the rest below 64000.
+  const uint32_t at = uint32_t(surfaceOffset) + uint32_t(y) * ScreenWidth + uint32_t(x);
+  const uint32_t end = at + uint32_t(shape.Rows - 1) * ScreenWidth + uint32_t(shape.Width);
+  if (end > surface.Size || Overlaps(shape.Pixels, uint64_t(shape.Width) * uint64_t(shape.Rows), surface.Bytes, surface.Size)) return false;
+  if (solid)
+    PutWhole<true>(surface.Bytes + at, shape);
+  else
+    PutWhole<false>(surface.Bytes + at, shape);
+  return true;
+}
+
 void PutClipped(MemoryBlock image, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surface, uint16_t surfaceOffset, bool solid) {
   ImageShape shape = ReadShape(image, imageOffset);
+  if (shape.Rows == 0 || PutInside(shape, x, y, surface, surfaceOffset, solid)) return;
   ClippedPut clip;
-  if (shape.Rows == 0 || !ClipPut(shape, x, y, &clip)) return;
+  if (!ClipPut(shape, x, y, &clip)) return;
   if (Overlaps(shape.Pixels, uint64_t(shape.Width) * shape.Rows, surface.Bytes, surface.Size)) {
     PutInPixelOrder(shape, x, y, surface, surfaceOffset, solid);
     return;

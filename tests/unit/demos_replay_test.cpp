@@ -13,15 +13,6 @@
 
 namespace {
 
-const std::string& FixtureDir() {
-  static const std::string dir = [] {
-    std::string made = MakeTempDir("demos-fixture");
-    WriteFixtureData(made);
-    return made;
-  }();
-  return dir;
-}
-
 const std::string& OutOfRangeDir() {
   static const std::string dir = [] {
     std::string made = MakeTempDir("demos-out-of-range");
@@ -42,7 +33,7 @@ std::vector<const ReplayFrame*> Triggered(const ReplayRun& run, const std::strin
 
 // A script of plain keys ending at a key wait: the idle frames are the title, the menu, then
 // one per key after the menu choice, the last one after the script's last key.
-ReplayRun RunToIdle(const std::string& script, const std::string& dir = FixtureDir()) {
+ReplayRun RunToIdle(const std::string& script, const std::string& dir = FixtureDataDir()) {
   ReplayRun run = RunReplay(dir, script);
   EXPECT_EQ(run.Status, 0) << script << "\n" << run.Stderr;
   return run;
@@ -317,7 +308,7 @@ TEST(DemosReplay, MapNumbersNamingNoTileDrawNothing) {
 TEST(DemosReplay, ExitScreenShowsTheCreditsAndTheTriangleThenAnyKeyEnds) {
   for (const std::string key : {"x", "Up", "F12", "Esc"}) {
     SCOPED_TRACE(key);
-    ReplayRun run = RunReplay(FixtureDir(), "x 3 " + key);
+    ReplayRun run = RunReplay(FixtureDataDir(), "x 3 " + key);
     EXPECT_EQ(run.Status, 0) << run.Stderr;
     std::vector<const ReplayFrame*> idle = Triggered(run, "idle");
     ASSERT_EQ(idle.size(), 3u);

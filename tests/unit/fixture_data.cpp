@@ -1,6 +1,7 @@
 // The fixture data set: the ten data files written byte by byte, and pictures composed from
 // the same pixel rules for comparing frames.
 #include "fixture_data.h"
+#include "replay_harness.h"
 
 #include <cstdio>
 #include <cstring>
@@ -259,4 +260,13 @@ std::string DescribeDifference(const std::vector<uint8_t>& actual, const Expecte
   if (count == 0) return "";
   return std::to_string(count) + " pixels differ, first at (" + std::to_string(first % 320) + ", " + std::to_string(first / 320) +
          "): " + std::to_string(actual[first]) + " instead of " + std::to_string(expected.Pixels[first]);
+}
+
+const std::string& FixtureDataDir() {
+  static const std::string dir = [] {
+    std::string made = MakeTempDir("fixture-data");
+    WriteFixtureData(made);
+    return made;
+  }();
+  return dir;
 }

@@ -15,6 +15,8 @@ struct FixtureOptions {
 // (which must exist) as memory-image files written byte by byte here, not by the code under
 // test. A test that needs a missing file deletes it afterwards.
 void WriteFixtureData(const std::string& dir, const FixtureOptions& options = {});
+// A directory holding the default fixture, written once per test run; tests only read it.
+const std::string& FixtureDataDir();
 
 // Tile k, 1..177: colour k, the diagonal x == y colour 255; tiles with k % 4 == 2 have a hole of
 // colour 0 at x and y 4..11. Tile 0 is all colour 0, tile 178 a marker (colours 250 and 251).

@@ -6,30 +6,14 @@
 
 namespace {
 
-const std::string& DataDir() {
-  static const std::string dir = [] {
-    std::string made = MakeTempDir("flow-data");
-    WriteFixtureData(made);
-    return made;
-  }();
-  return dir;
-}
-
-std::vector<const ReplayFrame*> IdleFrames(const ReplayRun& run) {
-  std::vector<const ReplayFrame*> idle;
-  for (const ReplayFrame& frame : run.Frames)
-    if (frame.Trigger == "idle") idle.push_back(&frame);
-  return idle;
-}
-
 TEST(FlowReplay, TitleKeysTypedAhead) {
   // One key typed before the title's wait is dropped: the title waits (an idle frame at 0).
-  ReplayRun one = RunReplay(DataDir(), "@0 a");
+  ReplayRun one = RunReplay(FixtureDataDir(), "@0 a");
   EXPECT_EQ(one.Status, 0) << one.Stderr;
   ASSERT_EQ(IdleFrames(one).size(), 1u);
   EXPECT_EQ(IdleFrames(one)[0]->Retrace, 0u);
   // Two keys typed ahead: the title passes at once and still fades for its full 101 passes.
-  ReplayRun two = RunReplay(DataDir(), "@0 a @0 b");
+  ReplayRun two = RunReplay(FixtureDataDir(), "@0 a @0 b");
   EXPECT_EQ(two.Status, 0) << two.Stderr;
   std::vector<const ReplayFrame*> idle = IdleFrames(two);
   ASSERT_EQ(idle.size(), 1u);
@@ -39,7 +23,7 @@ TEST(FlowReplay, TitleKeysTypedAhead) {
 
 TEST(FlowReplay, AnyKeyEndsTheTitle) {
   for (const char* key : {"Up", "F12", "Esc", "Space", "Enter", "Del"}) {
-    ReplayRun run = RunReplay(DataDir(), key);
+    ReplayRun run = RunReplay(FixtureDataDir(), key);
     EXPECT_EQ(run.Status, 0) << key << run.Stderr;
     std::vector<const ReplayFrame*> idle = IdleFrames(run);
     ASSERT_EQ(idle.size(), 2u) << key;
@@ -48,7 +32,7 @@ TEST(FlowReplay, AnyKeyEndsTheTitle) {
 }
 
 TEST(FlowReplay, MenuIgnoresOtherKeysWithoutRedrawing) {
-  ReplayRun run = RunReplay(DataDir(), "x 4 Up Esc q Enter F1 0 Space");
+  ReplayRun run = RunReplay(FixtureDataDir(), "x 4 Up Esc q Enter F1 0 Space");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   std::vector<const ReplayFrame*> idle = IdleFrames(run);
   ASSERT_EQ(idle.size(), 10u);
@@ -62,7 +46,7 @@ TEST(FlowReplay, MenuIgnoresOtherKeysWithoutRedrawing) {
 }
 
 TEST(FlowReplay, MenuIsDrawnAgainAfterEachDemonstration) {
-  ReplayRun run = RunReplay(DataDir(), "x 1 q 2 Esc 1 Enter @30 Esc");
+  ReplayRun run = RunReplay(FixtureDataDir(), "x 1 q 2 Esc 1 Enter @30 Esc");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   std::vector<const ReplayFrame*> idle = IdleFrames(run);
   ASSERT_GE(idle.size(), 4u);

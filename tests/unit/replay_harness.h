@@ -35,6 +35,14 @@ std::string PackDir();
 // A fresh empty directory under the test temp area.
 std::string MakeTempDir(const std::string& tag);
 
+// The run's idle frames, in order.
+inline std::vector<const ReplayFrame*> IdleFrames(const ReplayRun& run) {
+  std::vector<const ReplayFrame*> idle;
+  for (const ReplayFrame& frame : run.Frames)
+    if (frame.Trigger == "idle") idle.push_back(&frame);
+  return idle;
+}
+
 inline uint8_t PixelAt(const ReplayFrame& frame, int x, int y) { return frame.Pixels[size_t(y) * 320 + size_t(x)]; }
 // The 6-bit colour register value behind an 8-bit palette byte written as (v << 2) | (v >> 4).
 inline int SixBit(uint8_t written) { return written >> 2; }

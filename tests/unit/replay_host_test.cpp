@@ -14,16 +14,6 @@
 
 namespace {
 
-// The menu loads the data files, so a run past the title needs them: the tests' fixture set.
-const std::string& DataDir() {
-  static const std::string dir = [] {
-    std::string made = MakeTempDir("replay-data");
-    WriteFixtureData(made);
-    return made;
-  }();
-  return dir;
-}
-
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
@@ -88,7 +78,7 @@ TEST(ReplayHost, FadeWritesOneRetraceFramePerStepThenWaitsUnseen) {
 }
 
 TEST(ReplayHost, MenuFollowsTheFadeAndTheScriptEndsAtItsIdlePoint) {
-  const std::string& dir = DataDir();
+  const std::string& dir = FixtureDataDir();
   ReplayRun run = RunReplay(dir, "x");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   ASSERT_EQ(run.Frames.size(), 65u);
@@ -110,7 +100,7 @@ TEST(ReplayHost, IdleProgramJumpsToADelayedKey) {
 }
 
 TEST(ReplayHost, DelayedKeysArriveDuringRetraceWaits) {
-  const std::string& dir = DataDir();
+  const std::string& dir = FixtureDataDir();
   // The animation polls on its own and never idles: only a delayed key can stop it.
   ReplayRun stopped = RunReplay(dir, "x 1 Enter @100 Esc");
   EXPECT_EQ(stopped.Status, 0) << stopped.Stderr;
@@ -132,7 +122,7 @@ TEST(ReplayHost, DelayedKeysArriveDuringRetraceWaits) {
 }
 
 TEST(ReplayHost, ExitScreenEndsTheProgramWithAnEndFrame) {
-  const std::string& dir = DataDir();
+  const std::string& dir = FixtureDataDir();
   ReplayRun run = RunReplay(dir, "x 3 x y");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   ASSERT_GE(run.Frames.size(), 3u);

@@ -22,22 +22,6 @@ constexpr bool Sanitized = true;
 constexpr bool Sanitized = false;
 #endif
 
-const std::string& DataDir() {
-  static const std::string dir = [] {
-    std::string made = MakeTempDir("soak-data");
-    WriteFixtureData(made);
-    return made;
-  }();
-  return dir;
-}
-
-std::vector<const ReplayFrame*> IdleFrames(const ReplayRun& run) {
-  std::vector<const ReplayFrame*> idle;
-  for (const ReplayFrame& frame : run.Frames)
-    if (frame.Trigger == "idle") idle.push_back(&frame);
-  return idle;
-}
-
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -51,7 +35,7 @@ TEST(Soak, AThousandKeysAtOnceKeepFifteenAndTheProgramGoesOn) {
   std::string script = "x 2";
   for (int k = 0; k < 1000; ++k) script += " @0 Right";
   script += " Esc 3 y";
-  ReplayRun run = RunReplay(DataDir(), script);
+  ReplayRun run = RunReplay(FixtureDataDir(), script);
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   std::vector<const ReplayFrame*> idle = IdleFrames(run);
   // The title, the menu, the walkaround after the flood, the menu again, the exit screen.
@@ -73,7 +57,7 @@ TEST(Soak, TheRingKeepsExactlyFifteenKeysTypedAtOnce) {
     std::string script = "x 1 Enter";
     for (int k = 2; k <= 1000; ++k) script += k == place ? " @0 Esc" : " @0 a";
     script += " @3000 q";
-    ReplayRun run = RunReplay(DataDir(), script);
+    ReplayRun run = RunReplay(FixtureDataDir(), script);
     EXPECT_EQ(run.Status, 0) << run.Stderr;
     std::vector<const ReplayFrame*> idle = IdleFrames(run);
     // The title, the menu, the choice, the menu after the animation; then, when Esc stopped
@@ -241,7 +225,7 @@ ExpectedPicture Expected(const Screen& screen) {
 TEST(Soak, AShortRandomWalkShowsWhatItsModelExpectsAtEveryKeyWait) {
   RandomWalk walk = MakeWalk(7, 1500, true);
   ASSERT_GT(walk.Animations, 0);
-  ReplayRun run = RunReplay(DataDir(), walk.Script, {"--max-retraces", MaxRetraces});
+  ReplayRun run = RunReplay(FixtureDataDir(), walk.Script, {"--max-retraces", MaxRetraces});
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   std::vector<const ReplayFrame*> idle = IdleFrames(run);
   ASSERT_EQ(idle.size(), walk.IdleScreens.size());
