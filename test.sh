@@ -1,7 +1,9 @@
-#!/bin/sh
+#!/bin/bash
 # Runs the whole test suite: a normal build, then the same suite built with AddressSanitizer
 # and UBSan, then each fuzzer for a bounded time (FUZZ_SECONDS, default 60) when clang is here.
 set -e
+# ctest runs behind a pipe to keep its log: let its status, not tee's, count.
+set -o pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
 vestrel_require_packages $VESTREL_BUILD_PACKAGES $VESTREL_TEST_PACKAGES
@@ -10,18 +12,28 @@ jobs=$(nproc)
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" | tee build/ctest.log
 
 echo "== build and test with AddressSanitizer and UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESTREL_SANITIZE=ON -DVESTREL_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" | tee build-asan/ctest.log
 
 if command -v clang++ >/dev/null 2>&1 && [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz (${FUZZ_SECONDS:-60} s each)"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVESTREL_FUZZ=ON -DVESTREL_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$jobs"
-  sh scripts/fuzz.sh build-fuzz "${FUZZ_SECONDS:-60}"
+  bash scripts/fuzz.sh build-fuzz "${FUZZ_SECONDS:-60}"
 fi
+
+# One closing line for both suites: N passed, N failed.
+total=0
+failed=0
+for log in build/ctest.log build-asan/ctest.log; do
+  line=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+  total=$((total + $(echo "$line" | sed -E 's/.* out of ([0-9]+).*/\1/')))
+  failed=$((failed + $(echo "$line" | sed -E 's/.*, ([0-9]+) tests failed.*/\1/')))
+done
+echo "tests: $((total - failed)) passed, $failed failed"

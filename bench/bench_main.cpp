@@ -20,8 +20,8 @@
 #include "flow/stores.h"
 #include "machine/files.h"
 #include "machine/machine.h"
+#include "machine/picture.h"
 #include "peers.h"
-#include "present.h"
 #include "reference.h"
 #include "video/fades.h"
 #include "video/sprites.h"
@@ -68,7 +68,6 @@ uint8_t LimitBuffer[ScreenBytes];
 uint8_t LimitScreen[ScreenBytes];
 uint32_t LimitFrame[ScreenBytes];
 uint8_t LimitRegisters[256][3];
-uint32_t VestrelFrame[ScreenBytes];
 int FadePasses;
 
 // The walkaround screen from its start position as it must look.
@@ -234,7 +233,7 @@ void RunOnce(Work work, Impl impl, [[maybe_unused]] bool checking) {
           // One byte of the picture changes every frame, the last one, so the change test
           // reads the whole screen before it finds it.
           ScreenMemory[ScreenBytes - 1] ^= 1;
-          PresentFrame(VestrelFrame);
+          UpdatePicture();
           break;
 #if VESTREL_BENCH_ALLEGRO
         case Allegro4: AllegroPresent(); break;
@@ -246,7 +245,7 @@ void RunOnce(Work work, Impl impl, [[maybe_unused]] bool checking) {
         default: break;
       }
       break;
-    case PresentUnchanged: PresentFrame(VestrelFrame); break;
+    case PresentUnchanged: UpdatePicture(); break;
     case FadePass:
       if (impl == Vestrel) VestrelFade();
       if (impl == Limit) LimitFade();
@@ -363,7 +362,7 @@ void ReadScreen(Impl impl, uint8_t* pixels) {
 
 void ReadPicture(Impl impl, uint32_t* pixels) {
   switch (impl) {
-    case Vestrel: std::memcpy(pixels, VestrelFrame, sizeof VestrelFrame); break;
+    case Vestrel: std::memcpy(pixels, PicturePixels, sizeof PicturePixels); break;
 #if VESTREL_BENCH_ALLEGRO
     case Allegro4: AllegroReadPresented(pixels); break;
 #endif
@@ -393,8 +392,8 @@ void Prepare(Work work, Impl impl) {
   }
   if (work == Present || work == PresentUnchanged) {
     WriteScreen(impl, ReferenceScreen);
-    ForgetPresentedFrame();
-    if (work == PresentUnchanged) PresentFrame(VestrelFrame);
+    ForgetPicture();
+    if (work == PresentUnchanged) UpdatePicture();
   }
 }
 
@@ -402,7 +401,7 @@ std::string CheckPicture(Impl impl) {
   static uint8_t screen[ScreenBytes];
   static uint32_t got[ScreenBytes], want[ScreenBytes];
   WriteScreen(impl, ReferenceScreen);
-  ForgetPresentedFrame();
+  ForgetPicture();
   RunOnce(Present, impl, true);
   ReadScreen(impl, screen);
   ReferencePicture(screen, want);
@@ -417,20 +416,20 @@ std::string CheckPicture(Impl impl) {
 std::string CheckUnchanged() {
   static uint32_t before[ScreenBytes], want[ScreenBytes];
   std::memcpy(ScreenMemory, ReferenceScreen, ScreenBytes);
-  ForgetPresentedFrame();
-  if (!PresentFrame(VestrelFrame)) return "the first frame was not converted";
-  std::memcpy(before, VestrelFrame, sizeof before);
-  if (PresentFrame(VestrelFrame)) return "an unchanged frame was converted again";
-  if (std::memcmp(before, VestrelFrame, sizeof before) != 0) return "an unchanged frame changed the picture";
+  ForgetPicture();
+  if (!UpdatePicture()) return "the first frame was not converted";
+  std::memcpy(before, PicturePixels, sizeof before);
+  if (UpdatePicture()) return "an unchanged frame was converted again";
+  if (std::memcmp(before, PicturePixels, sizeof before) != 0) return "an unchanged frame changed the picture";
   // A changed colour register alone is a change, and so is a changed pixel.
   OutPort(PortDacWriteIndex, ReferenceScreen[0]);
   for (int component = 1; component <= 3; ++component) OutPort(PortDacData, uint8_t(component));
-  if (!PresentFrame(VestrelFrame) || VestrelFrame[0] != 0xFF04080Cu) return "a changed colour register was not shown";
+  if (!UpdatePicture() || PicturePixels[0] != 0xFF04080Cu) return "a changed colour register was not shown";
   MachineLoadDefaultPalette();
   ScreenMemory[64000 - 321] ^= 0x55;
-  if (!PresentFrame(VestrelFrame)) return "a changed pixel was not shown";
+  if (!UpdatePicture()) return "a changed pixel was not shown";
   ReferencePicture(ScreenMemory, want);
-  std::string picture = ComparePicture(VestrelFrame, want, 0, true);
+  std::string picture = ComparePicture(PicturePixels, want, 0, true);
   std::memcpy(ScreenMemory, ReferenceScreen, ScreenBytes);
   return picture;
 }

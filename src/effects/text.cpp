@@ -45,11 +45,26 @@ void DrawText(MemoryBlock surface, uint16_t offset, int16_t x, int16_t y, const 
   size_t first = 0;
   if (x <= -7) first = size_t((-7 - int(x)) / 8 + 1);
   const size_t count = text.size();
+  // A line whose eight rows lie on the surface and inside the block draws each cell that lies
+  // wholly on the surface as its eight rows, without a test.
+  const bool lineInside = y >= 0 && y <= ScreenHeight - 8 && uint64_t(offset) + uint64_t(y + 8) * ScreenWidth <= surface.Size;
+  uint8_t* const line = lineInside ? surface.Bytes + offset + size_t(y) * ScreenWidth : nullptr;
   for (size_t i = first; i < count; ++i) {
     // left = x + 8 * i stays within 16 bits: the call ends at the first cell right of 319.
     const int left = int(x) + 8 * int(i);
     if (left > 319) return;
     const uint8_t* glyph = RomFont[uint8_t(text[i]) & 0x7F];
+    if (lineInside && left >= 0 && left <= ScreenWidth - 8) {
+      uint8_t* cell = line + left;
+      for (int j = 0; j < 8; ++j, cell += ScreenWidth) {
+        const uint64_t mask = RowMask[glyph[j]];
+        uint64_t pixels;
+        std::memcpy(&pixels, cell, 8);
+        pixels = (pixels & ~mask) | (rowFill[j] & mask);
+        std::memcpy(cell, &pixels, 8);
+      }
+      continue;
+    }
     for (int j = firstRow; j < endRow; ++j) {
       const uint64_t mask = RowMask[glyph[j]];
       if (mask == 0) continue;

@@ -55,15 +55,16 @@ bool ClipPut(const ImageShape& shape, int16_t x, int16_t y, ClippedPut* clip) {
   return clip->FirstColumn < clip->EndColumn && clip->FirstRow < clip->EndRow;
 }
 
-// Colour 0 is transparent: where the source byte is 0 the destination keeps its byte.
+// Colour 0 is transparent: where the source byte is 0 the destination keeps its byte. The
+// source is 0 wherever the hole mask is set, so it can be or-ed in whole.
 inline __m128i Blend(__m128i source, __m128i destination) {
   __m128i hole = _mm_cmpeq_epi8(source, _mm_setzero_si128());
-  return _mm_or_si128(_mm_and_si128(hole, destination), _mm_andnot_si128(hole, source));
+  return _mm_or_si128(_mm_and_si128(hole, destination), source);
 }
 
 // One transparent row of count pixels. Blending a byte twice gives the same byte, so the last
 // group of a row may overlap the one before it instead of falling back to single bytes.
-void BlendRow(uint8_t* destination, const uint8_t* source, int32_t count) {
+inline void BlendRow(uint8_t* destination, const uint8_t* source, int32_t count) {
   if (count >= 16) {
     int32_t k = 0;
     for (; k + 16 <= count; k += 16) {
@@ -91,7 +92,7 @@ void BlendRow(uint8_t* destination, const uint8_t* source, int32_t count) {
 
 // One opaque row: 16 bytes at a time, the last group overlapping the one before it; short rows
 // go to memcpy.
-void CopyRow(uint8_t* destination, const uint8_t* source, int32_t count) {
+inline void CopyRow(uint8_t* destination, const uint8_t* source, int32_t count) {
   if (count < 16) {
     std::memcpy(destination, source, size_t(count));
     return;

@@ -2,7 +2,9 @@
 // surfaces near their block's end, and the fast routines against the pixel-order reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -331,6 +333,60 @@ TEST_F(RandomBlits, PutsMatchTheReference) {
     }
     ASSERT_TRUE(a == b) << "round " << round << " routine " << which << " " << w << " x " << h << " at (" << x << ", " << y
                         << ") offset " << surfaceOffset << " block " << blockSize << " record bytes " << record.size();
+  }
+}
+
+TEST_F(RandomBlits, PutsWhollyInsideMatchTheReference) {
+  // Images that lie wholly on the 320 x 200 area (or one column or row past it), widths of
+  // whole 16-byte groups and others, up to the edges, with the surface's block ending just
+  // before, at or just after the last byte the image covers, and records cut short.
+  using Put = void (*)(MemoryBlock, uint16_t, int16_t, int16_t, MemoryBlock, uint16_t);
+  const Put fast[] = {PutSprite, PutSpriteSolid};
+  const Put reference[] = {ReferencePutSprite, ReferencePutSpriteSolid};
+  const int widths[] = {16, 16, 16, 32, 48, 64, 320, 1, 7, 8, 15, 17, 31, 33, 100};
+  Bytes a(ScreenBytes + 64 * 1024 + 1024), b;
+  for (uint8_t& byte : a) byte = uint8_t(Uniform(0, 255));
+  b = a;
+  for (int round = 0; round < 6000; ++round) {
+    const int w = widths[Uniform(0, int(std::size(widths)) - 1)];
+    const int h = Uniform(0, 3) == 0 ? Uniform(1, 200) : (Uniform(0, 1) ? 16 : 32);
+    const int holes = Uniform(0, 4);
+    Bytes record = MakeRecord(uint16_t(w * 8), uint16_t(h), [&](int, int) { return uint8_t(Uniform(0, 3) < holes ? 0 : Uniform(1, 255)); });
+    if (Uniform(0, 7) == 0) record.resize(4 + size_t(Uniform(0, w * h - 1)));
+    int16_t x, y;
+    switch (Uniform(0, 4)) {
+      case 0: x = int16_t(320 - w), y = int16_t(200 - h); break;  // touching the right and bottom edges
+      case 1: x = 0, y = 0; break;
+      case 2: {  // one column past the right edge, one row past the bottom or both, where the
+                 // block may still hold the bytes
+        const int past = Uniform(1, 3);
+        x = int16_t(past & 1 ? 321 - w : Uniform(0, 320 - w));
+        y = int16_t(past & 2 ? 201 - h : Uniform(0, 200 - h));
+        break;
+      }
+      default: x = int16_t(Uniform(0, 320 - w)), y = int16_t(Uniform(0, 200 - h)); break;
+    }
+    const uint16_t surfaceOffset = Uniform(0, 2) == 0 ? uint16_t(Uniform(0, 65535)) : 0;
+    const int64_t end = int64_t(surfaceOffset) + int64_t(y + h - 1) * 320 + x + w;
+    const int64_t size = Uniform(0, 2) == 0 ? end + Uniform(-2, 2) : int64_t(a.size());
+    const uint32_t blockSize = uint32_t(std::clamp<int64_t>(size, 0, int64_t(a.size())));
+    MemoryBlock blockA{a.data(), blockSize}, blockB{b.data(), blockSize};
+    const int which = Uniform(0, 1);
+    const bool shared = Uniform(0, 9) == 0 && record.size() <= blockSize;
+    if (shared) {
+      // The record kept inside the surface's own block, where the image may cover its own bytes.
+      const uint16_t imageOffset = uint16_t(Uniform(0, int(std::min<size_t>(blockSize - record.size(), 65535))));
+      std::memcpy(a.data() + imageOffset, record.data(), record.size());
+      std::memcpy(b.data() + imageOffset, record.data(), record.size());
+      fast[which](blockA, imageOffset, x, y, blockA, surfaceOffset);
+      reference[which](blockB, imageOffset, x, y, blockB, surfaceOffset);
+    } else {
+      fast[which](BlockOfVector(record), 0, x, y, blockA, surfaceOffset);
+      reference[which](BlockOfVector(record), 0, x, y, blockB, surfaceOffset);
+    }
+    ASSERT_TRUE(a == b) << "round " << round << " routine " << which << " " << w << " x " << h << " at (" << x << ", " << y
+                        << ") offset " << surfaceOffset << " block " << blockSize << " record bytes " << record.size()
+                        << (shared ? " in the surface's block" : "");
   }
 }
 

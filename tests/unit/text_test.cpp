@@ -2,6 +2,7 @@
 // bytes, codes above 127, the block's end, and the fast renderer against the plain one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -197,6 +198,35 @@ TEST(TextRandom, MatchesThePlainRenderer) {
     int16_t bottom = uniform(0, 1) ? top : int16_t(uniform(-300, 600));
     uint32_t blockSize = ScreenBytes - (uniform(0, 3) == 0 ? uint32_t(uniform(0, 3000)) : 0);
     uint16_t offset = uniform(0, 3) == 0 ? uint16_t(uniform(0, 65535)) : 0;
+    DrawText(MemoryBlock{a.data(), blockSize}, offset, x, y, text, top, bottom);
+    ReferenceDrawText(MemoryBlock{b.data(), blockSize}, offset, x, y, text, top, bottom);
+    ASSERT_TRUE(a == b) << "round " << round << " at (" << x << ", " << y << ") length " << text.size() << " colours " << top
+                        << " -> " << bottom << " offset " << offset << " block " << blockSize;
+  }
+}
+
+TEST(TextRandom, LinesOnTheSurfaceMatchThePlainRenderer) {
+  // Lines whose eight rows lie on the surface (and a few just below), cells inside and across
+  // the left and right edges, with the block ending just before, at or just after the line's
+  // last row.
+  TestResetMachine();
+  std::mt19937 random(2024);
+  auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  Bytes a(ScreenBytes + 64 * 1024 + 32), b;
+  for (uint8_t& byte : a) byte = uint8_t(uniform(0, 255));
+  b = a;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(size_t(uniform(1, 42)), ' ');
+    for (char& c : text) c = char(uniform(0, 255));
+    const int16_t x = int16_t(uniform(0, 2) == 0 ? 8 * uniform(0, 39) : uniform(-20, 330));
+    // Mostly rows 0..192; 193..200 are cut by the bottom edge, though the block may go on.
+    const int16_t y = int16_t(uniform(0, 3) == 0 ? (uniform(0, 1) ? 0 : uniform(192, 200)) : uniform(0, 192));
+    const int16_t top = int16_t(uniform(-300, 600));
+    const int16_t bottom = uniform(0, 1) ? top : int16_t(uniform(-300, 600));
+    const uint16_t offset = uniform(0, 2) == 0 ? uint16_t(uniform(0, 65535)) : 0;
+    const int64_t lineEnd = int64_t(offset) + int64_t(y + 8) * 320;
+    const int64_t size = uniform(0, 1) ? lineEnd + uniform(-9, 2) : int64_t(a.size());
+    const uint32_t blockSize = uint32_t(std::clamp<int64_t>(size, 0, int64_t(a.size())));
     DrawText(MemoryBlock{a.data(), blockSize}, offset, x, y, text, top, bottom);
     ReferenceDrawText(MemoryBlock{b.data(), blockSize}, offset, x, y, text, top, bottom);
     ASSERT_TRUE(a == b) << "round " << round << " at (" << x << ", " << y << ") length " << text.size() << " colours " << top

@@ -2,10 +2,10 @@
 // colour registers at 4:3, sharp, letterboxed in black.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "machine/machine.h"
+#include "machine/picture.h"
 #include "window.h"
 
 namespace {
@@ -31,12 +31,7 @@ bool TargetsWork;
 int MaxTextureWidth;
 int MaxTextureHeight;
 
-// What the window shows now, to tell whether anything changed since.
-uint8_t ShownScreen[ScreenBytes];
-uint8_t ShownRegisters[256][3];
-bool PictureUploaded;
 bool WindowStale;
-uint32_t Pixels[ScreenBytes];
 
 // Without a display SDL falls back to drivers that show nothing (offscreen, dummy, evdev), and
 // the game would run unseen; unless SDL_VIDEODRIVER asks for a driver, only the others are tried.
@@ -65,7 +60,8 @@ bool CreatePictureTexture() {
                               ScreenHeight);
   if (!Picture) return false;
   SDL_SetTextureScaleMode(Picture, SDL_ScaleModeNearest);
-  PictureUploaded = false;
+  // A new texture is empty: the next frame converts and uploads the picture, changed or not.
+  ForgetPicture();
   return true;
 }
 
@@ -75,22 +71,7 @@ void DestroyScaled() {
   ScaledFactorX = ScaledFactorY = 0;
 }
 
-void UploadPicture() {
-  std::memcpy(ShownScreen, ScreenMemory, sizeof ShownScreen);
-  std::memcpy(ShownRegisters, ColourRegisters, sizeof ShownRegisters);
-  uint32_t colours[256];
-  for (int entry = 0; entry < 256; ++entry) {
-    uint32_t rgb = 0xFF000000;
-    for (int component = 0; component < 3; ++component) {
-      uint32_t v = ShownRegisters[entry][component] & 0x3F;
-      rgb |= ((v << 2) | (v >> 4)) << (16 - 8 * component);
-    }
-    colours[entry] = rgb;
-  }
-  for (uint32_t at = 0; at < ScreenBytes; ++at) Pixels[at] = colours[ShownScreen[at]];
-  SDL_UpdateTexture(Picture, nullptr, Pixels, ScreenWidth * int(sizeof Pixels[0]));
-  PictureUploaded = true;
-}
+void UploadPicture() { SDL_UpdateTexture(Picture, nullptr, PicturePixels, ScreenWidth * int(sizeof PicturePixels[0])); }
 
 // The largest 4:3 rectangle in the output, centred.
 SDL_Rect FitRectangle(int outWidth, int outHeight) {
@@ -186,8 +167,8 @@ bool VideoOpen() {
 }
 
 void VideoShowIfChanged() {
-  bool changed = !PictureUploaded || std::memcmp(ShownScreen, ScreenMemory, sizeof ShownScreen) != 0 ||
-                 std::memcmp(ShownRegisters, ColourRegisters, sizeof ShownRegisters) != 0;
+  // The picture is converted (picture.cpp) only when the screen or the colour registers changed.
+  bool changed = UpdatePicture();
   if (!changed && !WindowStale) return;
   if (changed) UploadPicture();
   DrawWindow();

@@ -1,0 +1,68 @@
+// UpdatePicture: the change test against the screen and colour registers last converted, then
+// the 8-bit to 32-bit conversion, which takes the new copy of the screen in the same pass.
+#include "machine/picture.h"
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstring>
+
+uint32_t PicturePixels[ScreenBytes];
+
+namespace {
+
+// The screen and the colour registers as they were at the last conversion.
+uint8_t ConvertedScreen[ScreenBytes];
+uint8_t ConvertedRegisters[256][3];
+bool PictureConverted;
+
+static_assert(std::endian::native == std::endian::little, "byte k of a word is at bits 8k..8k+7");
+static_assert(ScreenBytes % 16 == 0, "the conversion takes sixteen colour numbers at a time");
+
+// Four colour numbers, bytes 0..3 of numbers, as four pixels. Taking the numbers out of a word
+// with shifts and building the pixels in one register for a single store is quicker than a
+// read and a store for each byte.
+inline __m128i FourPixels(uint32_t numbers, const uint32_t* colours) {
+  const __m128i p0 = _mm_cvtsi32_si128(int(colours[numbers & 0xFF]));
+  const __m128i p1 = _mm_cvtsi32_si128(int(colours[(numbers >> 8) & 0xFF]));
+  const __m128i p2 = _mm_cvtsi32_si128(int(colours[(numbers >> 16) & 0xFF]));
+  const __m128i p3 = _mm_cvtsi32_si128(int(colours[numbers >> 24]));
+  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
+}
+
+inline void StorePixels(uint32_t* at, __m128i pixels) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels); }
+
+}  // namespace
+
+bool UpdatePicture() {
+  if (PictureConverted && std::memcmp(ConvertedScreen, ScreenMemory, sizeof ConvertedScreen) == 0 &&
+      std::memcmp(ConvertedRegisters, ColourRegisters, sizeof ConvertedRegisters) == 0)
+    return false;
+  std::memcpy(ConvertedRegisters, ColourRegisters, sizeof ConvertedRegisters);
+  uint32_t colours[256];
+  for (int entry = 0; entry < 256; ++entry) {
+    uint32_t argb = 0xFF000000u;
+    for (int component = 0; component < 3; ++component) {
+      const uint32_t v = ConvertedRegisters[entry][component] & 0x3Fu;
+      argb |= ((v << 2) | (v >> 4)) << (16 - 8 * component);
+    }
+    colours[entry] = argb;
+  }
+  // Sixteen colour numbers at a time, read as two words; the new copy of the screen is stored
+  // from the same words.
+  for (uint32_t at = 0; at < ScreenBytes; at += 16) {
+    uint64_t low, high;
+    std::memcpy(&low, ScreenMemory + at, 8);
+    std::memcpy(&high, ScreenMemory + at + 8, 8);
+    std::memcpy(ConvertedScreen + at, &low, 8);
+    std::memcpy(ConvertedScreen + at + 8, &high, 8);
+    StorePixels(PicturePixels + at, FourPixels(uint32_t(low), colours));
+    StorePixels(PicturePixels + at + 4, FourPixels(uint32_t(low >> 32), colours));
+    StorePixels(PicturePixels + at + 8, FourPixels(uint32_t(high), colours));
+    StorePixels(PicturePixels + at + 12, FourPixels(uint32_t(high >> 32), colours));
+  }
+  PictureConverted = true;
+  return true;
+}
+
+void ForgetPicture() { PictureConverted = false; }
