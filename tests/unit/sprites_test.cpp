@@ -297,10 +297,28 @@ class RandomBlits : public SpritesTest {
     }
     return record;
   }
+
+  using Put = void (*)(MemoryBlock, uint16_t, int16_t, int16_t, MemoryBlock, uint16_t);
+
+  // Puts record with the fast routine into a and with the reference into b, alike: from its own
+  // block, or (shared) copied into the surface's block at imageOffset first.
+  static void PutBoth(Put fast, Put reference, const Bytes& record, bool shared, uint16_t imageOffset, int16_t x, int16_t y,
+                      Bytes& a, Bytes& b, uint32_t blockSize, uint16_t surfaceOffset) {
+    MemoryBlock blockA{a.data(), blockSize}, blockB{b.data(), blockSize};
+    if (shared) {
+      std::memcpy(a.data() + imageOffset, record.data(), record.size());
+      std::memcpy(b.data() + imageOffset, record.data(), record.size());
+      fast(blockA, imageOffset, x, y, blockA, surfaceOffset);
+      reference(blockB, imageOffset, x, y, blockB, surfaceOffset);
+    } else {
+      Bytes copy = record;
+      fast(BlockOfVector(copy), 0, x, y, blockA, surfaceOffset);
+      reference(BlockOfVector(copy), 0, x, y, blockB, surfaceOffset);
+    }
+  }
 };
 
 TEST_F(RandomBlits, PutsMatchTheReference) {
-  using Put = void (*)(MemoryBlock, uint16_t, int16_t, int16_t, MemoryBlock, uint16_t);
   const Put fast[] = {PutSprite, PutSpriteSolid, PutSpriteFast};
   const Put reference[] = {ReferencePutSprite, ReferencePutSpriteSolid, ReferencePutSpriteFast};
   // Two surfaces in blocks with guard bytes after them, drawn on alike.
@@ -319,18 +337,10 @@ TEST_F(RandomBlits, PutsMatchTheReference) {
     }
     uint32_t blockSize = ScreenBytes - (Uniform(0, 3) == 0 ? uint32_t(Uniform(0, 3000)) : 0);
     uint16_t surfaceOffset = Uniform(0, 3) == 0 ? uint16_t(Uniform(0, 65535)) : 0;
-    MemoryBlock blockA{a.data(), blockSize}, blockB{b.data(), blockSize};
-    if (Uniform(0, 19) == 0 && record.size() < 30000) {
-      // The record kept inside the surface's own block.
-      uint16_t imageOffset = uint16_t(Uniform(0, int(ScreenBytes - record.size())));
-      std::memcpy(a.data() + imageOffset, record.data(), record.size());
-      std::memcpy(b.data() + imageOffset, record.data(), record.size());
-      fast[which](blockA, imageOffset, x, y, blockA, surfaceOffset);
-      reference[which](blockB, imageOffset, x, y, blockB, surfaceOffset);
-    } else {
-      fast[which](BlockOfVector(record), 0, x, y, blockA, surfaceOffset);
-      reference[which](BlockOfVector(record), 0, x, y, blockB, surfaceOffset);
-    }
+    // Now and then the record is kept inside the surface's own block.
+    const bool shared = Uniform(0, 19) == 0 && record.size() < 30000;
+    const uint16_t imageOffset = shared ? uint16_t(Uniform(0, int(ScreenBytes - record.size()))) : 0;
+    PutBoth(fast[which], reference[which], record, shared, imageOffset, x, y, a, b, blockSize, surfaceOffset);
     ASSERT_TRUE(a == b) << "round " << round << " routine " << which << " " << w << " x " << h << " at (" << x << ", " << y
                         << ") offset " << surfaceOffset << " block " << blockSize << " record bytes " << record.size();
   }
@@ -340,7 +350,6 @@ TEST_F(RandomBlits, PutsWhollyInsideMatchTheReference) {
   // Images that lie wholly on the 320 x 200 area (or one column or row past it), widths of
   // whole 16-byte groups and others, up to the edges, with the surface's block ending just
   // before, at or just after the last byte the image covers, and records cut short.
-  using Put = void (*)(MemoryBlock, uint16_t, int16_t, int16_t, MemoryBlock, uint16_t);
   const Put fast[] = {PutSprite, PutSpriteSolid};
   const Put reference[] = {ReferencePutSprite, ReferencePutSpriteSolid};
   const int widths[] = {16, 16, 16, 32, 48, 64, 320, 1, 7, 8, 15, 17, 31, 33, 100};
@@ -370,20 +379,12 @@ TEST_F(RandomBlits, PutsWhollyInsideMatchTheReference) {
     const int64_t end = int64_t(surfaceOffset) + int64_t(y + h - 1) * 320 + x + w;
     const int64_t size = Uniform(0, 2) == 0 ? end + Uniform(-2, 2) : int64_t(a.size());
     const uint32_t blockSize = uint32_t(std::clamp<int64_t>(size, 0, int64_t(a.size())));
-    MemoryBlock blockA{a.data(), blockSize}, blockB{b.data(), blockSize};
     const int which = Uniform(0, 1);
+    // Now and then the record is kept inside the surface's own block, where the image may cover
+    // its own bytes.
     const bool shared = Uniform(0, 9) == 0 && record.size() <= blockSize;
-    if (shared) {
-      // The record kept inside the surface's own block, where the image may cover its own bytes.
-      const uint16_t imageOffset = uint16_t(Uniform(0, int(std::min<size_t>(blockSize - record.size(), 65535))));
-      std::memcpy(a.data() + imageOffset, record.data(), record.size());
-      std::memcpy(b.data() + imageOffset, record.data(), record.size());
-      fast[which](blockA, imageOffset, x, y, blockA, surfaceOffset);
-      reference[which](blockB, imageOffset, x, y, blockB, surfaceOffset);
-    } else {
-      fast[which](BlockOfVector(record), 0, x, y, blockA, surfaceOffset);
-      reference[which](BlockOfVector(record), 0, x, y, blockB, surfaceOffset);
-    }
+    const uint16_t imageOffset = shared ? uint16_t(Uniform(0, int(std::min<size_t>(blockSize - record.size(), 65535)))) : 0;
+    PutBoth(fast[which], reference[which], record, shared, imageOffset, x, y, a, b, blockSize, surfaceOffset);
     ASSERT_TRUE(a == b) << "round " << round << " routine " << which << " " << w << " x " << h << " at (" << x << ", " << y
                         << ") offset " << surfaceOffset << " block " << blockSize << " record bytes " << record.size()
                         << (shared ? " in the surface's block" : "");
