@@ -173,6 +173,20 @@ bool DecodeIndexedPng(const uint8_t* data, size_t size, int maxWidth, int maxHei
     *error = "is not a PNG file (no PNG signature)";
     return false;
   }
+  // A chunk may claim up to 2 GB, and libpng reserves room for a text chunk before it finds the
+  // data missing: every chunk's length is checked against what the file holds first.
+  for (size_t at = 8; at < size;) {
+    if (size - at < 12) {
+      *error = "is not a readable PNG: it is truncated inside a chunk header";
+      return false;
+    }
+    uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+    if (length > size - at - 12) {
+      *error = "is not a readable PNG: it is truncated (a chunk claims " + std::to_string(length) + " bytes, more than the file holds)";
+      return false;
+    }
+    at += 12 + size_t(length);
+  }
   PngContext context{data, size, 0, nullptr, {0}};
   PngShape shape{0, 0, 0, 0};
   if (!DecodeSession(&context, &shape, maxWidth, maxHeight, nullptr, nullptr, 0)) {

@@ -195,6 +195,9 @@ TEST_F(AssetConvertTest, BadPngInputIsRefusedNamingTheFile) {
   std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() / 2));
   std::vector<uint8_t> garbled = good;
   garbled[good.size() / 2] ^= 0x5A;  // inside the image data: a bad CRC
+  // A text chunk that claims 1.5 GB right after the header: refused without reserving it.
+  std::vector<uint8_t> claiming(good.begin(), good.begin() + 33);
+  for (uint8_t byte : {0x60, 0x00, 0x00, 0x00, 't', 'E', 'X', 't', 'a', 0, 'b'}) claiming.push_back(byte);
   struct Case {
     const char* Name;
     std::vector<uint8_t> Bytes;
@@ -210,6 +213,7 @@ TEST_F(AssetConvertTest, BadPngInputIsRefusedNamingTheFile) {
       {"big.png", TestPng(17, 16, PNG_COLOR_TYPE_PALETTE, 8), "image", "at most 256 pixels"},
       {"sheet.png", good, "tiles", "256 x 192"},
       {"cut.png", truncated, "sprites", "truncated"},
+      {"claims.png", claiming, "sprites", "a chunk claims 1610612736 bytes"},
       {"bad.png", garbled, "sprites", "not a readable PNG"},
       {"text.png", {'h', 'e', 'l', 'l', 'o'}, "image", "not a PNG"},
       {"empty.png", {}, "image", "not a PNG"},
