@@ -197,7 +197,7 @@ TEST_F(AssetConvertTest, BadPngInputIsRefusedNamingTheFile) {
   garbled[good.size() / 2] ^= 0x5A;  // inside the image data: a bad CRC
   // A text chunk that claims 1.5 GB right after the header: refused without reserving it.
   std::vector<uint8_t> claiming(good.begin(), good.begin() + 33);
-  for (uint8_t byte : std::vector<uint8_t>{0x60, 0x00, 0x00, 0x00, 't', 'E', 'X', 't', 'a', 0, 'b'}) claiming.push_back(byte);
+  for (uint8_t byte : std::vector<uint8_t>{0x60, 0x00, 0x00, 0x00, 't', 'E', 'X', 't', 'a', 0, 'b', 0, 0, 0, 0}) claiming.push_back(byte);
   struct Case {
     const char* Name;
     std::vector<uint8_t> Bytes;
