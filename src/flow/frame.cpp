@@ -28,7 +28,8 @@ void WaitKey() {
 namespace {
 
 // The report goes where a teletype would put it: text rows of 40 cells from the top-left,
-// wrapped at the right edge, in the default palette's white.
+// wrapped at the right edge, in the default palette's white, on a cleared screen: the
+// picture that the default palette brings back (the title, when loading fails) would garble it.
 int ReportRow;
 
 void ReportLineBreak() { ++ReportRow; }
@@ -46,6 +47,7 @@ void ReportText(const std::string& text) {
 [[noreturn]] void FatalError(const std::string& message, const std::string& where) {
   // The title's fade leaves every colour register black; a report in black would be unseen.
   RestoreDefaultPalette();
+  ZeroBuffer(ScreenBlock(), 0);
   ReportRow = 0;
   ReportLineBreak();
   ReportText(message + " in module VESTREL at address 0001:0000");
@@ -55,6 +57,8 @@ void ReportText(const std::string& text) {
     ReportLineBreak();
     ReportLineBreak();
     ReportText("Hit any key to return to system");
+    // A brief pause, then the keys typed meanwhile are dropped: only a new key ends the report.
+    WaitRetraces(35);
     while (MachineKeysWaiting() > 0) PollKey();
     WaitKey();
   }

@@ -7,6 +7,7 @@
 #include "flow/stores.h"
 #include "machine/machine.h"
 #include "test_host.h"
+#include "effects/text.h"
 #include "video/fades.h"
 
 namespace {
@@ -60,6 +61,9 @@ TEST_F(FlowTest, ShowBufferCopiesTheFrameAndClearBufferZeroesIt) {
 }
 
 TEST_F(FlowTest, FatalErrorIsReadableOnScreenAndOnStderrAndEndsWithStatusOne) {
+  // The title's second line lies where the report goes, and the title's fade left all black.
+  DrawText(ScreenBlock(), 0, 0, 8, "Alpha test 1 (ver. 0.1)", 31, 31);
+  DrawText(ScreenBlock(), 0, 0, 16, "Programming and art: the Vestrel team", 31, 31);
   FadeToBlack(100);
   ASSERT_EQ(ColourRegisters[15][0], 0);
   testing::internal::CaptureStderr();
@@ -72,11 +76,16 @@ TEST_F(FlowTest, FatalErrorIsReadableOnScreenAndOnStderrAndEndsWithStatusOne) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
   EXPECT_NE(err.find("mfig03.mpx: File not found"), std::string::npos) << err;
-  // The default palette is back, and the report is drawn in white below the first text row.
+  // The default palette is back, and the report stands alone in white on a cleared screen, in
+  // the second and third text rows.
   EXPECT_EQ(ColourRegisters[15][0], 63);
-  int white = 0;
-  for (uint32_t k = 8 * 320; k < 16 * 320; ++k) white += ScreenMemory[k] == 15;
-  EXPECT_GT(white, 50);
+  uint8_t expected[ScreenBytes] = {};
+  const std::string report = "File not found in module VESTREL at address 0001:0000";
+  DrawText(BlockOf(expected), 0, 0, 8, report.substr(0, 40), 15, 15);
+  DrawText(BlockOf(expected), 0, 0, 16, report.substr(40), 15, 15);
+  for (uint32_t k = 0; k < ScreenBytes; ++k) {
+    ASSERT_EQ(ScreenMemory[k], expected[k]) << "pixel " << k % 320 << ", " << k / 320;
+  }
 }
 
 }  // namespace
