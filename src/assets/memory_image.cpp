@@ -34,8 +34,11 @@ std::string WriteMessage(DosError error, bool creating) {
     case DosAccessDenied:
     case DosSharingViolation:
     case DosTooManyFiles:
-    case DosFileNotFound:
       return OpenReadMessage(error);
+    case DosFileNotFound:
+      // A name that cannot be created (too long, or in a place that holds no files) is a path
+      // the system cannot make; "File not found" belongs to reading.
+      return "Path not found";
     case DosDiskFull:
       return creating ? "Too many files" : "Disk full";
     default:

@@ -173,6 +173,8 @@ TEST_F(MemoryImageTest, CreateFailuresLeaveTheOldFileAlone) {
   };
   uint8_t payload[4] = {1, 2, 3, 4};
   for (const OpenCase& c : cases) EXPECT_EQ(WriteMemoryImage(c.File, payload, 4).Message, c.Message) << c.Name;
+  const std::string tooLong = std::string(300, 'n') + ".pal";
+  EXPECT_EQ(WriteMemoryImage(tooLong, payload, 4).Message, "Path not found") << "a name too long to create";
   EXPECT_TRUE(std::filesystem::is_directory("folder.pal"));
   EXPECT_EQ(DirectoryNames("."), std::vector<std::string>{"folder.pal"});
 }
