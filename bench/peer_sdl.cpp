@@ -97,10 +97,7 @@ std::string SdlStart() {
   SDL_Color colours[256];
   for (int entry = 0; entry < 256; ++entry) {
     uint8_t rgb[3];
-    for (int component = 0; component < 3; ++component) {
-      uint8_t v = ColourRegisters[entry][component] & 0x3F;
-      rgb[component] = uint8_t((v << 2) | (v >> 4));
-    }
+    for (int component = 0; component < 3; ++component) rgb[component] = WidenComponent(ColourRegisters[entry][component]);
     colours[entry] = SDL_Color{rgb[0], rgb[1], rgb[2], 255};
   }
   SDL_SetPaletteColors(Colours, colours, 0, 256);

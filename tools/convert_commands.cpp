@@ -19,10 +19,7 @@ constexpr uint64_t MaxCsvBytes = 16u << 20;
 
 void DefaultPaletteRgb(uint8_t* palette768) {
   for (int c = 0; c < 256; ++c)
-    for (int part = 0; part < 3; ++part) {
-      int value = DefaultPalette[c][part];
-      palette768[3 * c + part] = uint8_t((value << 2) | (value >> 4));
-    }
+    for (int part = 0; part < 3; ++part) palette768[3 * c + part] = WidenComponent(DefaultPalette[c][part]);
 }
 
 bool WritePng(const std::string& path, const IndexedPicture& picture, const uint8_t* palette768, std::string* error) {

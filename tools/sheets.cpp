@@ -1,6 +1,8 @@
 // Payloads of sprite sets, tile sets, single images and palettes as picture sheets, and back.
 #include "sheets.h"
 
+#include "machine/machine.h"
+
 namespace {
 
 constexpr int SpriteCount = 5, SpriteWidth = 16, SpriteHeight = 32;
@@ -102,8 +104,7 @@ void PayloadToSheet(const std::vector<uint8_t>& payload, SheetKind kind, const u
         for (int part = 0; part < 3; ++part) {
           size_t at = size_t(4 * c + part);
           // Entries the payload does not reach stay black, as a palette load leaves them.
-          int value = at < payload.size() ? (payload[at] & 63) : 0;
-          palette768[3 * c + part] = uint8_t((value << 2) | (value >> 4));
+          palette768[3 * c + part] = WidenComponent(at < payload.size() ? payload[at] : 0);
         }
       break;
   }

@@ -57,6 +57,13 @@ extern uint8_t ColourRegisters[256][3];
 // The ROM font: codes 0..127, 8 bytes a glyph, top row first, bit 7 the leftmost pixel.
 extern const uint8_t RomFont[128][8];
 
+// A colour register's 6-bit component as an 8-bit intensity: its low 6 bits, the top two bits
+// repeated below them, so 0 stays 0 and 63 becomes 255.
+inline uint8_t WidenComponent(uint8_t component) {
+  const uint8_t v = component & 0x3F;
+  return uint8_t((v << 2) | (v >> 4));
+}
+
 // The standard default palette of mode 13h, 6-bit components.
 extern const uint8_t DefaultPalette[256][3];
 

@@ -42,10 +42,8 @@ bool UpdatePicture() {
   uint32_t colours[256];
   for (int entry = 0; entry < 256; ++entry) {
     uint32_t argb = 0xFF000000u;
-    for (int component = 0; component < 3; ++component) {
-      const uint32_t v = ConvertedRegisters[entry][component] & 0x3Fu;
-      argb |= ((v << 2) | (v >> 4)) << (16 - 8 * component);
-    }
+    for (int component = 0; component < 3; ++component)
+      argb |= uint32_t(WidenComponent(ConvertedRegisters[entry][component])) << (16 - 8 * component);
     colours[entry] = argb;
   }
   // Sixteen colour numbers at a time, read as two words; the new copy of the screen is stored

@@ -222,10 +222,7 @@ uint32_t LastFrameDelay(uint32_t retrace) {
 
 void ExpandPalette(const uint8_t registers[256][3], uint8_t palette[768]) {
   for (int k = 0; k < 256; ++k) {
-    for (int c = 0; c < 3; ++c) {
-      uint8_t v = registers[k][c] & 0x3F;
-      palette[3 * k + c] = uint8_t((v << 2) | (v >> 4));
-    }
+    for (int c = 0; c < 3; ++c) palette[3 * k + c] = WidenComponent(registers[k][c]);
   }
 }
 
