@@ -17,6 +17,7 @@
 #include "demos/demos.h"
 #include "effects/text.h"
 #include "flow/frame.h"
+#include "flow/screens.h"
 #include "flow/stores.h"
 #include "machine/files.h"
 #include "machine/machine.h"
@@ -587,10 +588,7 @@ int RunChecks() {
 
 int main(int argc, char** argv) {
   MachineSetMode13();
-  CharacterNames[0] = "Billy";
-  CharacterNames[1] = "Laura";
-  CharacterNames[2] = "Danielle";
-  CharacterNames[3] = "Jimmy";
+  SetKeyStringsAndNames();
   std::string notUsed = SetUpContent(VESTREL_BENCH_DATA_DIR);
   ReferenceRedraw(ReferenceScreen);
 #if VESTREL_BENCH_ALLEGRO

@@ -7,10 +7,8 @@
 #include "flow/stores.h"
 #include "video/display.h"
 
-[[noreturn]] void MainMenu() {
-  LoadSpriteSets();
-  LoadMapAndControl();
-  LoadTileImages();
+void SetKeyStringsAndNames() {
+  // The scan codes of the arrow keys: each string equals what a key poll returns for its key.
   KeyUp = KeyString{'\0', char(72)};
   KeyDown = KeyString{'\0', char(80)};
   KeyLeft = KeyString{'\0', char(75)};
@@ -19,6 +17,13 @@
   CharacterNames[1] = "Laura";
   CharacterNames[2] = "Danielle";
   CharacterNames[3] = "Jimmy";
+}
+
+[[noreturn]] void MainMenu() {
+  LoadSpriteSets();
+  LoadMapAndControl();
+  LoadTileImages();
+  SetKeyStringsAndNames();
   for (;;) {
     // Clear and show before restoring the palette, so the faded title never reappears.
     ClearBuffer();

@@ -5,4 +5,6 @@
 [[noreturn]] void RunProgram();
 [[noreturn]] void TitleScreen();
 [[noreturn]] void MainMenu();
+// The menu's one-time set-up after loading: KeyUp..KeyRight and CharacterNames[0..3].
+void SetKeyStringsAndNames();
 [[noreturn]] void ExitScreen();

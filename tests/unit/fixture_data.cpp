@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "flow/screens.h"
 #include "flow/stores.h"
 #include "machine/machine.h"
 
@@ -164,14 +165,7 @@ void FillStoresWithFixture(const FixtureOptions& options) {
   std::vector<uint8_t> map = MapBytes(options);
   std::memset(TileMap, 0, sizeof TileMap);
   for (int k = 0; k < 3; ++k) std::memcpy(TileMap + MapPieceStart[k], map.data() + MapPieceStart[k], MapPieceEnd[k] - MapPieceStart[k]);
-  KeyUp = KeyString{'\0', char(72)};
-  KeyDown = KeyString{'\0', char(80)};
-  KeyLeft = KeyString{'\0', char(75)};
-  KeyRight = KeyString{'\0', char(77)};
-  CharacterNames[0] = "Billy";
-  CharacterNames[1] = "Laura";
-  CharacterNames[2] = "Danielle";
-  CharacterNames[3] = "Jimmy";
+  SetKeyStringsAndNames();
 }
 
 void ExpectTile(ExpectedPicture& picture, int tile, int x, int y) {
