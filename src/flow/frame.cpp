@@ -59,7 +59,7 @@ void ReportText(const std::string& text) {
     ReportText("Hit any key to return to system");
     // A brief pause, then the keys typed meanwhile are dropped: only a new key ends the report.
     WaitRetraces(35);
-    while (MachineKeysWaiting() > 0) PollKey();
+    FlushKeyboard();
     WaitKey();
   }
   // Ending with status 0 here would report the failure as success.

@@ -97,8 +97,6 @@ void MachineSetMode13() {
   LastRetraceSeen = HostRetraceCount();
 }
 
-uint32_t MachineRetraceCount() { return HostRetraceCount(); }
-
 void MachineIdle() { HostIdle(); }
 
 bool MachineHasConsole() { return HostHasConsole(); }

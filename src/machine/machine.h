@@ -94,5 +94,3 @@ void MachineIdle();
 // (the window host); false in the replay and the tools.
 bool MachineHasConsole();
 
-// Retraces begun since start, as the host's clock counts them.
-uint32_t MachineRetraceCount();
