@@ -27,8 +27,10 @@ constexpr size_t PaletteBytes = 768;
 bool PngWanted;
 bool GifWanted;
 std::string OutDir;
+std::string DigestsPath;
 std::FILE* TsvFile;
 std::FILE* GifStream;
+std::FILE* DigestsFile;
 
 uint32_t FrameCount;
 // The last frame captured: what each retrace is compared with, and the frame the next GIF
@@ -241,7 +243,17 @@ bool WriteIndexedPng(const char* path, const uint8_t* pixels, const uint8_t* pal
   return written;
 }
 
-bool FramesOpen(const std::string& outDir, const std::string& gifPath, std::string* error) {
+uint64_t FrameDigest(const uint8_t pixels[ScreenBytes], const uint8_t registers[256][3]) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (size_t k = 0; k < ScreenBytes; ++k) hash = (hash ^ pixels[k]) * 0x100000001b3u;
+  for (int k = 0; k < 256; ++k) {
+    for (int c = 0; c < 3; ++c) hash = (hash ^ registers[k][c]) * 0x100000001b3u;
+  }
+  return hash;
+}
+
+bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std::string& digestsPath,
+                std::string* error) {
   if (!outDir.empty()) {
     std::error_code failure;
     std::filesystem::create_directories(outDir, failure);
@@ -265,6 +277,19 @@ bool FramesOpen(const std::string& outDir, const std::string& gifPath, std::stri
       return false;
     }
   }
+  if (!digestsPath.empty()) {
+    DigestsFile = std::fopen(digestsPath.c_str(), "w");
+    if (!DigestsFile) {
+      *error = "cannot write " + digestsPath + ": " + std::strerror(errno);
+      if (TsvFile) std::fclose(TsvFile);
+      if (GifStream) std::fclose(GifStream);
+      TsvFile = nullptr;
+      GifStream = nullptr;
+      return false;
+    }
+    DigestsPath = digestsPath;
+    std::fputs("frame\tretrace\ttrigger\tdigest\n", DigestsFile);
+  }
   // Every file is open: only now do the writers start, so a failure above leaves no thread.
   if (TsvFile) {
     OutDir = outDir;
@@ -280,7 +305,7 @@ bool FramesOpen(const std::string& outDir, const std::string& gifPath, std::stri
   return true;
 }
 
-bool FramesWanted() { return PngWanted || GifWanted; }
+bool FramesWanted() { return PngWanted || GifWanted || DigestsFile; }
 
 bool FramesPictureChanged() {
   return !HaveLast || std::memcmp(LastPixels, ScreenMemory, ScreenBytes) != 0 ||
@@ -301,7 +326,11 @@ bool FramesCapture(uint32_t retrace, const char* trigger) {
       WriteGifBytes(header);
     }
   }
-  QueueFrame(FrameCount);
+  if (PngWanted || GifWanted) QueueFrame(FrameCount);
+  if (DigestsFile) {
+    std::fprintf(DigestsFile, "%u\t%u\t%s\t%016llx\n", unsigned(FrameCount), unsigned(retrace), trigger,
+                 static_cast<unsigned long long>(FrameDigest(ScreenMemory, ColourRegisters)));
+  }
   std::memcpy(LastPixels, ScreenMemory, ScreenBytes);
   std::memcpy(LastRegisters, ColourRegisters, sizeof LastRegisters);
   ExpandPalette(ColourRegisters, LastPalette);
@@ -351,6 +380,11 @@ bool FramesClose(std::string* error) {
     bool tsvWritten = !std::ferror(TsvFile);
     if (std::fclose(TsvFile) != 0 || !tsvWritten) NoteFailure("cannot write " + OutDir + "/frames.tsv");
     PngWanted = false;
+  }
+  if (DigestsFile) {
+    bool digestsWritten = !std::ferror(DigestsFile);
+    if (std::fclose(DigestsFile) != 0 || !digestsWritten) NoteFailure("cannot write " + DigestsPath);
+    DigestsFile = nullptr;
   }
   std::lock_guard<std::mutex> hold(FailureLock);
   if (FailureSeen) *error = FailureMessage;

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
-// Opens the outputs: outDir (created with its parents) for NNNNN.png and frames.tsv, and the
-// GIF file; either may be empty. Starts the writer threads. False with *error on a failure.
-bool FramesOpen(const std::string& outDir, const std::string& gifPath, std::string* error);
+// Opens the outputs: outDir (created with its parents) for NNNNN.png and frames.tsv, the GIF
+// file and the digests file; any may be empty. Starts the writer threads when pictures are
+// wanted. False with *error on a failure (nothing is left open then).
+bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std::string& digestsPath,
+                std::string* error);
 // Whether any output was asked for (no capture is done otherwise).
 bool FramesWanted();
 // Whether screen memory or the colour registers differ from the last frame captured;
@@ -18,6 +20,10 @@ bool FramesCapture(uint32_t retrace, const char* trigger);
 // Writes what is still queued (the GIF's last frame shown for a second), joins the threads and
 // closes the files. False with *error if any frame or file could not be written.
 bool FramesClose(std::string* error);
+
+// The 64-bit FNV-1a of the 64000 pixel bytes followed by the 768 colour-register bytes (red,
+// green, blue of entry 0, then 1, ...; the 6-bit values as the registers hold them).
+uint64_t FrameDigest(const uint8_t pixels[64000], const uint8_t registers[256][3]);
 
 // The 8-bit palette of the colour registers: each 6-bit component v as (v << 2) | (v >> 4).
 void ExpandPalette(const uint8_t registers[256][3], uint8_t palette[768]);
