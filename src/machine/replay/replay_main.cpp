@@ -60,18 +60,6 @@ const char UsageText[] =
   std::exit(2);
 }
 
-bool ReadNumber(const std::string& text, uint32_t limit, uint32_t* value) {
-  if (text.empty() || text.size() > 10) return false;
-  uint64_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + uint64_t(c - '0');
-  }
-  if (n > limit) return false;
-  *value = uint32_t(n);
-  return true;
-}
-
 // Reads the whole script file, at most ScriptMaxFileBytes.
 void ReadScriptFile(const std::string& path, std::string* text) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -134,7 +122,7 @@ int main(int argc, char** argv) {
       digestsPath = value;
     } else if (option == "--max-retraces") {
       seen = &haveMax;
-      if (!ReadNumber(value, 2000000000, &maxRetraces)) {
+      if (!ReadDecimal(value, 2000000000, &maxRetraces)) {
         CommandLineError("--max-retraces needs a whole number from 0 to 2000000000, not \"" + value + "\"");
       }
     } else if (option.rfind('-', 0) == 0) {
