@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "flow/screens.h"
+#include "machine/process.h"
 #include "window.h"
 
 namespace {
@@ -20,14 +21,15 @@ constexpr const char* Usage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenStandardDescriptors();
   if (argc > 1) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
       std::fputs(Usage, stdout);
-      return 0;
+      return FinishStandardOutput("vestrel", 0);
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
       std::puts("vestrel 0.1");
-      return 0;
+      return FinishStandardOutput("vestrel", 0);
     }
     std::fprintf(stderr, "vestrel: unexpected argument '%s': the program takes none (see vestrel --help)\n", argv[1]);
     return 2;
