@@ -16,8 +16,8 @@
 namespace {
 
 const char UsageText[] =
-    "usage: vestrel-replay --keys SCRIPT [--out DIR] [--gif FILE] [--max-retraces N]\n"
-    "       vestrel-replay --keys-file FILE [--out DIR] [--gif FILE] [--max-retraces N]\n"
+    "usage: vestrel-replay --keys SCRIPT [--out DIR] [--gif FILE] [--digests FILE] [--max-retraces N]\n"
+    "       vestrel-replay --keys-file FILE [--out DIR] [--gif FILE] [--digests FILE] [--max-retraces N]\n"
     "Runs Vestrel headless from the current directory, typing the keys of a script.\n"
     "Time is virtual: 70 retraces a second, moved only by the program's retrace waits and\n"
     "the script's delays.\n"
@@ -27,6 +27,8 @@ const char UsageText[] =
     "  --out DIR          writes every frame as DIR/NNNNN.png (from 00001.png) and lists them\n"
     "                     in DIR/frames.tsv; DIR is created if missing\n"
     "  --gif FILE         writes the frames as one animated GIF\n"
+    "  --digests FILE     lists the frames in FILE with a 64-bit FNV-1a digest of each picture\n"
+    "                     (64000 pixel bytes, then the 768 colour-register bytes), no images\n"
     "  --max-retraces N   stops with status 3 once virtual time passes N (default 100000)\n"
     "  --help             shows this text\n"
     "\n"
@@ -90,8 +92,9 @@ void ReadScriptFile(const std::string& path, std::string* text) {
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
   OutputCleanUpOnSignals();
-  std::string keys, keysFile, outDir, gifPath;
-  bool haveKeys = false, haveKeysFile = false, haveOut = false, haveGif = false, haveMax = false;
+  std::string keys, keysFile, outDir, gifPath, digestsPath;
+  bool haveKeys = false, haveKeysFile = false, haveOut = false, haveGif = false, haveDigests = false,
+       haveMax = false;
   uint32_t maxRetraces = ReplayDefaultMaxRetraces;
   for (int k = 1; k < argc; ++k) {
     std::string option = argv[k];
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
       value = option.substr(equals + 1);
       option = option.substr(0, equals);
     } else if (option == "--keys" || option == "--keys-file" || option == "--out" || option == "--gif" ||
-               option == "--max-retraces") {
+               option == "--digests" || option == "--max-retraces") {
       if (k + 1 == argc) CommandLineError(option + " needs a value");
       value = argv[++k];
     }
@@ -122,6 +125,9 @@ int main(int argc, char** argv) {
     } else if (option == "--gif") {
       seen = &haveGif;
       gifPath = value;
+    } else if (option == "--digests") {
+      seen = &haveDigests;
+      digestsPath = value;
     } else if (option == "--max-retraces") {
       seen = &haveMax;
       if (!ReadNumber(value, 2000000000, &maxRetraces)) {
@@ -145,7 +151,7 @@ int main(int argc, char** argv) {
     ScriptError(problem);
   }
   ReplayMaxRetraces = maxRetraces;
-  if (!FramesOpen(outDir, gifPath, &problem)) ScriptError(problem);
+  if (!FramesOpen(outDir, gifPath, digestsPath, &problem)) ScriptError(problem);
 
   MachineResetKeyboard();
   ReplayTypeStartKeys();
