@@ -76,18 +76,12 @@ void Line(const std::string& file, const std::string& key, const std::string& va
   std::printf("%s\t%s\t%s\n", file.c_str(), key.c_str(), value.c_str());
 }
 
-// The file's size, through the same file layer the loads use (so the same name matching).
+// The file's size from the file system, through the same file layer the loads use (so the same
+// name matching); nothing is read, so a huge or sparse file answers at once.
 bool FileSize(const std::string& name, uint64_t* size) {
   int handle;
   if (DosOpenRead(name.c_str(), &handle) != DosOk) return false;
-  static uint8_t block[65536];
-  uint32_t got = 0;
-  *size = 0;
-  bool ok = true;
-  do {
-    if (DosRead(handle, block, sizeof block, &got) != DosOk) ok = false;
-    *size += got;
-  } while (ok && got > 0);
+  bool ok = DosFileSize(handle, size) == DosOk;
   DosClose(handle);
   return ok;
 }

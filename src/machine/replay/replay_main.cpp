@@ -9,6 +9,8 @@
 #include "flow/screens.h"
 #include "machine/data_folder.h"
 #include "machine/machine.h"
+#include "machine/output_file.h"
+#include "machine/process.h"
 #include "machine/replay/frames.h"
 #include "machine/replay/replay.h"
 #include "machine/replay/script.h"
@@ -81,6 +83,8 @@ void ReadScriptFile(const std::string& path, std::string* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenStandardDescriptors();
+  OutputCleanUpOnSignals();
   std::string keys, keysFile, outDir, gifPath, digestsPath, dataDir;
   bool haveKeys = false, haveKeysFile = false, haveOut = false, haveGif = false, haveDigests = false,
        haveMax = false, haveData = false;
@@ -89,7 +93,7 @@ int main(int argc, char** argv) {
     std::string option = argv[k];
     if (option == "--help" || option == "-h") {
       std::fputs(UsageText, stdout);
-      return 0;
+      return FinishStandardOutput("vestrel-replay", 0);
     }
     std::string value;
     size_t equals = option.find('=');
