@@ -164,12 +164,17 @@ try {
   check(/program has ended/i.test(notice) && /start again/i.test(notice), `the end is shown: "${notice.replace(/\s+/g, " ")}"`);
   check(idle === expected.length, `the page met the native replay's ${expected.length} idle points (${idle})`);
 
-  // The button starts the program again.
-  await page.click("#restart");
+  // The button, focused, starts the program again from the keyboard.
+  await page.keyboard.press("Enter");
   await waitForIdlePoint(page, 1);
   check(true, "the program starts again");
 
   // A data file missing: the report on the canvas and as text naming the file.
+  // Opened straight from the disk, the page needs nothing beside itself.
+  await page.goto(`file://${path.resolve(pageDir, "index.html")}`);
+  await waitForIdlePoint(page, 1);
+  check(true, "the page runs from file://");
+
   // The title needs none of the tile set; the key that leaves it loads the rest.
   await page.goto(`${origin}/?without=mtil01.mpx`);
   await waitForIdlePoint(page, 1);
