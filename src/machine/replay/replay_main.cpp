@@ -9,6 +9,8 @@
 #include "flow/screens.h"
 #include "machine/data_folder.h"
 #include "machine/machine.h"
+#include "machine/output_file.h"
+#include "machine/process.h"
 #include "machine/replay/frames.h"
 #include "machine/replay/replay.h"
 #include "machine/replay/script.h"
@@ -16,8 +18,8 @@
 namespace {
 
 const char UsageText[] =
-    "usage: vestrel-replay --keys SCRIPT [--data DIR] [--out DIR] [--gif FILE] [--max-retraces N]\n"
-    "       vestrel-replay --keys-file FILE [--data DIR] [--out DIR] [--gif FILE] [--max-retraces N]\n"
+    "usage: vestrel-replay --keys SCRIPT [--data DIR] [--out DIR] [--gif FILE] [--digests FILE] [--max-retraces N]\n"
+    "       vestrel-replay --keys-file FILE [--data DIR] [--out DIR] [--gif FILE] [--digests FILE] [--max-retraces N]\n"
     "Runs Vestrel headless, typing the keys of a script.\n"
     "Time is virtual: 70 retraces a second, moved only by the program's retrace waits and\n"
     "the script's delays.\n"
@@ -30,6 +32,8 @@ const char UsageText[] =
     "  --out DIR          writes every frame as DIR/NNNNN.png (from 00001.png) and lists them\n"
     "                     in DIR/frames.tsv; DIR is created if missing\n"
     "  --gif FILE         writes the frames as one animated GIF\n"
+    "  --digests FILE     lists the frames in FILE with a 64-bit FNV-1a digest of each picture\n"
+    "                     (64000 pixel bytes, then the 768 colour-register bytes), no images\n"
     "  --max-retraces N   stops with status 3 once virtual time passes N (default 100000)\n"
     "  --help             shows this text\n"
     "\n"
@@ -58,18 +62,6 @@ const char UsageText[] =
   std::exit(2);
 }
 
-bool ReadNumber(const std::string& text, uint32_t limit, uint32_t* value) {
-  if (text.empty() || text.size() > 10) return false;
-  uint64_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + uint64_t(c - '0');
-  }
-  if (n > limit) return false;
-  *value = uint32_t(n);
-  return true;
-}
-
 // Reads the whole script file, at most ScriptMaxFileBytes.
 void ReadScriptFile(const std::string& path, std::string* text) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -91,14 +83,17 @@ void ReadScriptFile(const std::string& path, std::string* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string keys, keysFile, outDir, gifPath, dataDir;
-  bool haveKeys = false, haveKeysFile = false, haveOut = false, haveGif = false, haveMax = false, haveData = false;
+  OpenStandardDescriptors();
+  OutputCleanUpOnSignals();
+  std::string keys, keysFile, outDir, gifPath, digestsPath, dataDir;
+  bool haveKeys = false, haveKeysFile = false, haveOut = false, haveGif = false, haveDigests = false,
+       haveMax = false, haveData = false;
   uint32_t maxRetraces = ReplayDefaultMaxRetraces;
   for (int k = 1; k < argc; ++k) {
     std::string option = argv[k];
     if (option == "--help" || option == "-h") {
       std::fputs(UsageText, stdout);
-      return 0;
+      return FinishStandardOutput("vestrel-replay", 0);
     }
     std::string value;
     size_t equals = option.find('=');
@@ -106,7 +101,7 @@ int main(int argc, char** argv) {
       value = option.substr(equals + 1);
       option = option.substr(0, equals);
     } else if (option == "--keys" || option == "--keys-file" || option == "--out" || option == "--gif" ||
-               option == "--max-retraces" || option == "--data") {
+               option == "--digests" || option == "--max-retraces" || option == "--data") {
       if (k + 1 == argc) CommandLineError(option + " needs a value");
       value = argv[++k];
     }
@@ -126,9 +121,12 @@ int main(int argc, char** argv) {
     } else if (option == "--gif") {
       seen = &haveGif;
       gifPath = value;
+    } else if (option == "--digests") {
+      seen = &haveDigests;
+      digestsPath = value;
     } else if (option == "--max-retraces") {
       seen = &haveMax;
-      if (!ReadNumber(value, 2000000000, &maxRetraces)) {
+      if (!ReadDecimal(value, 2000000000, &maxRetraces)) {
         CommandLineError("--max-retraces needs a whole number from 0 to 2000000000, not \"" + value + "\"");
       }
     } else if (option.rfind('-', 0) == 0) {
@@ -150,13 +148,13 @@ int main(int argc, char** argv) {
   }
   ReplayMaxRetraces = maxRetraces;
   // The outputs are named from the folder the replay was started in, not the data folder.
-  for (std::string* path : {&outDir, &gifPath}) {
+  for (std::string* path : {&outDir, &gifPath, &digestsPath}) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(*path, error);
     if (!path->empty() && !error) *path = absolute.string();
   }
   if (!EnterDataFolder("vestrel-replay", dataDir)) return 1;
-  if (!FramesOpen(outDir, gifPath, &problem)) ScriptError(problem);
+  if (!FramesOpen(outDir, gifPath, digestsPath, &problem)) ScriptError(problem);
 
   MachineResetKeyboard();
   ReplayTypeStartKeys();

@@ -4,11 +4,13 @@
 
 #include "flow/screens.h"
 #include "machine/data_folder.h"
+#include "machine/process.h"
 #include "settings.h"
 #include "window.h"
 #include "window_options.h"
 
 int main(int argc, char** argv) {
+  OpenStandardDescriptors();
   std::string problem;
   if (!ReadWindowOptions(argc, argv, &problem)) {
     std::fprintf(stderr, "vestrel: %s (see vestrel --help)\n", problem.c_str());
@@ -16,11 +18,11 @@ int main(int argc, char** argv) {
   }
   if (!OptionHelp.empty()) {
     std::fputs(WindowUsage().c_str(), stdout);
-    return 0;
+    return FinishStandardOutput("vestrel", 0);
   }
   if (!OptionVersion.empty()) {
     std::puts("vestrel " VESTREL_VERSION);
-    return 0;
+    return FinishStandardOutput("vestrel", 0);
   }
   SettingsFile = SettingsPath();
   if (!SettingsFile.empty()) ReadSettings(SettingsFile);
