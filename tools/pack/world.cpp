@@ -600,8 +600,6 @@ void LayOutskirts(Layout& layout) {
   // A fisher's hut above the south-west shore.
   LayHouse(layout, House{32, 198, Hut, 1}, 32);
   LaySign(layout, 66, 156, 1, "South-west: Gull Point.");
-  // The landing at Saltmarsh Bay: the road's end, with the catch waiting to go up to the village.
-  LaySign(layout, 98, 228, 1, "Saltmarsh Bay landing. The tide comes in fast.");
   LaySign(layout, 89, 45, 1, "The Greywood. Keep to the path.");
 }
 
@@ -612,6 +610,21 @@ void LayFields(Layout& layout) {
   LayField(layout, 105, 109, 10, 7, TileWheat);
   LayField(layout, 60, 100, 12, 6, TileWheat);
   PlaceObject(layout, 103, 103, TileHaystack, false);
+}
+
+// The landing at Saltmarsh Bay, where the south road comes down to the beach: a trodden
+// patch at the road's end with a lantern and a pot, and the signpost beside it.
+void LayLanding(Layout& layout) {
+  Point end{-1, -1};
+  for (Point p : LineCells({96, 214}, {100, 232}))
+    if (layout.Trodden[CellIndex(p.X, p.Y)]) end = p;
+  if (end.X < 0) return;
+  for (int y = end.Y - 1; y <= end.Y; ++y)
+    for (int x = end.X - 1; x <= end.X + 1; ++x)
+      if (RoadAllowed(layout, x, y)) MarkRoad(layout, x, y);
+  PlaceObject(layout, end.X - 1, end.Y, TileLantern, false);
+  PlaceObject(layout, end.X + 1, end.Y - 1, TilePot, false);
+  LaySign(layout, end.X + 2, end.Y - 3, 1, "Saltmarsh Bay landing. The tide comes in fast.");
 }
 
 // The bridge: three rows of cells (rails and deck) over the river where the east road, on
@@ -822,6 +835,7 @@ World BuildWorld() {
   LayOrchard(layout);
   LayStoneCircle(layout);
   LayOutskirts(layout);
+  LayLanding(layout);
   for (Point step : std::vector<Point>(layout.DoorSteps)) LayDoorPath(layout, step);
   Settle(layout);
   LayBridge(layout);
