@@ -304,9 +304,9 @@ bool LineOpen(const Layout& layout, Point a, Point b) {
   return true;
 }
 
-// A path from the cell in front of a door to the nearest road: the shortest way round houses,
-// fences and trees (a diagonal step only where both cells beside it are open), then
-// straightened into the longest open lines, so it runs as a person would walk it.
+// A path from the cell in front of a door to the nearest road: the shortest way (in steps
+// along rows and columns) round houses, fences and trees, then straightened into the longest
+// open lines, so it runs as a person would walk it.
 void LayDoorPath(Layout& layout, Point step) {
   if (!InCells(step.X, step.Y)) return;
   std::vector<int> from(size_t(Side) * Side, -1);
@@ -324,10 +324,7 @@ void LayDoorPath(Layout& layout, Point step) {
     for (const auto& move : Steps) {
       int x = p.X + move[0], y = p.Y + move[1];
       if (!InCells(x, y) || from[CellIndex(x, y)] >= 0) continue;
-      bool open = PathOpen(layout, x, y) || IsRoad(layout, x, y);
-      if (move[0] != 0 && move[1] != 0)
-        open = open && PathOpen(layout, p.X + move[0], p.Y) && PathOpen(layout, p.X, p.Y + move[1]);
-      if (!open) continue;
+      if (!PathOpen(layout, x, y) && !IsRoad(layout, x, y)) continue;
       from[CellIndex(x, y)] = int(CellIndex(p.X, p.Y));
       queue.push_back({x, y});
     }
