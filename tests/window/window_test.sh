@@ -29,6 +29,9 @@ esac
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
 
 work=$(mktemp -d)
+# The game's settings file lives here, never in the home of whoever runs the tests.
+XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME
 xvfb_pid=""
 game_pid=""
 cleanup() {
@@ -56,10 +59,10 @@ grep -q "vestrel-replay" "$work/err" || fail "without a display the message does
 # The command line: --help is a usage text, anything else a clear error with status 2.
 "$vestrel" --help >"$work/out" 2>&1 || fail "--help ends with status $?"
 grep -q "Usage: vestrel" "$work/out" || fail "--help prints no usage"
-"$vestrel" --fullscreen >"$work/out" 2>&1
+"$vestrel" --frobnicate >"$work/out" 2>&1
 status=$?
 [ "$status" -eq 2 ] || fail "an unknown argument gives status $status, not 2"
-grep -q -- "--fullscreen" "$work/out" || fail "the message for an unknown argument does not name it"
+grep -q -- "--frobnicate" "$work/out" || fail "the message for an unknown argument does not name it"
 
 # A display of our own.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -82,10 +85,12 @@ empty=$work/empty
 mkdir -p "$empty"
 
 window=""
-# Starts the game in DIR and waits for its window.
+# Starts the game in DIR (with the options that follow) and waits for its window.
 start_game() {
+  dir=$1
+  shift
   # A job started with & ignores SIGINT unless told otherwise; the game must see it.
-  (cd "$1" && exec env --default-signal=INT "$vestrel") >"$work/game.out" 2>"$work/game.err" &
+  (cd "$dir" && exec env --default-signal=INT "$vestrel" "$@") >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
   window=$(timeout 10 xdotool search --sync --name '^Vestrel$' 2>/dev/null | head -n 1)
   [ -n "$window" ] && return 0
@@ -198,8 +203,8 @@ else
 fi
 
 # Without data the menu's loading fails: the fatal report waits for a key in the window, and
-# the key ends the program with status 1.
-if start_game "$empty"; then
+# the key ends the program with status 1. A folder named with --data is used as it stands.
+if start_game "$empty" --data "$empty"; then
   wait_for 5 title_shown || fail "the title does not show without data"
   xdotool windowfocus "$window" key space
   if wait_for 6 report_shown; then
@@ -217,7 +222,7 @@ fi
 
 # Alt+Enter toggles fullscreen and never reaches the program: the title stays (a key would
 # start its fade, and no white would be left after 0.8 s). SIGINT ends the game at once.
-if start_game "$empty"; then
+if start_game "$empty" --data "$empty"; then
   wait_for 5 title_shown || fail "the title does not show for Alt+Enter"
   xdotool windowfocus "$window" key alt+Return
   sleep 0.8

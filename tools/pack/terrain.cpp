@@ -413,24 +413,24 @@ int PlainTile(Ground ground) {
 int TileForCorners(Ground nw, Ground ne, Ground sw, Ground se, uint32_t variant) {
   if (nw == ne && nw == sw && nw == se) {
     int plain = PlainTile(nw);
+    // Wide grounds mix their variants by a hash of the position, so no tile's grid shows.
     switch (nw) {
       case Grass: {
-        // Mostly plain grass, now and then a speckled, tufted or clover tile.
-        uint32_t pick = variant % 16;
-        if (pick < 10) return TileGrass;
+        uint32_t pick = variant % 20;  // plain, speckled, tufts, clover: 8, 5, 4, 3 in 20
+        if (pick < 8) return TileGrass;
         if (pick < 13) return TileGrass + 1;
-        if (pick < 15) return TileGrass + 2;
+        if (pick < 17) return TileGrass + 2;
         return TileGrass + 3;
       }
+      case Deep:
+        return plain + ((variant % 8) == 0 ? 1 : 0);
       case Forest:
-        return plain + ((variant % 24) == 0 ? 1 : 0);
       case Sand:
       case Shallow:
-      case Deep:
       case Dirt:
       case Paving:
       case Rock:
-        return plain + ((variant % 16) == 0 ? 1 : 0);
+        return plain + ((variant % 3) == 0 ? 1 : 0);
       default:
         return plain;
     }

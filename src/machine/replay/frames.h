@@ -1,5 +1,6 @@
-// The replay's frames: the visible picture captured on the main thread, written as indexed PNGs
-// with frames.tsv and as an animated GIF by background threads.
+// The replay's frames: the visible picture captured on the main thread and listed in frames.tsv
+// and the digests file; its PNGs and GIF images made by writer threads (frame_queue.h) and the
+// GIF file written in order (gif_stream.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,11 +22,9 @@ bool FramesCapture(uint32_t retrace, const char* trigger);
 // closes the files. False with *error if any frame or file could not be written.
 bool FramesClose(std::string* error);
 
-// The 64-bit FNV-1a of the 64000 pixel bytes followed by the 768 colour-register bytes (red,
-// green, blue of entry 0, then 1, ...; the 6-bit values as the registers hold them).
-uint64_t FrameDigest(const uint8_t pixels[64000], const uint8_t registers[256][3]);
+// Records a frame or file that could not be written (the first one is kept for FramesClose);
+// the writer threads call it too.
+void FramesNoteFailure(const std::string& message);
 
 // The 8-bit palette of the colour registers: each 6-bit component v as (v << 2) | (v >> 4).
 void ExpandPalette(const uint8_t registers[256][3], uint8_t palette[768]);
-// Writes a 320 x 200 8-bit indexed PNG with a 256-entry palette (zlib level 1, no filter).
-bool WriteIndexedPng(const char* path, const uint8_t* pixels, const uint8_t* palette, std::string* error);
