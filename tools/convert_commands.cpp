@@ -57,6 +57,18 @@ int RefuseOverwrite(const std::string& output, const std::string& input) {
   return ReportBadFile(output, "is the same file as the input " + input + "; refusing to write over an input");
 }
 
+// The map of dir and its tile set (mtil01.mpx); -1 when both are read, else the status after
+// the bad file is reported.
+int ReadMapAndTiles(const std::string& dir, std::vector<int16_t>* cells, ImageFile* tiles) {
+  std::string badFile, error, tilePath = JoinPath(dir, "mtil01.mpx");
+  if (!ReadMapPieces(dir, cells->data(), &badFile, &error)) return ReportBadFile(badFile, error);
+  if (!ReadImageFile(tilePath, tiles, &error)) return ReportBadFile(tilePath, error);
+  SheetKind kind;
+  if (!SheetKindOf(tiles->Payload, &kind, &error) || kind != SheetTiles)
+    return ReportBadFile(tilePath, "is not a tile set (179 tile records of 16 x 16)");
+  return -1;
+}
+
 // The usual opening of a command: help, or the argument count; -1 to go on.
 int CheckArguments(int argc, char** argv, const char* name, int wanted, const char* shape) {
   if (AsksForHelp(argc, argv)) {
@@ -157,13 +169,10 @@ int MapPngCommand(int argc, char** argv) {
     if (SameFile(JoinPath(dir, piece.Name), output)) return RefuseOverwrite(output, JoinPath(dir, piece.Name));
   if (SameFile(tilePath, output)) return RefuseOverwrite(output, tilePath);
   std::vector<int16_t> cells(MapCells);
-  std::string badFile, error;
-  if (!ReadMapPieces(dir, cells.data(), &badFile, &error)) return ReportBadFile(badFile, error);
   ImageFile tiles;
-  if (!ReadImageFile(tilePath, &tiles, &error)) return ReportBadFile(tilePath, error);
-  SheetKind kind;
-  if (!SheetKindOf(tiles.Payload, &kind, &error) || kind != SheetTiles)
-    return ReportBadFile(tilePath, "is not a tile set (179 tile records of 16 x 16)");
+  std::string error;
+  int failed = ReadMapAndTiles(dir, &cells, &tiles);
+  if (failed >= 0) return failed;
   const int side = MapSide * TileSide;
   IndexedPicture picture{side, side, std::vector<uint8_t>(size_t(side) * size_t(side), 0)};
   for (int y = 0; y < MapSide; ++y)
@@ -255,13 +264,10 @@ int MapTmxCommand(int argc, char** argv) {
     for (const std::string& in : inputs)
       if (SameFile(in, out)) return RefuseOverwrite(out, in);
   std::vector<int16_t> cells(MapCells);
-  std::string badFile, error;
-  if (!ReadMapPieces(dir, cells.data(), &badFile, &error)) return ReportBadFile(badFile, error);
   ImageFile tiles;
-  if (!ReadImageFile(tilePath, &tiles, &error)) return ReportBadFile(tilePath, error);
-  SheetKind kind;
-  if (!SheetKindOf(tiles.Payload, &kind, &error) || kind != SheetTiles)
-    return ReportBadFile(tilePath, "is not a tile set (179 tile records of 16 x 16)");
+  std::string error;
+  int failed = ReadMapAndTiles(dir, &cells, &tiles);
+  if (failed >= 0) return failed;
   MapControlRecords records;
   // The records come along when the folder has a map control file (found as the game finds it).
   int handle;

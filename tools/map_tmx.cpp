@@ -25,6 +25,16 @@ struct StringWriter : pugi::xml_writer {
   void write(const void* data, size_t size) override { Text.append(static_cast<const char*>(data), size); }
 };
 
+// An XML declaration and the root element, of the TMX format version the files follow.
+pugi::xml_node StartDocument(pugi::xml_document* document, const char* root) {
+  pugi::xml_node declaration = document->append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "UTF-8";
+  pugi::xml_node node = document->append_child(root);
+  node.append_attribute("version") = "1.10";
+  return node;
+}
+
 std::string Saved(const pugi::xml_document& document) {
   StringWriter writer;
   document.save(writer, " ", pugi::format_default, pugi::encoding_utf8);
@@ -353,11 +363,7 @@ bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, std::s
     csv += '\n';
   }
   pugi::xml_document document;
-  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "UTF-8";
-  pugi::xml_node map = document.append_child("map");
-  map.append_attribute("version") = "1.10";
+  pugi::xml_node map = StartDocument(&document, "map");
   map.append_attribute("orientation") = "orthogonal";
   map.append_attribute("renderorder") = "right-down";
   map.append_attribute("width") = Side;
@@ -398,11 +404,7 @@ bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, std::s
 
 std::string FormatTileset() {
   pugi::xml_document document;
-  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "UTF-8";
-  pugi::xml_node tileset = document.append_child("tileset");
-  tileset.append_attribute("version") = "1.10";
+  pugi::xml_node tileset = StartDocument(&document, "tileset");
   tileset.append_attribute("name") = "mtil01";
   tileset.append_attribute("tilewidth") = 16;
   tileset.append_attribute("tileheight") = 16;

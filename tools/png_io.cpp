@@ -88,7 +88,6 @@ struct PngShape {
   png_uint_32 Height;
   int BitDepth;
   int ColourType;
-  int Interlace;
   int PaletteCount;  // PLTE entries, 0 when there is none
   uint8_t Palette[768];
   int AlphaCount;  // tRNS entries of a palette PNG
@@ -131,7 +130,7 @@ bool DecodeSession(PngContext* context, PngShape* shape, DecodeMode mode, png_by
   // Colour numbers beyond the file's own palette are the caller's to judge.
   png_set_check_for_invalid_index(png, 0);
   png_read_info(png, info);
-  png_get_IHDR(png, info, &shape->Width, &shape->Height, &shape->BitDepth, &shape->ColourType, &shape->Interlace,
+  png_get_IHDR(png, info, &shape->Width, &shape->Height, &shape->BitDepth, &shape->ColourType, nullptr,
                nullptr, nullptr);
   png_colorp colours = nullptr;
   int colourCount = 0;
@@ -173,18 +172,6 @@ bool DecodeSession(PngContext* context, PngShape* shape, DecodeMode mode, png_by
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
-}
-
-std::string DescribeColourType(int colourType, int bitDepth) {
-  std::string depth = std::to_string(bitDepth) + "-bit ";
-  switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY: return depth + "grey";
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return depth + "grey with alpha";
-    case PNG_COLOR_TYPE_RGB: return depth + "RGB";
-    case PNG_COLOR_TYPE_RGB_ALPHA: return depth + "RGBA";
-    case PNG_COLOR_TYPE_PALETTE: return depth + "palette";
-    default: return "unknown colour type " + std::to_string(colourType);
-  }
 }
 
 }  // namespace
@@ -263,8 +250,6 @@ bool DecodeColourPng(const uint8_t* data, size_t size, int maxWidth, int maxHeig
   }
   picture->Width = int(width);
   picture->Height = int(height);
-  picture->Description = DescribeColourType(shape.ColourType, shape.BitDepth) +
-                         (shape.Interlace == PNG_INTERLACE_NONE ? "" : ", interlaced");
   picture->Rgba.resize(width * height * 4);
   for (size_t k = 0; k < picture->Rgba.size(); ++k) picture->Rgba[k] = uint16_t(rgba[2 * k] << 8 | rgba[2 * k + 1]);
   if (shape.ColourType == PNG_COLOR_TYPE_PALETTE) {

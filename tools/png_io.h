@@ -33,7 +33,6 @@ struct ColourPicture {
   int Width = 0;
   int Height = 0;
   std::vector<uint16_t> Rgba;  // 4 a pixel, row by row from the top
-  std::string Description;     // e.g. "8-bit palette", "16-bit RGBA, interlaced"
   bool Indexed = false;
   std::vector<uint8_t> Indices;  // Width * Height colour numbers when Indexed
   std::vector<uint8_t> Palette;  // PLTE: red, green, blue of each entry (at most 256)
