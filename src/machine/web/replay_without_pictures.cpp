@@ -25,3 +25,4 @@ void GifStreamFrameCaptured(uint32_t, bool, const uint8_t*) {}
 void GifStreamKeep(uint32_t, std::vector<uint8_t>*) {}
 void GifStreamWriteReady() {}
 void GifStreamClose() {}
+void GifStreamDiscard() {}
