@@ -111,6 +111,10 @@ bool DecodeSession(PngContext* context, PngShape* shape, int maxWidth, int maxHe
     return false;
   }
   png_set_read_fn(png, context, ReadFromMemory);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // Mutated inputs would nearly all stop at a checksum; the fuzzer wants them in the decoder.
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
   // Generous limits keep libpng from working on absurd sizes; the caller's own limit is
   // checked below so that its message can say what was expected.
   png_set_user_limits(png, 1u << 16, 1u << 16);
@@ -189,7 +193,8 @@ bool DecodeIndexedPng(const uint8_t* data, size_t size, int maxWidth, int maxHei
     return false;
   }
   // A chunk may claim up to 2 GB, and libpng reserves room for a text chunk before it finds the
-  // data missing: every chunk's length is checked against what the file holds first.
+  // data missing: every chunk's length is checked against what the file holds first. The PNG
+  // ends at IEND; bytes some programs leave behind it are no part of it and not looked at.
   for (size_t at = 8; at < size;) {
     if (size - at < 12) {
       *error = "is not a readable PNG: it is truncated inside a chunk header";
@@ -200,7 +205,9 @@ bool DecodeIndexedPng(const uint8_t* data, size_t size, int maxWidth, int maxHei
       *error = "is not a readable PNG: it is truncated (a chunk claims " + std::to_string(length) + " bytes, more than the file holds)";
       return false;
     }
+    bool last = std::memcmp(data + at + 4, "IEND", 4) == 0;
     at += 12 + size_t(length);
+    if (last) break;
   }
   PngContext context{data, size, 0, nullptr, {0}};
   PngShape shape{0, 0, 0, 0};
