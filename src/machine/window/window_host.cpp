@@ -12,9 +12,9 @@ namespace {
 // The idle wait wakes at least this often even when no event comes.
 constexpr int IdleWaitMillis = 250;
 
-// Set once the fatal report asks whether someone can answer it (only it asks, right before
-// its key wait): closing the window from there must not turn the failure into status 0.
-bool FailureReported;
+// What closing the window ends the program with: 0, or 1 once the fatal report is on screen,
+// so that closing the window from there does not turn the failure into success.
+int CloseStatus;
 
 bool AltEnter(const SDL_KeyboardEvent& event) {
   return (event.keysym.sym == SDLK_RETURN || event.keysym.sym == SDLK_KP_ENTER) && (event.keysym.mod & KMOD_ALT);
@@ -25,7 +25,7 @@ bool LeftAltWith(const SDL_KeyboardEvent& event, SDL_Keycode key) {
   return event.keysym.sym == key && (event.keysym.mod & KMOD_LALT) && !(event.keysym.mod & (KMOD_CTRL | KMOD_GUI));
 }
 
-[[noreturn]] void EndAtOnce() { MachineExit(FailureReported ? 1 : 0); }
+[[noreturn]] void EndAtOnce() { MachineExit(CloseStatus); }
 
 }  // namespace
 
@@ -102,7 +102,6 @@ void HostIdle() {
   std::exit(status);
 }
 
-bool HostHasConsole() {
-  FailureReported = true;
-  return true;
-}
+bool HostHasConsole() { return true; }
+
+void HostSetCloseStatus(int status) { CloseStatus = status; }
