@@ -90,4 +90,23 @@ TEST_F(FlowTest, FatalErrorIsReadableOnScreenAndOnStderrAndEndsWithStatusOne) {
   }
 }
 
+// A word longer than a row is cut at the row's end, and the rows after it still break
+// between words.
+TEST_F(FlowTest, FatalReportCutsOnlyAWordLongerThanARow) {
+  const std::string word(45, 'W');
+  testing::internal::CaptureStderr();
+  try {
+    FatalError(word + " gone");
+  } catch (const TestProgramEnded&) {
+  }
+  testing::internal::GetCapturedStderr();
+  uint8_t expected[ScreenBytes] = {};
+  DrawText(BlockOf(expected), 0, 0, 8, word.substr(0, 40), 15, 15);
+  DrawText(BlockOf(expected), 0, 0, 16, "WWWWW gone in module VESTREL at address", 15, 15);
+  DrawText(BlockOf(expected), 0, 0, 24, "0001:0000", 15, 15);
+  for (uint32_t k = 0; k < ScreenBytes; ++k) {
+    ASSERT_EQ(ScreenMemory[k], expected[k]) << "pixel " << k % 320 << ", " << k / 320;
+  }
+}
+
 }  // namespace
