@@ -462,4 +462,139 @@ TEST_F(TiledMapTest, MapsTheGameCannotHoldAreRefusedNamingTheCause) {
   EXPECT_NE(Err.find("cell (43, 1) holds 300, no tile of the tile set"), std::string::npos) << Err;
 }
 
+// ---- The checker, and messages that lead to the cause ----
+
+TEST_F(AuthorPathTest, CheckFindsTheBuiltInPackGood) {
+  EXPECT_EQ(Run({"check", "."}), 0) << Out << Err;
+  EXPECT_EQ(Out.find(": error:"), std::string::npos) << Out;
+  EXPECT_NE(Out.find(".: the game would run; 0 errors"), std::string::npos) << Out;
+  EXPECT_EQ(Err, "");
+}
+
+TEST_F(AuthorPathTest, CheckListsEveryProblemOfABrokenFolder) {
+  ASSERT_EQ(unlink(Path("mfig03.mpx").c_str()), 0);
+  std::vector<uint8_t> sprites = Read("mfig02.mpx");
+  for (int k = 0; k < 5; ++k) std::fill(sprites.begin() + 7 + 516 * k + 4, sprites.begin() + 7 + 516 * (k + 1), 0);
+  Write("mfig02.mpx", sprites);
+  std::vector<uint8_t> tiles = Read("mtil01.mpx");
+  Write("mtil01.mpx", std::vector<uint8_t>(tiles.begin(), tiles.begin() + 2007));
+  std::string control = ReadText("1.mcf");
+  control.erase(std::remove(control.begin(), control.end(), '\r'), control.end());
+  WriteText("1.mcf", control);
+  std::vector<uint8_t> first = Read("1.agm");
+  first[7 + 20] = 0x2C, first[7 + 21] = 0x01;  // cell (10, 0): 300
+  Write("1.agm", first);
+  // The second piece as a tool writes a whole 64 KiB window: the length wraps to 0.
+  std::vector<uint8_t> second = Read("1a.agm");
+  second[5] = second[6] = 0;
+  second.push_back(0);
+  Write("1a.agm", second);
+  std::vector<uint8_t> third = Read("1b.agm");
+  third[5] = uint8_t(1000 & 0xFF), third[6] = uint8_t(1000 >> 8);
+  Write("1b.agm", std::vector<uint8_t>(third.begin(), third.begin() + 1007));
+  std::vector<uint8_t> logo = Read("triangle.mpx");
+  logo.insert(logo.end(), {1, 2, 3, 4, 5});
+  Write("triangle.mpx", logo);
+
+  EXPECT_EQ(Run({"check", "."}), 1) << Out;
+  const char* expected[] = {
+      "./mfig03.mpx: error: the game stops with \"File not found\"",
+      "./1.mcf: error: the game stops with \"Input past end of file\"",
+      "; hint: line 1 ends with a line feed alone",
+      "./mtil01.mpx: error: the game stops with \"Bad file mode\"",
+      "./1a.agm: warning: 65536 bytes behind the 0-byte payload are never read",
+      "./triangle.mpx: warning: 5 bytes behind the",
+      "./mfig02.mpx: warning: every image is empty",
+      "./1.agm: warning: 1 map cell names no tile (first: cell (10, 0) holds 300); the walkaround leaves them black",
+      "./1a.agm: warning: payload of 0 bytes leaves map bytes 65536..131070 at zero",
+      "./1a.agm: warning: map byte 131071 (the high byte of cell (0, 255)) cannot be stored",
+      "./1b.agm: warning: payload of 1000 bytes leaves map bytes 132072..132097 at zero",
+      ".: the game would stop at start; 3 errors, 7 warnings",
+  };
+  size_t at = 0;
+  for (const char* line : expected) {
+    size_t found = Out.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << "\n" << Out;
+    if (found != std::string::npos) at = found;
+  }
+  // The game itself stops at the first of them with the same message.
+  ReplayRun run = RunReplay(Dir, "x");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Stderr, "vestrel: mfig03.mpx: File not found\n");
+}
+
+TEST_F(AuthorPathTest, MapControlFailuresSayWhenLineEndsOrBlankLinesAreTheCause) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    int Status;
+    std::string Hint;  // "" for none
+  };
+  const Case cases[] = {
+      {"line feeds alone", "0\n0\n", 1, "hint: line 1 ends with a line feed alone; the reader needs CR LF"},
+      {"a blank line shifts the fields", "1\r\n\r\n1,2,3,4,5,6\r\n0\r\n", 1, "hint: line 2 is blank; the reader takes"},
+      {"a later lone line feed", "1\r\n1,2,3\n4,5,6\r\n2\r\n", 1, "hint: line 2 ends with a line feed alone"},
+      {"a good file", "1\r\n1,2,3,4,5,6\r\n0\r\n", 0, ""},
+      {"overflow, nothing to do with line ends", "40000\r\n\r\n", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteText("c.mcf", c.Text);
+    EXPECT_EQ(Run({"mcf", "c.mcf"}), c.Status) << Err;
+    size_t hint = Err.find("c.mcf: hint: ");
+    if (c.Hint.empty()) {
+      EXPECT_EQ(hint, std::string::npos) << Err;
+      continue;
+    }
+    // The reader's own line first, as before, then the hint on a line of its own.
+    EXPECT_EQ(Err.find("c.mcf: Input past end of file (line "), 0u) << Err;
+    EXPECT_NE(Err.find("\nc.mcf: " + c.Hint), std::string::npos) << Err;
+    EXPECT_EQ(Out, "");
+  }
+  // The game says the same on stderr, a line after its report; the screen shows the report alone.
+  WriteText("1.mcf", "0\n0\n");
+  ReplayRun run = RunReplay(Dir, "x");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Stderr.substr(0, run.Stderr.find('\n') + 1),
+            "vestrel: 1.mcf (line 3, column 1: the second count): Input past end of file\n");
+  EXPECT_NE(run.Stderr.find("\nvestrel: 1.mcf: hint: line 1 ends with a line feed alone"), std::string::npos)
+      << run.Stderr;
+}
+
+TEST_F(AuthorPathTest, InfoTellsAMapControlFileByNameOrContent) {
+  ASSERT_EQ(Run({"info", "1.mcf"}), 0) << Err;
+  EXPECT_EQ(Out.find("1.mcf\tkind\tmap control file\n"), 0u) << Out;
+  EXPECT_NE(Out.find("1.mcf\tline-ends\tCR LF\t"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("\tLF alone\t0\tCR alone\t0\n"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("1.mcf\tcount1\t"), std::string::npos) << Out;
+  EXPECT_EQ(Out.find("tag"), std::string::npos) << "no memory-image header invented: " << Out;
+  WriteText("notes.txt", "2\n1,2,3,4,5,6\n\n");
+  EXPECT_EQ(Run({"info", "notes.txt"}), 1);
+  EXPECT_EQ(Out,
+            "notes.txt\tkind\tmap control file\nnotes.txt\tsize\t15\nnotes.txt\tlines\t3\n"
+            "notes.txt\tline-ends\tCR LF\t0\tLF alone\t3\tCR alone\t0\nnotes.txt\tblank\t1\tfirst line\t3\n");
+  EXPECT_NE(Err.find("notes.txt: hint: line 1 ends with a line feed alone"), std::string::npos) << Err;
+}
+
+TEST_F(AuthorPathTest, ImageCommandsNameTheCommandThatServesAFile) {
+  ASSERT_EQ(Run({"to-png", "triangle.mpx", "logo.png"}), 0) << Err;
+  WriteText("world.tmx", "<map/>");
+  WriteText("map.csv", "1,2\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"to-png", "1.mcf", "x.png"}, "1.mcf: is a map control file (text), not an image: 'vestrel-asset mcf FILE'"},
+      {{"to-png", "1b.agm", "x.png"}, "1b.agm: is a piece of the tile map, not an image: 'vestrel-asset map-png"},
+      {{"to-png", "logo.png", "x.png"}, "logo.png: is a PNG: 'vestrel-asset from-png"},
+      {{"from-png", "mfig01.mpx", "x.mpx", "sprites"}, "mfig01.mpx: is a memory-image file, not a PNG: 'vestrel-asset to-png"},
+      {{"from-png", "world.tmx", "x.mpx", "tiles"}, "world.tmx: is a Tiled map: 'vestrel-asset map-from-tmx"},
+      {{"from-png", "map.csv", "x.mpx", "tiles"}, "map.csv: is map CSV text: 'vestrel-asset map-from-csv"},
+      {{"from-png", "1.mcf", "x.mpx", "image"}, "1.mcf: is a map control file"},
+  };
+  for (const auto& [command, says] : cases) {
+    SCOPED_TRACE(command[1]);
+    EXPECT_EQ(Run(command), 1);
+    EXPECT_EQ(Err.find(says), 0u) << Err;
+    EXPECT_NE(access(Path(command[2]).c_str(), F_OK), 0) << "nothing written";
+  }
+}
+
 }  // namespace
