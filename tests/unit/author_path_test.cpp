@@ -469,6 +469,8 @@ TEST_F(AuthorPathTest, CheckFindsTheBuiltInPackGood) {
   EXPECT_EQ(Out.find(": error:"), std::string::npos) << Out;
   EXPECT_NE(Out.find(".: the game would run; 0 errors"), std::string::npos) << Out;
   EXPECT_EQ(Err, "");
+  EXPECT_EQ(Run({"check", "nowhere"}), 1);
+  EXPECT_EQ(Err, "nowhere: is not a folder\n");
 }
 
 TEST_F(AuthorPathTest, CheckListsEveryProblemOfABrokenFolder) {
