@@ -5,13 +5,7 @@
 # them again. Usage: install_test.sh BUILD_DIR
 set -u
 build=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/test_common.sh"
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || {
   cat "$work/install.log"

@@ -67,9 +67,7 @@ bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8
 bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
   OutputFile file;
   int failure = 0;
-  OutputProblem problem = OutputCreate(path, &file, &failure);
-  if (problem == OutputOk) problem = OutputWrite(&file, bytes.data(), bytes.size(), &failure);
-  if (problem == OutputOk) problem = OutputFinish(&file, &failure);
+  OutputProblem problem = OutputWriteWhole(path, bytes.data(), bytes.size(), &file, &failure);
   if (problem == OutputOk) return true;
   *error = OutputProblemText(problem, failure, file);
   return false;

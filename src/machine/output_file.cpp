@@ -263,11 +263,10 @@ void OutputDiscard(OutputFile* file) {
   ReleaseSlot(file);
 }
 
-OutputProblem OutputWriteWhole(const std::string& path, const void* bytes, size_t count, int* error) {
-  OutputFile file;
-  OutputProblem problem = OutputCreate(path, &file, error);
-  if (problem == OutputOk) problem = OutputWrite(&file, bytes, count, error);
-  if (problem == OutputOk) problem = OutputFinish(&file, error);
+OutputProblem OutputWriteWhole(const std::string& path, const void* bytes, size_t count, OutputFile* file, int* error) {
+  OutputProblem problem = OutputCreate(path, file, error);
+  if (problem == OutputOk) problem = OutputWrite(file, bytes, count, error);
+  if (problem == OutputOk) problem = OutputFinish(file, error);
   return problem;
 }
 

@@ -43,8 +43,9 @@ OutputProblem OutputWrite(OutputFile* file, const void* bytes, size_t count, int
 OutputProblem OutputFinish(OutputFile* file, int* error);
 // Closes and removes the temporary file; the target stays as it was. Safe on a closed file.
 void OutputDiscard(OutputFile* file);
-// The whole of bytes written to path in one go, through the three steps above.
-OutputProblem OutputWriteWhole(const std::string& path, const void* bytes, size_t count, int* error);
+// The whole of bytes written to path in one go, through the three steps above; *file tells
+// OutputProblemText what was resolved.
+OutputProblem OutputWriteWhole(const std::string& path, const void* bytes, size_t count, OutputFile* file, int* error);
 
 // A sentence for a person: "its directory does not exist", "the name is too long ...".
 std::string OutputProblemText(OutputProblem problem, int error, const OutputFile& file);

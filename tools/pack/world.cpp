@@ -304,9 +304,9 @@ bool LineOpen(const Layout& layout, Point a, Point b) {
   return true;
 }
 
-// A path from the cell in front of a door to the nearest road: the shortest way round houses,
-// fences and trees (a diagonal step only where both cells beside it are open), then
-// straightened into the longest open lines, so it runs as a person would walk it.
+// A path from the cell in front of a door to the nearest road: the shortest way (in steps
+// along rows and columns) round houses, fences and trees, then straightened into the longest
+// open lines, so it runs as a person would walk it.
 void LayDoorPath(Layout& layout, Point step) {
   if (!InCells(step.X, step.Y)) return;
   std::vector<int> from(size_t(Side) * Side, -1);
@@ -324,10 +324,7 @@ void LayDoorPath(Layout& layout, Point step) {
     for (const auto& move : Steps) {
       int x = p.X + move[0], y = p.Y + move[1];
       if (!InCells(x, y) || from[CellIndex(x, y)] >= 0) continue;
-      bool open = PathOpen(layout, x, y) || IsRoad(layout, x, y);
-      if (move[0] != 0 && move[1] != 0)
-        open = open && PathOpen(layout, p.X + move[0], p.Y) && PathOpen(layout, p.X, p.Y + move[1]);
-      if (!open) continue;
+      if (!PathOpen(layout, x, y) && !IsRoad(layout, x, y)) continue;
       from[CellIndex(x, y)] = int(CellIndex(p.X, p.Y));
       queue.push_back({x, y});
     }
@@ -554,14 +551,23 @@ void LayOrchard(Layout& layout) {
   Reserve(layout, 141, 60, 20, 15);
 }
 
+// A round patch of grass with a ragged edge, cut into woods or rock for a clearing.
+void LayGlade(Layout& layout, Point centre, int radius, uint32_t seed) {
+  for (int y = centre.Y - radius - 4; y <= centre.Y + radius + 4; ++y)
+    for (int x = centre.X - radius - 4; x <= centre.X + radius + 4; ++x) {
+      int dx = 2 * x - 2 * centre.X - 1, dy = 2 * y - 2 * centre.Y - 1;  // from the cell's centre
+      if (IntSqrt(dx * dx + dy * dy) <= 2 * radius + WorldNoise(x, y, 4, seed) / 20) SetLand(layout, x, y, Grass);
+    }
+}
+
 // A ring of standing stones on a grassy knoll in the western hills.
 void LayStoneCircle(Layout& layout) {
-  SetGround(layout, 35, 121, 13, 15, Grass);
+  LayGlade(layout, {41, 127}, 8, 51);
   const Point stones[] = {{41, 123}, {44, 124}, {45, 127}, {44, 130}, {41, 131}, {38, 130}, {37, 127}, {38, 124}};
   for (Point p : stones) PlaceObject(layout, p.X, p.Y, TileBoulder, false);
   Reserve(layout, 36, 122, 11, 11);
-  LayRoad(layout, {{46, 88}, {48, 104}, {44, 118}, {41, 121}, {41, 126}});  // from the west road into the ring
-  LaySign(layout, 43, 116, 1, "The Old Ring. Older than the village, some say older than the hills.");
+  LayRoad(layout, {{46, 88}, {48, 104}, {44, 118}, {41, 121}});  // from the west road to the ring
+  LaySign(layout, 46, 117, 1, "The Old Ring. Older than the village, some say older than the hills.");
 }
 
 void LayRoads(Layout& layout) {
@@ -571,17 +577,17 @@ void LayRoads(Layout& layout) {
   LayRoad(layout, {{91, 80}, {140, 80}, {149, 85}, {151, 95}, {160, 99}});                              // east to the bridge, Amberlin
   LayRoad(layout, {{85, 94}, {117, 94}});                                                    // to the farm
   LayRoad(layout, {{81, 160}, {100, 163}, {113, 166}});                                      // to the south farm
-  LayRoad(layout, {{214, 103}, {218, 126}, {224, 140}});                                     // into the east woods
+  LayRoad(layout, {{214, 103}, {218, 126}, {225, 136}, {226, 143}});                                     // into the east woods
   LayRoad(layout, {{79, 140}, {60, 160}, {42, 188}, {38, 194}});                             // to the south-west shore
 }
 
 // Tracks to the quiet corners: the south farm, the east woods, the south-west shore, the bay.
 void LayOutskirts(Layout& layout) {
-  SetGround(layout, 219, 136, 16, 13, Grass);  // the clearing of the woodcutter's cottage
-  LayHouse(layout, House{225, 139, StoneHouse, 2}, 30);
-  PlaceObject(layout, 232, 145, TileWoodpile, false);
-  PlaceObject(layout, 222, 144, TileStump, false);
-  PlaceObject(layout, 223, 142, TileStump, false);
+  LayGlade(layout, {221, 141}, 8, 52);  // the clearing of the woodcutter's cottage
+  LayHouse(layout, House{218, 137, StoneHouse, 2}, 30);
+  PlaceObject(layout, 225, 139, TileWoodpile, false);
+  PlaceObject(layout, 215, 143, TileStump, false);
+  PlaceObject(layout, 216, 140, TileStump, false);
   // The south farm.
   LayHouse(layout, House{110, 157, Farmhouse, 3}, 31);
   LayField(layout, 100, 168, 9, 6, TileWheat);
@@ -591,8 +597,6 @@ void LayOutskirts(Layout& layout) {
   // A fisher's hut above the south-west shore.
   LayHouse(layout, House{32, 198, Hut, 1}, 32);
   LaySign(layout, 66, 156, 1, "South-west: Gull Point.");
-  // The landing at Saltmarsh Bay: the road's end, with the catch waiting to go up to the village.
-  LaySign(layout, 98, 228, 1, "Saltmarsh Bay landing. The tide comes in fast.");
   LaySign(layout, 89, 45, 1, "The Greywood. Keep to the path.");
 }
 
@@ -603,6 +607,21 @@ void LayFields(Layout& layout) {
   LayField(layout, 105, 109, 10, 7, TileWheat);
   LayField(layout, 60, 100, 12, 6, TileWheat);
   PlaceObject(layout, 103, 103, TileHaystack, false);
+}
+
+// The landing at Saltmarsh Bay, where the south road comes down to the beach: a trodden
+// patch at the road's end with a lantern and a pot, and the signpost beside it.
+void LayLanding(Layout& layout) {
+  Point end{-1, -1};
+  for (Point p : LineCells({96, 214}, {100, 232}))
+    if (layout.Trodden[CellIndex(p.X, p.Y)]) end = p;
+  if (end.X < 0) return;
+  for (int y = end.Y - 1; y <= end.Y; ++y)
+    for (int x = end.X - 1; x <= end.X + 1; ++x)
+      if (RoadAllowed(layout, x, y)) MarkRoad(layout, x, y);
+  PlaceObject(layout, end.X - 1, end.Y, TileLantern, false);
+  PlaceObject(layout, end.X + 1, end.Y - 1, TilePot, false);
+  LaySign(layout, end.X + 2, end.Y - 3, 1, "Saltmarsh Bay landing. The tide comes in fast.");
 }
 
 // The bridge: three rows of cells (rails and deck) over the river where the east road, on
@@ -813,6 +832,7 @@ World BuildWorld() {
   LayOrchard(layout);
   LayStoneCircle(layout);
   LayOutskirts(layout);
+  LayLanding(layout);
   for (Point step : std::vector<Point>(layout.DoorSteps)) LayDoorPath(layout, step);
   Settle(layout);
   LayBridge(layout);

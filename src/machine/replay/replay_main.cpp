@@ -66,6 +66,8 @@ const char UsageText[] =
 void ReadScriptFile(const std::string& path, std::string* text) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) ScriptError("cannot read the keys file " + path + ": " + std::strerror(errno));
+  // No output of the run may replace its script.
+  OutputProtectDescriptor(fileno(file));
   char chunk[65536];
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {

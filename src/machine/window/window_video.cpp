@@ -219,12 +219,13 @@ bool VideoOpen() {
   if (Settings.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   Window = SDL_CreateWindow("Vestrel", first.x, first.y, first.w, first.h, flags);
   if (!Window) return false;
-  // No window manager may shrink the window below the picture's 4:3 size at one step.
-  SDL_SetWindowMinimumSize(Window, AspectWidth, AspectHeight);
   if (Settings.Fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  SetWindowIcon(Window);
   Renderer = SDL_CreateRenderer(Window, -1, 0);
   if (!Renderer) return false;
+  // After the renderer: an OpenGL renderer makes the window anew, and the new one would lose
+  // the size hints. No window manager may shrink it below the picture's 4:3 size at one step.
+  SDL_SetWindowMinimumSize(Window, AspectWidth, AspectHeight);
+  SetWindowIcon(Window);
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(Renderer, &info) == 0) {
     TargetsWork = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
