@@ -140,3 +140,19 @@ bool AsksForHelp(int argc, char** argv) {
     if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) return true;
   return false;
 }
+
+bool CommandOperands(int argc, char** argv, std::vector<std::string>* operands, std::string* bad) {
+  bool options = true;
+  for (int k = 1; k < argc; ++k) {
+    std::string argument = argv[k];
+    if (options && argument == "--") {
+      options = false;
+    } else if (options && argument.size() > 1 && argument[0] == '-') {
+      *bad = "unknown option '" + argument + "'";
+      return false;
+    } else {
+      operands->push_back(argument);
+    }
+  }
+  return true;
+}

@@ -45,3 +45,6 @@ int ReportBadFile(const std::string& path, const std::string& message);
 int ReportBadCommandLine(const std::string& command, const std::string& message);
 // True when the command's arguments ask for its help text.
 bool AsksForHelp(int argc, char** argv);
+// The operands of a command: everything after argv[0] but a "--" that ends the options. An
+// option (other than --help, which the caller has handled) fails with *bad saying which.
+bool CommandOperands(int argc, char** argv, std::vector<std::string>* operands, std::string* bad);

@@ -1,5 +1,5 @@
 // DOS file handles over POSIX files, with DOS error codes and safe replacement on write.
-#include "files.h"
+#include "machine/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -26,3 +26,7 @@ bool ParseScript(const char* text, size_t length, const char* sourceName, std::v
 // The key word of one key token without repeat or delay ("x", "Enter", "F11"); false if unknown.
 // Names of more than one character match regardless of case; single characters are exact.
 bool ScriptKeyWord(const std::string& name, uint16_t* keyWord);
+
+// Reads digits (1 to 10 of '0'..'9', nothing else) as a whole number no greater than limit;
+// false otherwise. The script's counts and delays and the command line's numbers use it.
+bool ReadDecimal(const std::string& digits, uint32_t limit, uint32_t* value);
