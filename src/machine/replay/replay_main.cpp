@@ -1,5 +1,4 @@
 // vestrel-replay: the command line, the script, the outputs; then the program itself.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,24 +64,6 @@ bool ReadNumber(const std::string& text, uint32_t limit, uint32_t* value) {
   return true;
 }
 
-// Reads the whole script file, at most ScriptMaxFileBytes.
-void ReadScriptFile(const std::string& path, std::string* text) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) ScriptError("cannot read the keys file " + path + ": " + std::strerror(errno));
-  char chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    text->append(chunk, got);
-    if (text->size() > ScriptMaxFileBytes) {
-      std::fclose(file);
-      ScriptError("the keys file " + path + " is larger than " + std::to_string(ScriptMaxFileBytes) + " bytes");
-    }
-  }
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) ScriptError("cannot read the keys file " + path);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,8 +116,8 @@ int main(int argc, char** argv) {
   if (haveKeys == haveKeysFile) CommandLineError(haveKeys ? "give --keys or --keys-file, not both" : "no keys: give --keys or --keys-file");
 
   std::string script = keys;
-  if (haveKeysFile) ReadScriptFile(keysFile, &script);
   std::string problem;
+  if (haveKeysFile && !ReadScriptFile(keysFile, &script, &problem)) ScriptError(problem);
   if (!ParseScript(script.data(), script.size(), haveKeysFile ? keysFile.c_str() : nullptr, &ReplayKeys, &problem)) {
     ScriptError(problem);
   }

@@ -33,6 +33,10 @@ int MaxTextureHeight;
 
 bool WindowStale;
 
+// For the tests of the clock only: every present takes this much longer (milliseconds, from
+// VESTREL_TEST_PRESENT_DELAY_MS), as on a slow renderer.
+Uint32 TestPresentDelayMillis;
+
 // Without a display SDL falls back to drivers that show nothing (offscreen, dummy, evdev), and
 // the game would run unseen; unless SDL_VIDEODRIVER asks for a driver, only the others are tried.
 // Wayland is left out where it cannot be reached, so its library prints no complaint.
@@ -134,6 +138,7 @@ void DrawWindow() {
     SDL_RenderCopy(Renderer, source, nullptr, &fit);
   }
   SDL_RenderPresent(Renderer);
+  if (TestPresentDelayMillis > 0) SDL_Delay(TestPresentDelayMillis);
 }
 
 }  // namespace
@@ -141,6 +146,7 @@ void DrawWindow() {
 bool VideoOpen() {
   // The host paces itself on its own clock; presenting never waits for the display.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (const char* delay = SDL_getenv("VESTREL_TEST_PRESENT_DELAY_MS")) TestPresentDelayMillis = Uint32(SDL_atoi(delay));
   ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   int scale = DefaultWindowScale();
