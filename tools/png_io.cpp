@@ -44,7 +44,8 @@ void WriteToVector(png_structp png, png_bytep from, png_size_t count) {
 void FlushNothing(png_structp) {}
 
 // Writes the whole PNG; rows[r] points at row r of the pixels. Plain data only in this frame.
-bool EncodeRows(PngContext* context, png_bytepp rows, int width, int height, const uint8_t* palette768) {
+bool EncodeRows(PngContext* context, png_bytepp rows, int width, int height, const uint8_t* palette768,
+                PngEffort effort) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, context, OnPngError, OnPngWarning);
   if (!png) {
     std::snprintf(context->Message, sizeof context->Message, "out of memory");
@@ -70,6 +71,11 @@ bool EncodeRows(PngContext* context, png_bytepp rows, int width, int height, con
     colours[c].blue = palette768[3 * c + 2];
   }
   png_set_PLTE(png, info, colours, 256);
+  if (effort == PngFastest) {
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_buffer_size(png, 65536);
+  }
   png_set_rows(png, info, rows);
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -144,6 +150,23 @@ std::string DescribeColourType(int colourType, int bitDepth) {
 
 }  // namespace
 
+bool EncodeIndexedPngRows(const uint8_t* pixels, int width, int height, const uint8_t* palette768, PngEffort effort,
+                          std::vector<uint8_t>* png, std::string* error) {
+  if (width <= 0 || height <= 0) {
+    *error = "picture has no pixels";
+    return false;
+  }
+  png->clear();
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (int r = 0; r < height; ++r) rows[size_t(r)] = const_cast<png_bytep>(pixels + size_t(r) * size_t(width));
+  PngContext context{nullptr, 0, 0, png, {0}};
+  if (!EncodeRows(&context, rows.data(), width, height, palette768, effort)) {
+    *error = std::string("cannot encode PNG: ") + context.Message;
+    return false;
+  }
+  return true;
+}
+
 bool EncodeIndexedPng(const IndexedPicture& picture, const uint8_t* palette768, std::vector<uint8_t>* png,
                       std::string* error) {
   if (picture.Width <= 0 || picture.Height <= 0 ||
@@ -151,16 +174,8 @@ bool EncodeIndexedPng(const IndexedPicture& picture, const uint8_t* palette768, 
     *error = "picture has no pixels or the wrong number of them";
     return false;
   }
-  png->clear();
-  std::vector<png_bytep> rows(size_t(picture.Height));
-  for (int r = 0; r < picture.Height; ++r)
-    rows[size_t(r)] = const_cast<png_bytep>(picture.Pixels.data() + size_t(r) * size_t(picture.Width));
-  PngContext context{nullptr, 0, 0, png, {0}};
-  if (!EncodeRows(&context, rows.data(), picture.Width, picture.Height, palette768)) {
-    *error = std::string("cannot encode PNG: ") + context.Message;
-    return false;
-  }
-  return true;
+  return EncodeIndexedPngRows(picture.Pixels.data(), picture.Width, picture.Height, palette768, PngSmallest, png,
+                              error);
 }
 
 bool DecodeIndexedPng(const uint8_t* data, size_t size, int maxWidth, int maxHeight, IndexedPicture* picture,

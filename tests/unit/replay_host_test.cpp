@@ -187,6 +187,8 @@ TEST(ReplayHost, BadCommandLinesAndScriptsEndWithStatusTwo) {
       {{"--keys", "x", "--max-retraces", "-1"}, 2, "--max-retraces"},
       {{"--keys", "x", "--keys-file", "bad keys.txt"}, 2, "not both"},
       {{"--keys", "x", "stray"}, 2, "stray"},
+      {{"--keys", "x", "--digests"}, 2, "--digests needs a value"},
+      {{"--keys", "x", "--digests", "no such dir/d.tsv"}, 2, "no such dir/d.tsv: No such file"},
       {{"--help"}, 0, "--keys-file FILE"},
   };
   for (const CommandLineCase& c : cases) {
@@ -218,6 +220,37 @@ TEST(ReplayHost, KeysFileAndOutDirWithParents) {
   EXPECT_EQ(ReadWholeFile(dir + "/a/b c/frames/frames.tsv"),
             "frame\tretrace\ttrigger\tfile\n1\t0\tidle\t00001.png\n2\t71\tretrace\t00002.png\n"
             "3\t72\tretrace\t00003.png\n");
+}
+
+// FNV-1a 64 over the pixels, then the 6-bit register values behind the written palette.
+std::string DigestOf(const ReplayFrame& frame) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (uint8_t byte : frame.Pixels) hash = (hash ^ byte) * 0x100000001b3u;
+  for (uint8_t byte : frame.Palette) hash = (hash ^ uint8_t(SixBit(byte))) * 0x100000001b3u;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+TEST(ReplayHost, DigestsListTheFramesOfOutAloneOrBesideIt) {
+  std::string dir = MakeTempDir("digests");
+  // Through a fade, a tile change, the exit screen's end: idle, retrace and end frames.
+  const std::string script = "x 1 + Q 3 y";
+  ReplayRun run = RunReplay(PackDir(), script, {"--digests", dir + "/beside.tsv"});
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  ASSERT_GT(run.Frames.size(), 60u);
+  std::string expected = "frame\tretrace\ttrigger\tdigest\n";
+  for (const ReplayFrame& frame : run.Frames) {
+    expected += std::to_string(frame.Number) + "\t" + std::to_string(frame.Retrace) + "\t" + frame.Trigger + "\t" +
+                DigestOf(frame) + "\n";
+  }
+  EXPECT_EQ(ReadWholeFile(dir + "/beside.tsv"), expected);
+
+  std::string out, err;
+  EXPECT_EQ(RunProgram(PackDir(), {ReplayBinary(), "--keys", script, "--digests", dir + "/alone.tsv"}, &out, &err), 0)
+      << err;
+  EXPECT_EQ(ReadWholeFile(dir + "/alone.tsv"), expected);
+  EXPECT_FALSE(std::filesystem::exists(PackDir() + "/frames.tsv"));
 }
 
 // A small GIF reader: the blocks, and each frame decoded onto an RGB canvas.

@@ -1,12 +1,15 @@
-// The replay's frames: the visible picture captured on the main thread, written as indexed PNGs
-// with frames.tsv and as an animated GIF by background threads.
+// The replay's frames: the visible picture captured on the main thread and listed in frames.tsv
+// and the digests file; its PNGs and GIF images made by writer threads (frame_queue.h) and the
+// GIF file written in order (gif_stream.h).
 #pragma once
 #include <cstdint>
 #include <string>
 
-// Opens the outputs: outDir (created with its parents) for NNNNN.png and frames.tsv, and the
-// GIF file; either may be empty. Starts the writer threads. False with *error on a failure.
-bool FramesOpen(const std::string& outDir, const std::string& gifPath, std::string* error);
+// Opens the outputs: outDir (created with its parents) for NNNNN.png and frames.tsv, the GIF
+// file and the digests file; any may be empty. Starts the writer threads when pictures are
+// wanted. False with *error on a failure (nothing is left open then).
+bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std::string& digestsPath,
+                std::string* error);
 // Whether any output was asked for (no capture is done otherwise).
 bool FramesWanted();
 // Whether screen memory or the colour registers differ from the last frame captured;
@@ -19,7 +22,9 @@ bool FramesCapture(uint32_t retrace, const char* trigger);
 // closes the files. False with *error if any frame or file could not be written.
 bool FramesClose(std::string* error);
 
+// Records a frame or file that could not be written (the first one is kept for FramesClose);
+// the writer threads call it too.
+void FramesNoteFailure(const std::string& message);
+
 // The 8-bit palette of the colour registers: each 6-bit component v as (v << 2) | (v >> 4).
 void ExpandPalette(const uint8_t registers[256][3], uint8_t palette[768]);
-// Writes a 320 x 200 8-bit indexed PNG with a 256-entry palette (zlib level 1, no filter).
-bool WriteIndexedPng(const char* path, const uint8_t* pixels, const uint8_t* palette, std::string* error);

@@ -1,0 +1,26 @@
+// The replay's animated GIF file: blocks written in frame order by the main thread, from images
+// the writer threads encode in any order, each frame shown for its time in virtual time.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Opens the file. False with *error when it cannot be created. A write failure later is noted
+// with FramesNoteFailure.
+bool GifStreamOpen(const std::string& path, std::string* error);
+// Whether a GIF file is open.
+bool GifStreamWanted();
+// The first frame's palette, the file's global colour table: what every image is encoded
+// against. Set by the first GifStreamFrameCaptured.
+const uint8_t* GifStreamGlobalPalette();
+// A frame was captured at `retrace` with palette (768 bytes); idle frames are shown a second.
+// The first frame writes the file's header; each later one settles the time of the one before.
+void GifStreamFrameCaptured(uint32_t retrace, bool idle, const uint8_t* palette);
+// Keeps the encoded image of frame `number` (from 1) until its turn; any thread.
+void GifStreamKeep(uint32_t number, std::vector<uint8_t>* image);
+// Writes every kept image whose turn has come and whose time on screen is known.
+void GifStreamWriteReady();
+// Ends the file: the last frame shown for a second, or, when no frame came, the picture now on
+// screen as the only one, and closes it. Call after every image is kept; a failure is noted
+// for FramesClose.
+void GifStreamClose();
