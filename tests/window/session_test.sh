@@ -2,7 +2,7 @@
 # Sessions in the window, under Xvfb: a tour typed with xdotool while recording, replayed
 # headless to the pictures the window showed; the recording played again in the window;
 # screenshots; and the clock's pace with every present slowed.
-# Usage: session_test.sh VESTREL VESTREL_REPLAY PACK_DIR [SANITIZED]
+# Usage: session_test.sh VESTREL VESTREL_REPLAY PACK_DIR [SANITIZED [GAMEPAD_TOUR]]
 # Exits 77 (skipped) when Xvfb, xdotool, xwd or convert is missing, or there is no pack.
 set -u
 for tool in Xvfb xdotool xwd convert compare identify; do
@@ -15,6 +15,7 @@ vestrel=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 replay=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 pack=$3
 sanitized=${4:-OFF}
+tour=${5:+$(cd "$(dirname "$5")" && pwd)/$(basename "$5")}
 here=$(cd "$(dirname "$0")" && pwd)
 [ -f "$pack/mfig01.mpx" ] || { echo "skipped: no content pack in $pack"; exit 77; }
 case $sanitized in
@@ -227,6 +228,22 @@ if VESTREL_TEST_PRESENT_DELAY_MS=30 start_game --keys "@35 Space x" --record "$w
   [ "$took" -le $((fade_ms + 1000)) ] || fail "with slow presents the fade took $took ms instead of about $fade_ms"
 else
   fail "no window for the slow presents"
+fi
+
+# A virtual gamepad through every screen, recorded: its buttons give the keys, and the
+# recording replays headless through to the program's end.
+if [ -n "$tour" ]; then
+  (cd "$pack" && exec timeout 90 "$tour" "$work/gamepad.keys") >"$work/game.out" 2>"$work/game.err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "the gamepad tour ends with status $status: $(cat "$work/game.err")"
+  grep -q -e "Sanitizer" -e "runtime error" "$work/game.err" && fail "sanitizer report in the gamepad tour"
+  keys=$(cut -d ' ' -f 2 "$work/gamepad.keys" | tr '\n' ' ')
+  echo "$keys" | grep -q -E '^Enter 1 \+ - Enter Esc 2 Down Right( Right){2,} Esc 3 Space $' ||
+    fail "the gamepad typed $keys"
+  (cd "$pack" && "$replay" --keys-file "$work/gamepad.keys" --out "$work/gamepad-frames") >/dev/null 2>&1
+  status=$?
+  [ "$status" -eq 0 ] || fail "the gamepad recording replays with status $status"
+  [ "$(tail -n 1 "$work/gamepad-frames/frames.tsv" | cut -f 3)" = end ] || fail "the gamepad recording does not reach the end"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

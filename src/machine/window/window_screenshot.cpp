@@ -93,14 +93,14 @@ bool SaveScreenshot(std::string* shot, std::string* copy, std::string* error) {
   uint8_t palette[768];
   for (int k = 0; k < 256; ++k)
     for (int c = 0; c < 3; ++c) palette[3 * k + c] = WidenComponent(ColourRegisters[k][c]);
-  IndexedPicture screen{ScreenWidth, ScreenHeight, std::vector<uint8_t>(ScreenMemory, ScreenMemory + ScreenBytes)};
-  IndexedPicture wide{ScreenWidth * CopyScaleX, ScreenHeight * CopyScaleY, {}};
-  wide.Pixels.resize(size_t(wide.Width) * size_t(wide.Height));
-  for (int y = 0; y < wide.Height; ++y)
-    for (int x = 0; x < wide.Width; ++x)
-      wide.Pixels[size_t(y) * wide.Width + x] = ScreenMemory[(y / CopyScaleY) * ScreenWidth + x / CopyScaleX];
+  constexpr int WideWidth = ScreenWidth * CopyScaleX, WideHeight = ScreenHeight * CopyScaleY;
+  std::vector<uint8_t> wide(size_t(WideWidth) * WideHeight);
+  for (int y = 0; y < WideHeight; ++y)
+    for (int x = 0; x < WideWidth; ++x)
+      wide[size_t(y) * WideWidth + x] = ScreenMemory[(y / CopyScaleY) * ScreenWidth + x / CopyScaleX];
   std::vector<uint8_t> screenPng, widePng;
-  if (!EncodeIndexedPng(screen, palette, &screenPng, error) || !EncodeIndexedPng(wide, palette, &widePng, error)) {
+  if (!EncodeIndexedPngRows(ScreenMemory, ScreenWidth, ScreenHeight, palette, PngSmallest, &screenPng, error) ||
+      !EncodeIndexedPngRows(wide.data(), WideWidth, WideHeight, palette, PngSmallest, &widePng, error)) {
     return false;
   }
   std::string base = folder + "/" + FreeBaseName(folder);
