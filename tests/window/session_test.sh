@@ -208,12 +208,30 @@ else
   fail "no window for the playback"
 fi
 
+# A script without delays played in the window: each key comes at the retrace after the
+# program starts to wait, and the recording of it replays to the same pictures.
+(cd "$pack" && "$replay" --keys "x 2 Right Down" --out "$work/plain-frames") >/dev/null 2>&1
+if start_game --keys "x 2 Right Down" --record "$work/plain.keys"; then
+  wait_for 30 lines_at_least "$work/plain.keys" 4 || fail "the plain script was not typed: $(cat "$work/plain.keys")"
+  sleep 1.5
+  window_picture "$work/plain-window.png"
+  stop_game TERM
+  (cd "$pack" && "$replay" --keys-file "$work/plain.keys" --out "$work/replain-frames") >/dev/null 2>&1
+  plain=$(last_frame "$work/plain-frames")
+  same_picture "$work/plain-window.png" "$plain" || fail "the plain script's window differs from its replay"
+  same_picture "$(last_frame "$work/replain-frames")" "$plain" ||
+    fail "the recording of the plain script replays to another picture: $(cat "$work/plain.keys")"
+else
+  fail "no window for the plain script"
+fi
+
 # Every present slowed to 30 ms (two retraces): the title's fade still takes its retraces, and
 # its wall time stays near theirs, pictures dropped instead.
 (cd "$pack" && "$replay" --keys "@35 Space x" --out "$work/pace-frames") >/dev/null 2>&1
 fade_end=$(awk -F '\t' '$3 == "idle" { n++; if (n == 2) print $2 }' "$work/pace-frames/frames.tsv")
+# x, without @, comes at the retrace after the menu starts to wait.
 expected="@35 Space
-@$((fade_end - 35)) x"
+@$((fade_end - 35 + 1)) x"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 if VESTREL_TEST_PRESENT_DELAY_MS=30 start_game --keys "@35 Space x" --record "$work/pace.keys"; then
   wait_for 10 lines_at_least "$work/pace.keys" 1

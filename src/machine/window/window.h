@@ -44,10 +44,9 @@ bool KeysArrived();
 void KeysEnterRing(uint32_t retrace);
 // The script played back (--keys, --keys-file), set before the program starts.
 extern std::vector<ScriptKey> PlaybackKeys;
-enum class IdleKey { None, TypedNow, DueLater };
-// The program waits for a key at retrace `now`: a script key without @ is typed now (TypedNow);
-// a timed one is due at *due (DueLater); None once the script is used up.
-IdleKey PlaybackAtIdle(uint32_t now, uint32_t* due);
+// The program waits for a key at retrace `now`: true with the retrace at which the script's
+// next key is due (a key without @: the next one); false once the script is used up.
+bool PlaybackAtIdle(uint32_t now, uint32_t* due);
 
 // Starts the recording into `path` (created or emptied). False with *error if it cannot be.
 bool RecordOpen(const char* path, std::string* error);

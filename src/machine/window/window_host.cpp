@@ -117,15 +117,10 @@ void HostAwaitRetrace(uint32_t retrace) {
 void HostIdle() {
   VideoShowIfChanged();
   uint32_t due = 0;
-  switch (PlaybackAtIdle(ProgramRetraces, &due)) {
-    case IdleKey::TypedNow:
-      return;
-    case IdleKey::DueLater:
-      SleepUntilRetrace(due);
-      BeginRetrace(due);
-      return;
-    case IdleKey::None:
-      break;
+  if (PlaybackAtIdle(ProgramRetraces, &due)) {
+    SleepUntilRetrace(due);
+    BeginRetrace(due);
+    return;
   }
   if (!KeysArrived()) {
     int millis = IdleWaitMillis;

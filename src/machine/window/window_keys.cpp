@@ -59,16 +59,16 @@ void KeysEnterRing(uint32_t retrace) {
   Arrived.clear();
 }
 
-IdleKey PlaybackAtIdle(uint32_t now, uint32_t* due) {
-  if (PlaybackOver()) return IdleKey::None;
-  const ScriptKey& key = PlaybackKeys[PlaybackNext];
-  if (key.Timed && PlaybackLastAt + key.Delay > now) {
-    uint64_t at = PlaybackLastAt + key.Delay;
-    *due = at > UINT32_MAX ? UINT32_MAX : uint32_t(at);
-    return IdleKey::DueLater;
+bool PlaybackAtIdle(uint32_t now, uint32_t* due) {
+  if (PlaybackOver()) return false;
+  ScriptKey& key = PlaybackKeys[PlaybackNext];
+  if (!key.Timed) {
+    // A key without @ comes at the start of the next retrace, as a key typed at the keyboard
+    // while the program waits; so its recording, a key timed at that retrace, replays the same.
+    key.Timed = true;
+    key.Delay = uint32_t(now + 1 - PlaybackLastAt);
   }
-  // A key without @ is typed at the idle point itself, with the @0 keys right behind it.
-  EnterScriptKey(now);
-  EnterDueScriptKeys(now);
-  return IdleKey::TypedNow;
+  uint64_t at = PlaybackLastAt + key.Delay;
+  *due = at > UINT32_MAX ? UINT32_MAX : uint32_t(at);
+  return true;
 }
