@@ -1,6 +1,7 @@
 #!/bin/bash
-# Runs the whole test suite: a normal build, then the same suite built with AddressSanitizer
-# and UBSan, then each fuzzer for a bounded time (FUZZ_SECONDS, default 60) when clang is here.
+# Runs the whole test suite: a normal build, the same suite built with the plain paths of the
+# drawing routines (-DVESTREL_PLAIN=ON), then with AddressSanitizer and UBSan, then each fuzzer
+# for a bounded time (FUZZ_SECONDS, default 60) when clang is here.
 set -e
 # ctest runs behind a pipe to keep its log: let its status, not tee's, count.
 set -o pipefail
@@ -13,6 +14,11 @@ echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" | tee build/ctest.log
+
+echo "== build and test with the plain paths instead of SSE2"
+cmake -S . -B build-plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESTREL_PLAIN=ON >/dev/null
+cmake --build build-plain -j "$jobs"
+ctest --test-dir build-plain --output-on-failure -j "$jobs" | tee build-plain/ctest.log
 
 echo "== build and test with AddressSanitizer and UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESTREL_SANITIZE=ON -DVESTREL_BENCH=OFF >/dev/null
@@ -28,10 +34,10 @@ if command -v clang++ >/dev/null 2>&1 && [ -f fuzz/CMakeLists.txt ]; then
   bash scripts/fuzz.sh build-fuzz "${FUZZ_SECONDS:-60}"
 fi
 
-# One closing line for both suites: N passed, N failed.
+# One closing line for the three suites: N passed, N failed.
 total=0
 failed=0
-for log in build/ctest.log build-asan/ctest.log; do
+for log in build/ctest.log build-plain/ctest.log build-asan/ctest.log; do
   line=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
   total=$((total + $(echo "$line" | sed -E 's/.* out of ([0-9]+).*/\1/')))
   failed=$((failed + $(echo "$line" | sed -E 's/.*, ([0-9]+) tests failed.*/\1/')))

@@ -23,7 +23,7 @@
 #include "machine/machine.h"
 #include "machine/picture.h"
 #include "peers.h"
-#include "reference.h"
+#include "bench_expected.h"
 #include "video/fades.h"
 #include "video/sprites.h"
 
@@ -292,15 +292,6 @@ std::string ComparePicture(const uint32_t* got, const uint32_t* want, int tolera
   return message;
 }
 
-void ReferencePicture(const uint8_t* screen, uint32_t* pixels) {
-  for (uint32_t k = 0; k < ScreenBytes; ++k) {
-    const uint8_t* rgb = DefaultPalette[screen[k]];
-    uint32_t argb = 0xFF000000u;
-    for (int component = 0; component < 3; ++component) argb |= uint32_t((rgb[component] << 2) | (rgb[component] >> 4)) << (16 - 8 * component);
-    pixels[k] = argb;
-  }
-}
-
 void WriteBuffer(Impl impl, const uint8_t* pixels) {
   switch (impl) {
     case Vestrel: std::memcpy(FrameBuffer, pixels, ScreenBytes); break;
@@ -405,7 +396,7 @@ std::string CheckPicture(Impl impl) {
   ForgetPicture();
   RunOnce(Present, impl, true);
   ReadScreen(impl, screen);
-  ReferencePicture(screen, want);
+  ReferenceDefaultPicture(screen, want);
   ReadPicture(impl, got);
   // Allegro widens 6-bit components by its own table (_rgb_scale_6, within 1 of the host's
   // widening) and leaves alpha 0; the others use (v << 2) | (v >> 4) exactly, as the window
@@ -429,7 +420,7 @@ std::string CheckUnchanged() {
   MachineLoadDefaultPalette();
   ScreenMemory[64000 - 321] ^= 0x55;
   if (!UpdatePicture()) return "a changed pixel was not shown";
-  ReferencePicture(ScreenMemory, want);
+  ReferenceDefaultPicture(ScreenMemory, want);
   std::string picture = ComparePicture(PicturePixels, want, 0, true);
   std::memcpy(ScreenMemory, ReferenceScreen, ScreenBytes);
   return picture;

@@ -15,7 +15,7 @@
 
 #include "effects/text.h"
 #include "machine/machine.h"
-#include "reference_blits.h"
+#include "reference_drawing.h"
 #include "video/sprites.h"
 
 namespace {

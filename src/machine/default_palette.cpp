@@ -1,6 +1,6 @@
 // The standard default palette of mode 13h as the colour registers hold it after a mode switch:
 // 0..15 the sixteen EGA colours, 16..31 a grey ramp, 32..247 nine blocks of 24 hues, 248..255 black.
-#include "machine.h"
+#include "machine/machine.h"
 
 const uint8_t DefaultPalette[256][3] = {
     {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42},

@@ -1,7 +1,7 @@
 // The BIOS keyboard ring: 16 words at 0040:001E, head and tail offsets at 0040:001A/001C.
 #include <cstring>
 
-#include "machine.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Machine state and the port interface: screen memory, colour registers, input status.
-#include "machine.h"
+#include "machine/machine.h"
 
 #include <cstring>
 
-#include "files.h"
-#include "host.h"
+#include "machine/files.h"
+#include "machine/host.h"
 
 uint8_t ScreenMemory[ScreenBytes];
 uint8_t BiosDataArea[256];

@@ -2,7 +2,11 @@
 // the 8-bit to 32-bit conversion, which takes the new copy of the screen in the same pass.
 #include "machine/picture.h"
 
+// The SSE2 path where the compiler targets SSE2, unless VESTREL_PLAIN asks for the plain one.
+#if defined(__SSE2__) && !defined(VESTREL_PLAIN)
+#define VESTREL_PICTURE_SSE2 1
 #include <emmintrin.h>
+#endif
 
 #include <bit>
 #include <cstring>
@@ -19,18 +23,24 @@ bool PictureConverted;
 static_assert(std::endian::native == std::endian::little, "byte k of a word is at bits 8k..8k+7");
 static_assert(ScreenBytes % 16 == 0, "the conversion takes sixteen colour numbers at a time");
 
+#if VESTREL_PICTURE_SSE2
 // Four colour numbers, bytes 0..3 of numbers, as four pixels. Taking the numbers out of a word
 // with shifts and building the pixels in one register for a single store is quicker than a
 // read and a store for each byte.
-inline __m128i FourPixels(uint32_t numbers, const uint32_t* colours) {
+inline void FourPixels(uint32_t* at, uint32_t numbers, const uint32_t* colours) {
   const __m128i p0 = _mm_cvtsi32_si128(int(colours[numbers & 0xFF]));
   const __m128i p1 = _mm_cvtsi32_si128(int(colours[(numbers >> 8) & 0xFF]));
   const __m128i p2 = _mm_cvtsi32_si128(int(colours[(numbers >> 16) & 0xFF]));
   const __m128i p3 = _mm_cvtsi32_si128(int(colours[numbers >> 24]));
-  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                   _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3)));
 }
-
-inline void StorePixels(uint32_t* at, __m128i pixels) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels); }
+#else
+// Four colour numbers, bytes 0..3 of numbers, as four pixels, one store each.
+inline void FourPixels(uint32_t* at, uint32_t numbers, const uint32_t* colours) {
+  for (int k = 0; k < 4; ++k) at[k] = colours[(numbers >> (8 * k)) & 0xFF];
+}
+#endif
 
 }  // namespace
 
@@ -54,10 +64,10 @@ bool UpdatePicture() {
     std::memcpy(&high, ScreenMemory + at + 8, 8);
     std::memcpy(ConvertedScreen + at, &low, 8);
     std::memcpy(ConvertedScreen + at + 8, &high, 8);
-    StorePixels(PicturePixels + at, FourPixels(uint32_t(low), colours));
-    StorePixels(PicturePixels + at + 4, FourPixels(uint32_t(low >> 32), colours));
-    StorePixels(PicturePixels + at + 8, FourPixels(uint32_t(high), colours));
-    StorePixels(PicturePixels + at + 12, FourPixels(uint32_t(high >> 32), colours));
+    FourPixels(PicturePixels + at, uint32_t(low), colours);
+    FourPixels(PicturePixels + at + 4, uint32_t(low >> 32), colours);
+    FourPixels(PicturePixels + at + 8, uint32_t(high), colours);
+    FourPixels(PicturePixels + at + 12, uint32_t(high >> 32), colours);
   }
   PictureConverted = true;
   return true;

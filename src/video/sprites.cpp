@@ -3,7 +3,12 @@
 // image wholly inside the surface goes straight through its rows without any clipping test.
 #include "video/sprites.h"
 
+// The SSE2 path where the compiler targets SSE2, unless VESTREL_PLAIN asks for the plain one;
+// the plain path (byte loops and memcpy) builds for any target and draws the same pixels.
+#if defined(__SSE2__) && !defined(VESTREL_PLAIN)
+#define VESTREL_SPRITES_SSE2 1
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -55,6 +60,8 @@ bool ClipPut(const ImageShape& shape, int16_t x, int16_t y, ClippedPut* clip) {
   return clip->FirstColumn < clip->EndColumn && clip->FirstRow < clip->EndRow;
 }
 
+#if VESTREL_SPRITES_SSE2
+
 // Colour 0 is transparent: where the source byte is 0 the destination keeps its byte. The
 // source is 0 wherever the hole mask is set, so it can be or-ed in whole.
 inline __m128i Blend(__m128i source, __m128i destination) {
@@ -104,6 +111,20 @@ inline void CopyRow(uint8_t* destination, const uint8_t* source, int32_t count) 
   }
 }
 
+#else
+
+// Colour 0 is transparent: where the source byte is 0 the destination keeps its byte.
+inline void BlendRow(uint8_t* destination, const uint8_t* source, int32_t count) {
+  for (int32_t k = 0; k < count; ++k)
+    if (source[k] != 0) destination[k] = source[k];
+}
+
+inline void CopyRow(uint8_t* destination, const uint8_t* source, int32_t count) {
+  std::memcpy(destination, source, size_t(count));
+}
+
+#endif
+
 // The put in the pixels' own order, bottom-right corner first, right to left, bottom row first,
 // for a record that shares bytes with the surface it is drawn into.
 void PutInPixelOrder(const ImageShape& shape, int16_t x, int16_t y, MemoryBlock surface, uint16_t surfaceOffset, bool solid) {
@@ -130,12 +151,18 @@ void PutInPixelOrder(const ImageShape& shape, int16_t x, int16_t y, MemoryBlock 
 template <bool Solid, int32_t Groups>
 inline void PutGroups(uint8_t* destination, const uint8_t* source, int32_t rows, int32_t groups) {
   if (Groups != 0) groups = Groups;
-  for (int32_t r = 0; r < rows; ++r, destination += ScreenWidth)
+  for (int32_t r = 0; r < rows; ++r, destination += ScreenWidth) {
+#if VESTREL_SPRITES_SSE2
     for (int32_t k = 0; k < groups; ++k, source += 16) {
       __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
       if (!Solid) s = Blend(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + 16 * k)));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 16 * k), s);
     }
+#else
+    (Solid ? CopyRow : BlendRow)(destination, source, 16 * groups);
+    source += 16 * groups;
+#endif
+  }
 }
 
 template <bool Solid>

@@ -6,6 +6,7 @@
 
 #include "machine/machine.h"
 #include "machine/picture.h"
+#include "reference_drawing.h"
 #include "test_host.h"
 
 namespace {
@@ -32,7 +33,9 @@ class PictureTest : public ::testing::Test {
     return 0xFF000000u | Widened(rgb[0]) << 16 | Widened(rgb[1]) << 8 | Widened(rgb[2]);
   }
   static void ExpectWholePicture() {
-    for (uint32_t k = 0; k < ScreenBytes; ++k) ASSERT_EQ(PicturePixels[k], Expected(ScreenMemory[k])) << "pixel " << k;
+    static uint32_t want[ScreenBytes];
+    ReferencePicture(ScreenMemory, ColourRegisters, want);
+    for (uint32_t k = 0; k < ScreenBytes; ++k) ASSERT_EQ(PicturePixels[k], want[k]) << "pixel " << k;
   }
   static void PoisonPixels() {
     for (uint32_t& pixel : PicturePixels) pixel = Poison;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "reference_blits.h"
+#include "reference_drawing.h"
 #include "test_host.h"
 #include "video/sprites.h"
 

@@ -10,7 +10,7 @@
 
 #include "effects/text.h"
 #include "machine/machine.h"
-#include "reference_blits.h"
+#include "reference_drawing.h"
 #include "test_host.h"
 
 namespace {

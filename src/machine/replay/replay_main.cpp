@@ -8,6 +8,8 @@
 #include "flow/screens.h"
 #include "machine/data_folder.h"
 #include "machine/machine.h"
+#include "machine/output_file.h"
+#include "machine/process.h"
 #include "machine/replay/frames.h"
 #include "machine/replay/replay.h"
 #include "machine/replay/script.h"
@@ -59,21 +61,11 @@ const char UsageText[] =
   std::exit(2);
 }
 
-bool ReadNumber(const std::string& text, uint32_t limit, uint32_t* value) {
-  if (text.empty() || text.size() > 10) return false;
-  uint64_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + uint64_t(c - '0');
-  }
-  if (n > limit) return false;
-  *value = uint32_t(n);
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenStandardDescriptors();
+  OutputCleanUpOnSignals();
   std::string keys, keysFile, outDir, gifPath, digestsPath, dataDir;
   bool haveKeys = false, haveKeysFile = false, haveOut = false, haveGif = false, haveDigests = false,
        haveMax = false, haveData = false;
@@ -82,7 +74,7 @@ int main(int argc, char** argv) {
     std::string option = argv[k];
     if (option == "--help" || option == "-h") {
       std::fputs(UsageText, stdout);
-      return 0;
+      return FinishStandardOutput("vestrel-replay", 0);
     }
     std::string value;
     size_t equals = option.find('=');
@@ -115,7 +107,7 @@ int main(int argc, char** argv) {
       digestsPath = value;
     } else if (option == "--max-retraces") {
       seen = &haveMax;
-      if (!ReadNumber(value, 2000000000, &maxRetraces)) {
+      if (!ReadDecimal(value, 2000000000, &maxRetraces)) {
         CommandLineError("--max-retraces needs a whole number from 0 to 2000000000, not \"" + value + "\"");
       }
     } else if (option.rfind('-', 0) == 0) {
@@ -131,7 +123,11 @@ int main(int argc, char** argv) {
 
   std::string script = keys;
   std::string problem;
-  if (haveKeysFile && !ReadScriptFile(keysFile, &script, &problem)) ScriptError(problem);
+  if (haveKeysFile) {
+    // No output of the run may replace its script.
+    OutputProtectInput(keysFile);
+    if (!ReadScriptFile(keysFile, &script, &problem)) ScriptError(problem);
+  }
   if (!ParseScript(script.data(), script.size(), haveKeysFile ? keysFile.c_str() : nullptr, &ReplayKeys, &problem)) {
     ScriptError(problem);
   }

@@ -55,18 +55,6 @@ bool SameIgnoringCase(const std::string& a, const char* b) {
 }
 
 // A decimal number of at most `limit`; false for an empty, non-digit or too large text.
-bool ReadCount(const std::string& digits, uint32_t limit, uint32_t* value) {
-  if (digits.empty() || digits.size() > 10) return false;
-  uint64_t n = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + uint64_t(c - '0');
-  }
-  if (n > limit) return false;
-  *value = uint32_t(n);
-  return true;
-}
-
 // The token as a message shows it: bytes outside printable ASCII as \xNN, long tokens cut.
 std::string ShownToken(const std::string& token) {
   std::string shown = "\"";
@@ -183,7 +171,7 @@ bool ParseScript(const char* text, size_t length, const char* sourceName, std::v
         *error = TokenProblem(sourceName, delayPlace, delayToken, "a delay must be followed by a key");
         return false;
       }
-      if (!ReadCount(token.substr(1), ScriptMaxDelay, &pendingDelay)) {
+      if (!ReadDecimal(token.substr(1), ScriptMaxDelay, &pendingDelay)) {
         *error = TokenProblem(sourceName, place, token,
                               "a delay is @ and a number of retraces from 0 to " + std::to_string(ScriptMaxDelay));
         return false;
@@ -203,7 +191,7 @@ bool ParseScript(const char* text, size_t length, const char* sourceName, std::v
         *error = TokenProblem(sourceName, place, token, "unknown key");
         return false;
       }
-      if (!ReadCount(token.substr(star + 1), ScriptMaxRepeat, &repeat) || repeat == 0) {
+      if (!ReadDecimal(token.substr(star + 1), ScriptMaxRepeat, &repeat) || repeat == 0) {
         *error = TokenProblem(sourceName, place, token,
                               "a repeat is KEY*N with N from 1 to " + std::to_string(ScriptMaxRepeat));
         return false;
@@ -226,5 +214,17 @@ bool ParseScript(const char* text, size_t length, const char* sourceName, std::v
     *error = TokenProblem(sourceName, delayPlace, delayToken, "a delay must be followed by a key");
     return false;
   }
+  return true;
+}
+
+bool ReadDecimal(const std::string& digits, uint32_t limit, uint32_t* value) {
+  if (digits.empty() || digits.size() > 10) return false;
+  uint64_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + uint64_t(c - '0');
+  }
+  if (n > limit) return false;
+  *value = uint32_t(n);
   return true;
 }

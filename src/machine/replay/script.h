@@ -37,3 +37,7 @@ std::string ScriptKeyToken(uint16_t keyWord);
 // Reads a whole script file into *text (at most ScriptMaxFileBytes). False with *error naming
 // the file when it cannot be read or is larger.
 bool ReadScriptFile(const std::string& path, std::string* text, std::string* error);
+
+// Reads digits (1 to 10 of '0'..'9', nothing else) as a whole number no greater than limit;
+// false otherwise. The script's counts and delays and the command line's numbers use it.
+bool ReadDecimal(const std::string& digits, uint32_t limit, uint32_t* value);

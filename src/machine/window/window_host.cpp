@@ -5,6 +5,7 @@
 
 #include "machine/host.h"
 #include "machine/machine.h"
+#include "settings.h"
 #include "window.h"
 
 namespace {
@@ -26,19 +27,30 @@ bool AltEnter(const SDL_KeyboardEvent& event) {
   return (event.keysym.sym == SDLK_RETURN || event.keysym.sym == SDLK_KP_ENTER) && (event.keysym.mod & KMOD_ALT);
 }
 
+// Left Alt only: AltGr with a letter types a character on many layouts.
+bool LeftAltWith(const SDL_KeyboardEvent& event, SDL_Keycode key) {
+  return event.keysym.sym == key && (event.keysym.mod & KMOD_LALT) && !(event.keysym.mod & (KMOD_CTRL | KMOD_GUI));
+}
+
 [[noreturn]] void EndAtOnce() { MachineExit(FailureReported ? 1 : 0); }
 
-// Keys the host keeps for itself (never typed, never recorded): Alt+Enter and the screenshot
-// keys. The system repeats a held key; only the press itself acts.
+// Keys the host keeps for itself (never typed, never recorded): Alt+Enter, Alt+S, Alt+A and
+// the screenshot keys. The system repeats a held key; only the press itself acts.
 bool HostKey(const SDL_KeyboardEvent& event) {
   bool screenshot = event.keysym.sym == SDLK_PRINTSCREEN || event.keysym.sym == SDLK_F12;
-  if (!AltEnter(event) && !screenshot) return false;
-  if (!event.repeat) {
-    if (screenshot) {
-      ScreenshotSave();
-    } else {
-      VideoToggleFullscreen();
-    }
+  bool scale = LeftAltWith(event, SDLK_s), aspect = LeftAltWith(event, SDLK_a);
+  if (!AltEnter(event) && !screenshot && !scale && !aspect) return false;
+  // The text a letter key sends after it must not reach the program either.
+  if (scale || aspect) InputHostKey();
+  if (event.repeat) return true;
+  if (screenshot) {
+    ScreenshotSave();
+  } else if (scale) {
+    VideoSwitchScale();
+  } else if (aspect) {
+    VideoSwitchAspect();
+  } else {
+    VideoToggleFullscreen();
   }
   return true;
 }
@@ -143,6 +155,7 @@ void HostIdle() {
 
 [[noreturn]] void HostExit(int status) {
   VideoClose();
+  if (!SettingsFile.empty()) WriteSettings(SettingsFile);
   SDL_Quit();
   std::exit(status);
 }

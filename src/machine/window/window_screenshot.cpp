@@ -16,6 +16,7 @@
 
 #include "machine/machine.h"
 #include "png_io.h"
+#include "settings.h"
 #include "window.h"
 
 namespace {
@@ -23,8 +24,10 @@ namespace {
 constexpr int CopyScaleX = 5;
 constexpr int CopyScaleY = 6;
 
-// $XDG_PICTURES_DIR/Vestrel, else ~/Pictures/Vestrel; empty when neither can be named.
+// The screenshots setting, else $XDG_PICTURES_DIR/Vestrel, else ~/Pictures/Vestrel; empty
+// when none can be named.
 std::string ScreenshotFolder() {
+  if (!Settings.Screenshots.empty()) return Settings.Screenshots;
   const char* pictures = std::getenv("XDG_PICTURES_DIR");
   if (pictures && *pictures) return std::string(pictures) + "/Vestrel";
   const char* home = std::getenv("HOME");
@@ -81,7 +84,7 @@ std::string FreeBaseName(const std::string& folder) {
 bool SaveScreenshot(std::string* shot, std::string* copy, std::string* error) {
   std::string folder = ScreenshotFolder();
   if (folder.empty()) {
-    *error = "no folder for screenshots (neither XDG_PICTURES_DIR nor HOME is set)";
+    *error = "no folder for screenshots (no screenshots setting, and neither XDG_PICTURES_DIR nor HOME is set)";
     return false;
   }
   std::error_code failure;

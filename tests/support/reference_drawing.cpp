@@ -1,5 +1,6 @@
-// The reference blits and text renderer: each routine's steps as written, pixel by pixel.
-#include "reference_blits.h"
+// The reference blits, text renderer and picture conversion: each routine's steps as written,
+// pixel by pixel.
+#include "reference_drawing.h"
 
 namespace {
 
@@ -114,5 +115,17 @@ void ReferenceDrawText(MemoryBlock surface, uint16_t offset, int16_t x, int16_t 
           if (column >= 0 && column <= 319) Store(surface, int64_t(offset) + int64_t(r) * 320 + column, uint8_t(colour));
       }
     }
+  }
+}
+
+void ReferencePicture(const uint8_t* screen, const uint8_t registers[256][3], uint32_t* pixels) {
+  for (uint32_t k = 0; k < ScreenBytes; ++k) {
+    const uint8_t* rgb = registers[screen[k]];
+    uint32_t argb = 0xFF000000u;
+    for (int component = 0; component < 3; ++component) {
+      uint32_t v = rgb[component] & 63u;
+      argb |= ((v << 2) | (v >> 4)) << (16 - 8 * component);
+    }
+    pixels[k] = argb;
   }
 }

@@ -1,5 +1,6 @@
-// The info and mcf commands of vestrel-asset: memory-image files described line by line, and
-// map control files read with the system's own reader and printed as tab-separated records.
+// The info command of vestrel-asset: memory-image files described line by line (header,
+// size, and what the payload holds when it is one of the system's files), and map control
+// files (counts, lines, line ends).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "assets/map_control.h"
 #include "assets/memory_image.h"
 #include "commands.h"
+#include "file_kinds.h"
 #include "flow/stores.h"
 #include "help.h"
 #include "machine/files.h"
@@ -44,21 +46,21 @@ const char InfoFormat[] =
     "An image line ends with \"  past the payload\" or \"  larger than its slot\" where that holds.\n"
     "A file that cannot be read, or whose payload is shorter than its length, is reported on\n"
     "stderr as FILE: MESSAGE (the system's own message, then what went wrong); the lines that\n"
-    "could be read are still printed. Status 0 when every file is whole, else 1.\n";
-
-const char McfFormat[] =
-    "\nOutput, tab-separated, one record a line:\n"
-    "  count1  N\n"
-    "  list1   K  F1  F2  F3  F4  F5  F6     for each record stored (K from 0, at most 101)\n"
-    "  count2  M\n"
-    "  list2   K  F1  F2  F3  F4  F5  S      for each record stored (at most 1000)\n"
-    "S is the string as a JSON string literal: quote and backslash escaped, control characters\n"
-    "as \\b \\f \\n \\r \\t or \\u00XX, bytes 0x80..0xFF as \\u0080..\\u00ff.\n"
-    "A count above the capacity prints the count as the file gives it and the records stored.\n"
-    "On a failure nothing is printed on stdout; stderr gets FILE: MESSAGE, with the system's\n"
-    "message (\"Input past end of file\", \"Overflow\", \"File not found\", ...) first and the\n"
-    "place after it, e.g. \"1.mcf: Overflow (line 3, column 7: list 1, record 1, field 2)\";\n"
-    "status 1.\n";
+    "could be read are still printed. Status 0 when every file is whole, else 1.\n"
+    "\nA map control file (named *.mcf, or text that starts with a number and is no memory-image\n"
+    "file) is read with the game's own reader instead:\n"
+    "  FILE  kind       map control file\n"
+    "  FILE  size       N\n"
+    "  FILE  lines      N             lines, each ended by a line feed (a last one may have none)\n"
+    "  FILE  line-ends  CR LF  N  LF alone  M  CR alone  K\n"
+    "                                the reader needs CR LF; a line feed alone ends no field\n"
+    "  FILE  blank      N  first line L   only when there are blank lines (each reads as a field)\n"
+    "  FILE  ctrl-z     B             only when a Ctrl-Z is there: its byte offset (the reader\n"
+    "                                stops at it)\n"
+    "  FILE  count1     N  stored  S  the counts as the file gives them and the records stored\n"
+    "  FILE  count2     M  stored  S\n"
+    "A file the reader fails on gets FILE: MESSAGE on stderr, with a hint line where line ends or\n"
+    "blank lines are the likely cause, and no count lines.\n";
 
 std::string Hex4(uint16_t value) {
   char text[8];
@@ -91,18 +93,12 @@ void Line(const std::string& file, const std::string& key, const std::string& va
   std::printf("%s\t%s\t%s\n", file.c_str(), key.c_str(), value.c_str());
 }
 
-// The file's size, through the same file layer the loads use (so the same name matching).
+// The file's size from the file system, through the same file layer the loads use (so the same
+// name matching); nothing is read, so a huge or sparse file answers at once.
 bool FileSize(const std::string& name, uint64_t* size) {
   int handle;
   if (DosOpenRead(name.c_str(), &handle) != DosOk) return false;
-  static uint8_t block[65536];
-  uint32_t got = 0;
-  *size = 0;
-  bool ok = true;
-  do {
-    if (DosRead(handle, block, sizeof block, &got) != DosOk) ok = false;
-    *size += got;
-  } while (ok && got > 0);
+  bool ok = DosFileSize(handle, size) == DosOk;
   DosClose(handle);
   return ok;
 }
@@ -210,8 +206,55 @@ PayloadKind KindOf(const std::string& path, uint16_t length, int* piece, bool* b
   return KindUnknown;
 }
 
+// A map control file's lines and line ends, and what the game's reader makes of it.
+int DescribeMapControlFile(const std::string& file, const std::vector<uint8_t>& bytes) {
+  long lines = 0, crlf = 0, lfAlone = 0, crAlone = 0, blank = 0, firstBlank = 0;
+  bool lineBlank = true;
+  for (size_t k = 0; k < bytes.size(); ++k) {
+    uint8_t byte = bytes[k];
+    bool afterCr = k > 0 && bytes[k - 1] == '\r';
+    if (byte == '\n') {
+      ++lines;
+      ++(afterCr ? crlf : lfAlone);
+      if (lineBlank && ++blank == 1) firstBlank = lines;
+      lineBlank = true;
+    } else {
+      if (afterCr) ++crAlone;
+      if (byte != '\r' && byte != ' ') lineBlank = false;
+    }
+  }
+  if (!bytes.empty() && bytes.back() == '\r') ++crAlone;
+  if (!bytes.empty() && bytes.back() != '\n') ++lines;
+  Line(file, "kind", "map control file");
+  Line(file, "size", std::to_string(bytes.size()));
+  Line(file, "lines", std::to_string(lines));
+  Line(file, "line-ends",
+       "CR LF\t" + std::to_string(crlf) + "\tLF alone\t" + std::to_string(lfAlone) + "\tCR alone\t" +
+           std::to_string(crAlone));
+  if (blank > 0) Line(file, "blank", std::to_string(blank) + "\tfirst line\t" + std::to_string(firstBlank));
+  auto controlZ = std::find(bytes.begin(), bytes.end(), uint8_t(0x1A));
+  if (controlZ != bytes.end()) Line(file, "ctrl-z", std::to_string(controlZ - bytes.begin()));
+  MapControlFailure failure = ReadMapControlFrom(file);
+  if (!failure.Message.empty()) {
+    ReportBadFile(file, failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")");
+    if (!failure.Hint.empty()) ReportBadFile(file, "hint: " + failure.Hint);
+    return 1;
+  }
+  Line(file, "count1",
+       std::to_string(MapControlCount1) + "\tstored\t" +
+           std::to_string(std::clamp<int>(MapControlCount1, 0, MapControlCapacity1)));
+  Line(file, "count2",
+       std::to_string(MapControlCount2) + "\tstored\t" +
+           std::to_string(std::clamp<int>(MapControlCount2, 0, MapControlCapacity2)));
+  return 0;
+}
+
 // Describes one file; returns 0, or 1 when it could not be read whole.
 int DescribeFile(const std::string& file) {
+  std::vector<uint8_t> bytes;
+  std::string unread;
+  if (ReadWholeFile(file, 16u << 20, &bytes, &unread) && LooksLikeMapControlFile(file, bytes))
+    return DescribeMapControlFile(file, bytes);
   uint64_t size = 0;
   std::vector<uint8_t> payload(0xFFFF);
   MemoryImageHeader header{};
@@ -262,64 +305,6 @@ int DescribeFile(const std::string& file) {
   return 0;
 }
 
-// A string as a JSON string literal; bytes 0x80..0xFF stand for the characters U+0080..U+00FF.
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    uint8_t byte = uint8_t(c);
-    switch (byte) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (byte < 0x20 || byte >= 0x80) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-          out += escape;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
-// The operands of a command: everything after argv[0] but a "--" that ends the options.
-// An option other than --help is a bad command line.
-bool Operands(int argc, char** argv, std::vector<std::string>* operands, std::string* bad) {
-  bool options = true;
-  for (int k = 1; k < argc; ++k) {
-    std::string argument = argv[k];
-    if (options && argument == "--") {
-      options = false;
-    } else if (options && argument.size() > 1 && argument[0] == '-') {
-      *bad = "unknown option '" + argument + "'";
-      return false;
-    } else {
-      operands->push_back(argument);
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 int InfoCommand(int argc, char** argv) {
@@ -330,41 +315,10 @@ int InfoCommand(int argc, char** argv) {
   }
   std::vector<std::string> files;
   std::string bad;
-  if (!Operands(argc, argv, &files, &bad)) return ReportBadCommandLine("info", bad);
+  if (!CommandOperands(argc, argv, &files, &bad)) return ReportBadCommandLine("info", bad);
   if (files.empty()) return ReportBadCommandLine("info", "info needs at least one FILE");
   int status = 0;
   for (const std::string& file : files)
     if (DescribeFile(file) != 0) status = 1;
   return status;
-}
-
-int McfCommand(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) {
-    PrintCommandHelp("mcf");
-    std::printf("%s", McfFormat);
-    return 0;
-  }
-  std::vector<std::string> files;
-  std::string bad;
-  if (!Operands(argc, argv, &files, &bad)) return ReportBadCommandLine("mcf", bad);
-  if (files.size() != 1) return ReportBadCommandLine("mcf", "mcf needs exactly one FILE");
-  const std::string& file = files[0];
-  MapControlFailure failure = ReadMapControlFrom(file);
-  if (!failure.Message.empty())
-    return ReportBadFile(file, failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")");
-
-  std::string out = "count1\t" + std::to_string(MapControlCount1) + "\n";
-  for (int k = 0; k < MapControlCount1 && k < MapControlCapacity1; ++k) {
-    out += "list1\t" + std::to_string(k);
-    for (int f = 0; f < 6; ++f) out += "\t" + std::to_string(MapControlList1[f][k]);
-    out += "\n";
-  }
-  out += "count2\t" + std::to_string(MapControlCount2) + "\n";
-  for (int k = 0; k < MapControlCount2 && k < MapControlCapacity2; ++k) {
-    out += "list2\t" + std::to_string(k);
-    for (int f = 0; f < 5; ++f) out += "\t" + std::to_string(MapControlList2[f][k]);
-    out += "\t" + JsonString(MapControlStrings2[k]) + "\n";
-  }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return 0;
 }

@@ -1,15 +1,11 @@
-// Plain reference drawing for the benchmarks' output checks: what each piece of work must
-// leave in a 320 x 200 surface, written for clarity, one pixel at a time.
+// What each piece of the benchmarks' work must leave in a 320 x 200 surface, drawn with the
+// shared reference drawing (tests/support) for the output checks.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "bench_content.h"
 
-// The image record's pixels at (x, y), colour 0 left out, clipped at all four edges.
-void ReferencePut(const uint8_t* record, int x, int y, uint8_t* surface);
-// Solid-colour text in the ROM font, clipped, no background.
-void ReferenceText(const std::string& text, int x, int y, uint8_t colour, uint8_t* surface);
 void ReferenceTiles(uint8_t* surface);
 void ReferenceClippedPuts(uint8_t* surface);
 void ReferenceTextLines(uint8_t* surface);
@@ -18,5 +14,7 @@ void ReferenceRedraw(uint8_t* surface);
 // The same clipped rectangle copies that a put of each image does, without the colour 0
 // test: the floor that the `limit` puts measure.
 void LimitPut(const uint8_t* record, int x, int y, uint8_t* surface);
+// Screen memory through the default palette, as UpdatePicture gives it.
+void ReferenceDefaultPicture(const uint8_t* screen, uint32_t* pixels);
 // A background that is not 0 anywhere a put might leave it, so transparency shows.
 void FillPattern(uint8_t* surface, uint32_t seed);

@@ -1,11 +1,12 @@
-// Reference drawing: one pixel at a time, from the record and font bytes as they stand.
-#include "reference.h"
+// The benchmarks' expected pictures, from the shared reference drawing.
+#include "bench_expected.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "flow/stores.h"
 #include "machine/machine.h"
+#include "reference_drawing.h"
 
 namespace {
 
@@ -15,17 +16,18 @@ int RecordHeight(const uint8_t* record) { return record[2] | (record[3] << 8); }
 const uint8_t* TileRecord(int tile) { return TileSet + TileRecordBytes * tile; }
 const uint8_t* SpriteRecord(int image) { return SpriteSet1 + SpriteRecordBytes * image; }
 
-}  // namespace
-
+// The record at (x, y) on a whole screen surface, colour 0 left out.
 void ReferencePut(const uint8_t* record, int x, int y, uint8_t* surface) {
-  int w = RecordWidth(record), h = RecordHeight(record);
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c) {
-      uint8_t p = record[4 + r * w + c];
-      int sx = x + c, sy = y + r;
-      if (p != 0 && sx >= 0 && sx < ScreenWidth && sy >= 0 && sy < ScreenHeight) surface[sy * ScreenWidth + sx] = p;
-    }
+  MemoryBlock image{const_cast<uint8_t*>(record), uint32_t(4 + RecordWidth(record) * RecordHeight(record))};
+  ReferencePutSprite(image, 0, int16_t(x), int16_t(y), MemoryBlock{surface, ScreenBytes}, 0);
 }
+
+// Solid-colour text: the same top and bottom colour.
+void ReferenceText(const std::string& text, int x, int y, uint8_t colour, uint8_t* surface) {
+  ReferenceDrawText(MemoryBlock{surface, ScreenBytes}, 0, int16_t(x), int16_t(y), text, colour, colour);
+}
+
+}  // namespace
 
 void LimitPut(const uint8_t* record, int x, int y, uint8_t* surface) {
   int w = RecordWidth(record), h = RecordHeight(record);
@@ -34,18 +36,6 @@ void LimitPut(const uint8_t* record, int x, int y, uint8_t* surface) {
   if (left >= right) return;
   for (int sy = top; sy < bottom; ++sy)
     std::memcpy(surface + sy * ScreenWidth + left, record + 4 + (sy - y) * w + (left - x), size_t(right - left));
-}
-
-void ReferenceText(const std::string& text, int x, int y, uint8_t colour, uint8_t* surface) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint8_t* glyph = RomFont[uint8_t(text[i]) & 0x7F];
-    for (int j = 0; j < 8; ++j)
-      for (int k = 0; k < 8; ++k) {
-        int sx = x + 8 * int(i) + k, sy = y + j;
-        if ((glyph[j] & (0x80 >> k)) && sx >= 0 && sx < ScreenWidth && sy >= 0 && sy < ScreenHeight)
-          surface[sy * ScreenWidth + sx] = colour;
-      }
-  }
 }
 
 void ReferenceTiles(uint8_t* surface) {
@@ -72,3 +62,5 @@ void ReferenceRedraw(uint8_t* surface) {
 void FillPattern(uint8_t* surface, uint32_t seed) {
   for (uint32_t k = 0; k < ScreenBytes; ++k) surface[k] = uint8_t(1 + (k * 7 + seed * 13 + k / 320) % 255);
 }
+
+void ReferenceDefaultPicture(const uint8_t* screen, uint32_t* pixels) { ReferencePicture(screen, DefaultPalette, pixels); }
