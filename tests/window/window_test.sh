@@ -222,7 +222,7 @@ fi
 
 # Ended from outside at the fatal report (SIGTERM, as closing the window does), the program
 # still ends with status 1.
-if start_game "$empty"; then
+if start_game "$empty" --data "$empty"; then
   wait_for 5 title_shown || fail "the title does not show without data"
   xdotool windowfocus "$window" key space
   if wait_for 6 report_shown; then
