@@ -2,6 +2,7 @@
 #include "tool_files.h"
 
 #include "machine/files.h"
+#include "machine/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,7 +21,9 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 
 bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes, std::string* error) {
   bytes->clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // The name as the game finds it (any case), opened without blocking so that a pipe or a
+  // device in the file's place is refused instead of hanging the command.
+  int fd = open(DosFoldName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     *error = "cannot open: " + ErrnoText(errno);
     return false;
@@ -36,6 +39,7 @@ bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8
     *error = S_ISDIR(info.st_mode) ? "is a directory, not a file" : "is not a regular file";
     return false;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (uint64_t(info.st_size) > maxBytes) {
     close(fd);
     *error = "is " + std::to_string(info.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
@@ -61,53 +65,12 @@ bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8
 }
 
 bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  std::string target;
-  unsigned mode;
-  switch (DosReplaceTarget(path.c_str(), &target, &mode)) {
-    case DosOk:
-      break;
-    case DosPathNotFound:
-      *error = "its directory does not exist";
-      return false;
-    case DosAccessDenied:
-      *error = "is not a regular file that can be replaced";
-      return false;
-    default:
-      *error = "cannot be written: " + ErrnoText(errno);
-      return false;
-  }
-  std::string temporary = target + ".tmp-XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    *error = "cannot create a temporary file beside it: " + ErrnoText(errno);
-    return false;
-  }
-  fchmod(fd, mode_t(mode));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = "write failed: " + ErrnoText(n < 0 ? errno : ENOSPC);
-      close(fd);
-      unlink(name.data());
-      return false;
-    }
-    done += size_t(n);
-  }
-  if (close(fd) != 0) {
-    *error = "write failed: " + ErrnoText(errno);
-    unlink(name.data());
-    return false;
-  }
-  if (rename(name.data(), target.c_str()) != 0) {
-    *error = "cannot put the new file in place: " + ErrnoText(errno);
-    unlink(name.data());
-    return false;
-  }
-  return true;
+  OutputFile file;
+  int failure = 0;
+  OutputProblem problem = OutputWriteWhole(path, bytes.data(), bytes.size(), &file, &failure);
+  if (problem == OutputOk) return true;
+  *error = OutputProblemText(problem, failure, file);
+  return false;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -145,10 +108,11 @@ bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& payload
     *error = "payload of " + std::to_string(payload.size()) + " bytes does not fit a memory-image file";
     return false;
   }
-  FileFailure failure = WriteMemoryImage(path, payload.data(), uint16_t(payload.size()));
-  if (failure.Message.empty()) return true;
-  *error = failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")";
-  return false;
+  // The header the system's own writer puts down (segment and offset 0), then the payload;
+  // like the game, a name that differs only in case from an existing file writes over it.
+  std::vector<uint8_t> bytes = {MemoryImageTag, 0, 0, 0, 0, uint8_t(payload.size()), uint8_t(payload.size() >> 8)};
+  bytes.insert(bytes.end(), payload.begin(), payload.end());
+  return WriteFileReplacing(DosFoldName(path), bytes, error);
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
@@ -172,7 +136,7 @@ int ReportBadCommandLine(const std::string& command, const std::string& message)
 }
 
 bool AsksForHelp(int argc, char** argv) {
-  for (int k = 1; k < argc; ++k)
+  for (int k = 1; k < argc && std::strcmp(argv[k], "--") != 0; ++k)
     if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) return true;
   return false;
 }

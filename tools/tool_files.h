@@ -8,12 +8,14 @@
 
 #include "assets/memory_image.h"
 
-// Reads the whole file into *bytes. A file larger than maxBytes, a directory or a read error
-// fails with a sentence in *error (the caller puts the file's name before it).
+// Reads the whole file into *bytes, found by name as the game finds its files (any case). A
+// file larger than maxBytes, a directory, a pipe or a device (refused without blocking) or a
+// read error fails with a sentence in *error (the caller puts the file's name before it).
 bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes, std::string* error);
 
-// Writes bytes to a temporary file beside path and renames it over path, so a write that cannot
-// be finished leaves the old file as it was.
+// Writes bytes to a temporary file beside path, syncs it and renames it over path (a link's
+// destination), then syncs the directory, so a write that cannot be finished, or one that a
+// signal ends, leaves the old file as it was and no temporary file behind.
 bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 
 // True when both paths name the same existing file (same device and inode).
@@ -28,8 +30,9 @@ struct ImageFile {
 };
 bool ReadImageFile(const std::string& path, ImageFile* file, std::string* error);
 
-// Writes payload (at most 65535 bytes) behind a fresh header, through the system's own writer,
-// which replaces the target only when every byte is written.
+// Writes payload (at most 65535 bytes) behind a fresh header (tag 0xFD, segment and offset 0),
+// replacing the file as WriteFileReplacing does; an existing file whose name differs only in
+// case is the one written, as the game matches names.
 bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& payload, std::string* error);
 
 // path joined to a directory: "DIR/name" ("name" alone when dir is empty).

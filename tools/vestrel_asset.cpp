@@ -1,12 +1,11 @@
 // vestrel-asset, the content tool: main() picks a command by its first argument and hands it
 // the rest, with the command's own name as argv[0].
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "commands.h"
 #include "help.h"
+#include "machine/output_file.h"
+#include "machine/process.h"
 #include "tool_files.h"
 
 namespace {
@@ -29,6 +28,9 @@ int RunCommand(int argc, char** argv) {
   if (command == "map-png") return MapPngCommand(commandArgc, commandArgv);
   if (command == "map-csv") return MapCsvCommand(commandArgc, commandArgv);
   if (command == "map-from-csv") return MapFromCsvCommand(commandArgc, commandArgv);
+  if (command == "map-tmx") return MapTmxCommand(commandArgc, commandArgv);
+  if (command == "map-from-tmx") return MapFromTmxCommand(commandArgc, commandArgv);
+  if (command == "check") return CheckCommand(commandArgc, commandArgv);
   if (command == "mcf") return McfCommand(commandArgc, commandArgv);
   return ReportBadCommandLine("", "unknown command '" + command + "'");
 }
@@ -36,11 +38,7 @@ int RunCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int status = RunCommand(argc, argv);
-  // Output that never arrived (a full disk, a closed pipe) is a failure, not a success.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "vestrel-asset: cannot write the output: %s\n", std::strerror(errno));
-    return status == 0 ? 1 : status;
-  }
-  return status;
+  OpenStandardDescriptors();
+  OutputCleanUpOnSignals();
+  return FinishStandardOutput("vestrel-asset", RunCommand(argc, argv));
 }

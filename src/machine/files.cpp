@@ -12,20 +12,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "machine/output_file.h"
+
 namespace {
 
 struct DosHandle {
-  int Descriptor;  // -1 when the slot is free
-  bool Writing;
-  std::string Target;     // the name asked for, for a created file
-  std::string Temporary;  // where its bytes go until it is closed
+  int Descriptor = -1;  // -1 when the slot is free
+  bool Writing = false;
+  OutputFile Output;  // for a created file: its temporary file and the target it replaces
 };
 
-DosHandle Handles[DosMaxHandles] = {
-    {-1, false, {}, {}}, {-1, false, {}, {}}, {-1, false, {}, {}}, {-1, false, {}, {}},
-    {-1, false, {}, {}}, {-1, false, {}, {}}, {-1, false, {}, {}}, {-1, false, {}, {}},
-    {-1, false, {}, {}}, {-1, false, {}, {}}, {-1, false, {}, {}}, {-1, false, {}, {}},
-    {-1, false, {}, {}}, {-1, false, {}, {}}, {-1, false, {}, {}}};
+DosHandle Handles[DosMaxHandles];
 
 int FreeSlot() {
   for (int k = 0; k < DosMaxHandles; ++k)
@@ -119,46 +116,49 @@ DosError DosOpenRead(const char* name, int* handle) {
     return DosAccessDenied;
   }
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-  Handles[slot] = {descriptor, false, {}, {}};
+  Handles[slot].Descriptor = descriptor;
+  Handles[slot].Writing = false;
   *handle = slot;
   return DosOk;
 }
 
-DosError DosReplaceTarget(const char* name, std::string* target, unsigned* mode) {
-  std::string path = name;
-  if (path.empty()) return DosPathNotFound;
-  *mode = 0644;
+std::string DosFoldName(const std::string& name) {
   struct stat info;
-  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    // Replacing a link would cut it: the file it names is the one to replace.
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (!resolved) return DosPathNotFound;
-    path = resolved;
-    std::free(resolved);
-  }
-  if (!DirectoryExists(DirectoryOf(path))) return DosPathNotFound;
-  if (stat(path.c_str(), &info) == 0) {
-    // A device, a pipe or a directory is never replaced by a rename.
-    if (!S_ISREG(info.st_mode)) return DosAccessDenied;
-    if (access(path.c_str(), W_OK) != 0) return FromErrno(errno, path);
-    *mode = info.st_mode & 07777;
-  }
-  *target = path;
+  std::string other;
+  if (name.empty() || stat(name.c_str(), &info) == 0 || errno != ENOENT || !FindOtherCase(name, &other)) return name;
+  return other;
+}
+
+DosError DosFileSize(int handle, uint64_t* size) {
+  struct stat info;
+  if (!ValidHandle(handle) || fstat(Handles[handle].Descriptor, &info) != 0) return DosInvalidHandle;
+  *size = uint64_t(info.st_size);
   return DosOk;
 }
 
 DosError DosCreate(const char* name, int* handle) {
   int slot = FreeSlot();
   if (slot < 0) return DosTooManyFiles;
-  std::string target;
-  unsigned mode;
-  DosError error = DosReplaceTarget(name, &target, &mode);
-  if (error != DosOk) return error;
-  std::string temporary = target + ".XXXXXX";
-  int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) return FromErrno(errno, target);
-  fchmod(descriptor, mode_t(mode));
-  Handles[slot] = {descriptor, true, target, temporary};
+  // As on DOS, a name that differs only in case from an existing file writes over that file.
+  DosHandle created;
+  created.Writing = true;
+  int error = 0;
+  switch (OutputCreate(DosFoldName(name), &created.Output, &error)) {
+    case OutputOk:
+      break;
+    case OutputNoDirectory:
+    case OutputDanglingLink:
+    case OutputNameTooLong:
+      return DosPathNotFound;
+    case OutputNotRegular:
+    case OutputIsInput:
+    case OutputDenied:
+      return DosAccessDenied;
+    default:
+      return FromErrno(error, name);
+  }
+  created.Descriptor = created.Output.Descriptor;
+  Handles[slot] = created;
   *handle = slot;
   return DosOk;
 }
@@ -200,23 +200,31 @@ DosError DosClose(int handle) {
   DosHandle& file = Handles[handle];
   DosError result = DosOk;
   if (file.Writing) {
-    if (fsync(file.Descriptor) != 0 && errno != EINVAL) result = DosDiskFull;
-    if (close(file.Descriptor) != 0) result = DosDiskFull;
-    if (result == DosOk && rename(file.Temporary.c_str(), file.Target.c_str()) != 0) result = FromErrno(errno, file.Target);
-    if (result != DosOk) unlink(file.Temporary.c_str());
+    int error = 0;
+    switch (OutputFinish(&file.Output, &error)) {
+      case OutputOk:
+        break;
+      case OutputRenameFailed:
+        result = FromErrno(error, file.Output.Target);
+        break;
+      default:
+        result = DosDiskFull;
+    }
   } else {
     close(file.Descriptor);
   }
-  file = {-1, false, {}, {}};
+  file = DosHandle{};
   return result;
 }
 
 void DosDiscard(int handle) {
   if (!ValidHandle(handle)) return;
   DosHandle& file = Handles[handle];
-  close(file.Descriptor);
-  if (file.Writing) unlink(file.Temporary.c_str());
-  file = {-1, false, {}, {}};
+  if (file.Writing)
+    OutputDiscard(&file.Output);
+  else
+    close(file.Descriptor);
+  file = DosHandle{};
 }
 
 void DosCloseAll() {

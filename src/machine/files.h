@@ -25,12 +25,15 @@ inline constexpr int DosMaxHandles = 15;
 // the one file of its directory whose name differs only in case, as DOS names do not tell
 // case apart. A directory in the file's place is "access denied".
 DosError DosOpenRead(const char* name, int* handle);
-// Creates (or replaces) a file for writing. The bytes go to a temporary file beside it; the
-// target is replaced by DosClose, and left as it was by DosDiscard or a failure.
+// Creates (or replaces) a file for writing; a name that differs only in case from an existing
+// file names that file. The bytes go to a temporary file beside it; the target is replaced by
+// DosClose (the file and its directory synced), and left as it was by DosDiscard or a failure.
 DosError DosCreate(const char* name, int* handle);
-// The file a write to name replaces: a symbolic link's target, checked to be a regular file
-// (or not there yet) in a directory that exists; *mode is the permission bits it keeps.
-DosError DosReplaceTarget(const char* name, std::string* target, unsigned* mode);
+// The name a read of name opens: name itself when it exists (or fails for another reason than
+// its absence), else the one file of its directory whose name differs only in case, else name.
+std::string DosFoldName(const std::string& name);
+// The size of an open file, from the file system (nothing is read).
+DosError DosFileSize(int handle, uint64_t* size);
 // Reads up to count bytes; *got tells how many arrived (0 at the end of the file).
 DosError DosRead(int handle, void* destination, uint32_t count, uint32_t* got);
 // Writes count bytes; *written tells how many were taken. A short write is DosDiskFull.

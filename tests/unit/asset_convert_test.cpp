@@ -205,10 +205,7 @@ TEST_F(AssetConvertTest, BadPngInputIsRefusedNamingTheFile) {
     const char* Says;
   };
   const Case cases[] = {
-      {"rgb.png", TestPng(80, 32, PNG_COLOR_TYPE_RGB, 8), "sprites", "RGB"},
-      {"grey.png", TestPng(80, 32, PNG_COLOR_TYPE_GRAY, 8), "sprites", "grey"},
-      {"four.png", TestPng(80, 32, PNG_COLOR_TYPE_PALETTE, 4), "sprites", "4-bit palette"},
-      {"deep.png", TestPng(80, 32, PNG_COLOR_TYPE_RGB_ALPHA, 16), "sprites", "RGBA"},
+      {"huge.png", TestPng(2000, 8, PNG_COLOR_TYPE_PALETTE, 8), "sprites", "larger than 1024 x 1024"},
       {"small.png", TestPng(16, 16, PNG_COLOR_TYPE_PALETTE, 8), "tiles", "256 x 192"},
       {"big.png", TestPng(17, 16, PNG_COLOR_TYPE_PALETTE, 8), "image", "at most 256 pixels"},
       {"sheet.png", good, "tiles", "256 x 192"},

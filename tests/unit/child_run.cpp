@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <sys/syscall.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -49,6 +52,55 @@ int WaitTraced(pid_t child, bool traced, long* peak) {
   }
 }
 
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* listing = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(listing))
+      if (entry->d_name[0] != '.' || (entry->d_name[1] != '\0' && entry->d_name[1] != '.')) names.push_back(entry->d_name);
+    closedir(listing);
+  }
+  return names;
+}
+
+// Follows every thread of the child through its system calls until the first fsync() entry,
+// sends the signal to the process there, then lets it run on (passing signals) to its end.
+int WaitSignallingAtFsync(pid_t child, const ChildOptions& options, ChildRun* run) {
+  bool started = false;
+  for (;;) {
+    int status = 0;
+    pid_t thread = waitpid(-1, &status, __WALL);
+    if (thread < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (!WIFSTOPPED(status)) {
+      if (thread == child) return status;
+      continue;  // another thread of the child has ended
+    }
+    int signal = WSTOPSIG(status);
+    int deliver = 0;
+    if (!started && signal == SIGTRAP) {
+      // The stop after exec: follow new threads and tell system-call stops apart.
+      ptrace(PTRACE_SETOPTIONS, child, nullptr,
+             reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL));
+      started = true;
+    } else if (signal == (SIGTRAP | 0x80)) {
+      __ptrace_syscall_info info{};
+      if (!run->Signalled && ptrace(PTRACE_GET_SYSCALL_INFO, thread, reinterpret_cast<void*>(sizeof info), &info) > 0 &&
+          info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_fsync) {
+        run->ListedAtSignal = Entries(options.ListAtSignal);
+        kill(child, options.SignalAtFirstFsync);
+        run->Signalled = true;
+      }
+    } else if (status >> 16 != 0 || signal == SIGSTOP) {
+      // A clone event, or a new thread's first stop: nothing to pass on.
+    } else {
+      deliver = signal;
+    }
+    ptrace(run->Signalled ? PTRACE_CONT : PTRACE_SYSCALL, thread, nullptr, reinterpret_cast<void*>(long(deliver)));
+  }
+}
+
 }  // namespace
 
 ChildRun RunChild(const std::string& dir, const std::vector<std::string>& argv, const ChildOptions& options) {
@@ -75,6 +127,7 @@ ChildRun RunChild(const std::string& dir, const std::vector<std::string>& argv, 
       _exit(125);
     if (chdir(dir.c_str()) != 0) _exit(126);
     if (options.MeasurePeak) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    if (options.SignalAtFirstFsync > 0 && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(124);
     alarm(options.TimeoutSeconds);
     execv(args[0], args.data());
     _exit(127);
@@ -83,7 +136,8 @@ ChildRun RunChild(const std::string& dir, const std::vector<std::string>& argv, 
     close(errFile);
     return run;
   }
-  int status = WaitTraced(child, options.MeasurePeak, &run.PeakRssKb);
+  int status = options.SignalAtFirstFsync > 0 ? WaitSignallingAtFsync(child, options, &run)
+                                              : WaitTraced(child, options.MeasurePeak, &run.PeakRssKb);
   run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   char chunk[4096];

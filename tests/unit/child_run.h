@@ -8,6 +8,11 @@ struct ChildOptions {
   int Uid = -1;              // >= 0: run as this user and group, no supplementary groups (needs root)
   bool MeasurePeak = false;  // read the child's peak resident set as it exits
   unsigned TimeoutSeconds = 120;
+  // > 0: the child runs traced and gets this signal (from outside, as kill(1) sends it) when any
+  // of its threads first enters fsync(), that is, in the middle of replacing a file; the entries
+  // of ListAtSignal are read at that moment.
+  int SignalAtFirstFsync = 0;
+  std::string ListAtSignal;
 };
 
 struct ChildRun {
@@ -15,9 +20,12 @@ struct ChildRun {
   std::string Stderr;
   long PeakRssKb = -1;   // VmHWM of the program itself (not of the forked copy of the caller)
   double Seconds = 0.0;  // real time from fork to exit
+  bool Signalled = false;                  // SignalAtFirstFsync was sent
+  std::vector<std::string> ListedAtSignal;  // the entries of ListAtSignal then
 };
 
 // Runs argv (argv[0] a path) in dir, stdin and stdout on /dev/null, stderr captured. A child
 // still running after the timeout is killed by its own alarm. The peak is read at the child's
-// exit stop under ptrace; it stays -1 where tracing is not allowed.
+// exit stop under ptrace; it stays -1 where tracing is not allowed. With SignalAtFirstFsync, a
+// child that cannot be traced ends with status 124 before it starts the program.
 ChildRun RunChild(const std::string& dir, const std::vector<std::string>& argv, const ChildOptions& options = {});

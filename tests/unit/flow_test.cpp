@@ -82,9 +82,9 @@ TEST_F(FlowTest, FatalErrorIsReadableOnScreenAndOnStderrAndEndsWithStatusOne) {
   // the second and third text rows.
   EXPECT_EQ(ColourRegisters[15][0], 63);
   uint8_t expected[ScreenBytes] = {};
-  const std::string report = "File not found in module VESTREL at address 0001:0000";
-  DrawText(BlockOf(expected), 0, 0, 8, report.substr(0, 40), 15, 15);
-  DrawText(BlockOf(expected), 0, 0, 16, report.substr(40), 15, 15);
+  // The rows break between words.
+  DrawText(BlockOf(expected), 0, 0, 8, "File not found in module VESTREL at", 15, 15);
+  DrawText(BlockOf(expected), 0, 0, 16, "address 0001:0000", 15, 15);
   for (uint32_t k = 0; k < ScreenBytes; ++k) {
     ASSERT_EQ(ScreenMemory[k], expected[k]) << "pixel " << k % 320 << ", " << k / 320;
   }

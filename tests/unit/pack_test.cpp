@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -189,25 +190,120 @@ TEST_F(PackTest, TerrainTilesThatShareAnEdgeJoinWithoutASeam) {
   EXPECT_GT(SeamStrength(9, 25, true), 2.5);
 }
 
-TEST_F(PackTest, MapUsesOnlyTilesAndCornersThatJoin) {
-  std::vector<int> corners(179 * 4, -1);
-  for (const TerrainTile& tile : TerrainTiles())
-    for (int k = 0; k < 4; ++k) corners[size_t(tile.Tile) * 4 + size_t(k)] = tile.Corners[k];
-  auto corner = [&](int tile, int k) { return corners[size_t(tile) * 4 + size_t(k)]; };
+// The ground under every cell's four corners as the tile set draws them: terrain tiles, and
+// objects drawn over one ground; -1 for the tiles that cover their cell (roofs, walls, the
+// bridge, crops), whose neighbours may be anything.
+const std::vector<int>& CornerTable() {
+  static std::vector<int> corners = [] {
+    std::vector<int> table(179 * 4, -1);
+    for (const TerrainTile& tile : TerrainTiles())
+      for (int k = 0; k < 4; ++k) table[size_t(tile.Tile) * 4 + size_t(k)] = tile.Corners[k];
+    const std::pair<std::pair<int, int>, GroundKind> objects[] = {
+        {{5, 8}, Grass},      {{107, 117}, Grass},  {{149, 154}, Grass}, {{162, 162}, Grass}, {{167, 168}, Grass},
+        {{171, 171}, Grass},  {{118, 118}, Rock},   {{119, 120}, Shallow}, {{158, 161}, Paving}, {{163, 163}, Paving},
+        {{169, 170}, Paving}, {{173, 174}, Paving}, {{177, 177}, Paving}, {{175, 176}, Dirt}};
+    for (auto [range, ground] : objects)
+      for (int tile = range.first; tile <= range.second; ++tile)
+        for (int k = 0; k < 4; ++k) table[size_t(tile) * 4 + size_t(k)] = ground;
+    return table;
+  }();
+  return corners;
+}
+int CornerOf(int tile, int k) { return CornerTable()[size_t(tile) * 4 + size_t(k)]; }
+
+// Every cell's ground meets each neighbour's along their shared edge, so wherever two
+// grounds meet the transition tile between them is there: no grass beside water without its
+// shore edge, no barrel on grass, no road ending in a hard seam.
+TEST_F(PackTest, EveryMeetingOfGroundsUsesItsTransitionTile) {
   for (int y = 0; y < 257; ++y)
     for (int x = 0; x < 257; ++x) {
       int tile = Cell(x, y);
       ASSERT_TRUE(tile >= 1 && tile <= 177) << "cell (" << x << ", " << y << ") holds " << tile;
-      if (corner(tile, 0) < 0) continue;  // an object or building
-      if (x < 256 && corner(Cell(x + 1, y), 0) >= 0) {
-        EXPECT_EQ(corner(tile, 1), corner(Cell(x + 1, y), 0)) << "cells (" << x << ", " << y << ") and the next";
-        EXPECT_EQ(corner(tile, 3), corner(Cell(x + 1, y), 2)) << "cells (" << x << ", " << y << ") and the next";
+      if (CornerOf(tile, 0) < 0) continue;  // a building, the bridge, a field
+      if (x < 256 && CornerOf(Cell(x + 1, y), 0) >= 0) {
+        int right = Cell(x + 1, y);
+        EXPECT_TRUE(CornerOf(tile, 1) == CornerOf(right, 0) && CornerOf(tile, 3) == CornerOf(right, 2))
+            << "tiles " << tile << " and " << right << " at (" << x << ", " << y << ") and the next";
       }
-      if (y < 256 && corner(Cell(x, y + 1), 0) >= 0) {
-        EXPECT_EQ(corner(tile, 2), corner(Cell(x, y + 1), 0)) << "cells (" << x << ", " << y << ") and below";
-        EXPECT_EQ(corner(tile, 3), corner(Cell(x, y + 1), 1)) << "cells (" << x << ", " << y << ") and below";
+      if (y < 256 && CornerOf(Cell(x, y + 1), 0) >= 0) {
+        int below = Cell(x, y + 1);
+        EXPECT_TRUE(CornerOf(tile, 2) == CornerOf(below, 0) && CornerOf(tile, 3) == CornerOf(below, 1))
+            << "tiles " << tile << " and " << below << " at (" << x << ", " << y << ") and below";
       }
     }
+}
+
+TEST_F(PackTest, EveryTileButTheMarkerIsPlacedAndNoOther) {
+  std::vector<int> uses(179, 0);
+  for (int cell : ThePack().Map) {
+    ASSERT_TRUE(cell >= 0 && cell < 179) << cell;
+    ++uses[size_t(cell)];
+  }
+  // Tile 0 is the empty tile and 178 the marker: a black hole and a test pattern.
+  EXPECT_EQ(uses[0], 0);
+  EXPECT_EQ(uses[178], 0);
+  for (int tile = 1; tile < 178; ++tile) EXPECT_GT(uses[size_t(tile)], 0) << "tile " << tile << " is never placed";
+}
+
+// A wide ground drawn with one tile shows the tile's grid; the grounds of large extent
+// (grass, forest floor, sand, shallow water) mix their variants, so no 6 x 6 block of
+// cells holds one of their tiles throughout.
+TEST_F(PackTest, LargeGroundsMixTheirVariants) {
+  const std::set<int> variants = {1, 2, 3, 4, 9, 10, 11, 12, 21, 22};
+  for (int y = 0; y + 6 <= 257; ++y)
+    for (int x = 0; x + 6 <= 257; ++x) {
+      int tile = Cell(x, y);
+      if (!variants.count(tile)) continue;
+      bool same = true;
+      for (int k = 0; k < 36 && same; ++k) same = Cell(x + k % 6, y + k / 6) == tile;
+      EXPECT_FALSE(same) << "the 6 x 6 cells from (" << x << ", " << y << ") are all tile " << tile;
+    }
+  // The variants themselves are there in number, not one stray cell each.
+  std::map<int, int> uses;
+  for (int cell : ThePack().Map) ++uses[cell];
+  for (int tile : variants) EXPECT_GT(uses[tile], 200) << "tile " << tile;
+}
+
+// Walking only on road (cells at least three quarters dirt or paving, and the bridge's deck),
+// from the start (84, 77) every door of the map control file is reached: its cell is entered
+// from the one in front of it, to the south.
+TEST_F(PackTest, EveryDoorReachesTheStartByRoad) {
+  auto road = [](int x, int y) {
+    int tile = Cell(x, y);
+    if (tile == 156) return true;
+    if (CornerOf(tile, 0) < 0 || tile > 106) return false;
+    int trodden = 0;
+    for (int k = 0; k < 4; ++k) trodden += CornerOf(tile, k) == Dirt || CornerOf(tile, k) == Paving;
+    return trodden >= 3;
+  };
+  ASSERT_TRUE(road(84, 77));
+  std::vector<uint8_t> reached(257 * 257, 0);
+  std::vector<std::pair<int, int>> queue = {{84, 77}};
+  reached[84 + 257 * 77] = 1;
+  for (size_t next = 0; next < queue.size(); ++next) {
+    auto [x, y] = queue[next];
+    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& step : steps) {
+      int nx = x + step[0], ny = y + step[1];
+      if (nx < 0 || ny < 0 || nx > 256 || ny > 256 || reached[size_t(nx + 257 * ny)] || !road(nx, ny)) continue;
+      reached[size_t(nx + 257 * ny)] = 1;
+      queue.push_back({nx, ny});
+    }
+  }
+  std::string out, err;
+  ASSERT_EQ(RunProgram(PackDir(), {AssetBinary(), "mcf", "1.mcf"}, &out, &err), 0) << err;
+  std::istringstream lines(out);
+  std::string kind;
+  int doors = 0;
+  while (lines >> kind) {
+    if (kind != "list1") continue;
+    int k, x, y, map, tx, ty, what;
+    lines >> k >> x >> y >> map >> tx >> ty >> what;
+    ++doors;
+    ASSERT_TRUE(x >= 0 && x <= 256 && y >= 0 && y < 256) << "door " << k;
+    EXPECT_TRUE(reached[size_t(x + 257 * (y + 1))]) << "door " << k << " at (" << x << ", " << y << ")";
+  }
+  EXPECT_GT(doors, 5);
 }
 
 TEST_F(PackTest, MapIsAnIslandWithAVillageAtTheStart) {
@@ -218,7 +314,7 @@ TEST_F(PackTest, MapIsAnIslandWithAVillageAtTheStart) {
   std::set<int> seen;
   for (int y = 71; y <= 82; ++y)
     for (int x = 75; x <= 94; ++x) seen.insert(Cell(x, y));
-  for (int tile : {17, 121, 130, 143, 148, 158, 161}) EXPECT_TRUE(seen.count(tile)) << "tile " << tile;
+  for (int tile : {17, 122, 133, 143, 148, 158, 161}) EXPECT_TRUE(seen.count(tile)) << "tile " << tile;
   EXPECT_TRUE(Cell(83, 76) == 17 || Cell(83, 76) == 18);
   // Somewhere on the map: the bridge, fields, deep water of the lake, forest, rock.
   std::set<int> all(ThePack().Map.begin(), ThePack().Map.end());

@@ -207,7 +207,8 @@ int RunProgram(const std::string& dir, const std::vector<std::string>& argv, std
 ReplayRun RunReplay(const std::string& dataDir, const std::string& script, const std::vector<std::string>& extraArgs) {
   ReplayRun run;
   run.OutDir = MakeTempDir("frames");
-  std::vector<std::string> argv = {ReplayBinary(), "--keys", script, "--out", run.OutDir};
+  // The folder is named with --data, so one without the game's files is used as it stands.
+  std::vector<std::string> argv = {ReplayBinary(), "--keys", script, "--data", dataDir, "--out", run.OutDir};
   argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
   std::string out;
   run.Status = RunProgram(dataDir, argv, &out, &run.Stderr);

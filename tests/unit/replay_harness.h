@@ -20,7 +20,7 @@ struct ReplayRun {
   std::string OutDir;  // where the frames were written
 };
 
-// Runs `vestrel-replay --keys SCRIPT --out <fresh dir> EXTRA...` with dataDir as the current
+// Runs `vestrel-replay --keys SCRIPT --data DIR --out <fresh dir> EXTRA...` with dataDir as the current
 // directory and reads back every frame.
 ReplayRun RunReplay(const std::string& dataDir, const std::string& script, const std::vector<std::string>& extraArgs = {});
 

@@ -29,6 +29,9 @@ esac
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
 
 work=$(mktemp -d)
+# The game's settings file lives here, never in the home of whoever runs the tests.
+XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME
 xvfb_pid=""
 game_pid=""
 cleanup() {
@@ -56,10 +59,10 @@ grep -q "vestrel-replay" "$work/err" || fail "without a display the message does
 # The command line: --help is a usage text, anything else a clear error with status 2.
 "$vestrel" --help >"$work/out" 2>&1 || fail "--help ends with status $?"
 grep -q "Usage: vestrel" "$work/out" || fail "--help prints no usage"
-"$vestrel" --fullscreen >"$work/out" 2>&1
+"$vestrel" --frobnicate >"$work/out" 2>&1
 status=$?
 [ "$status" -eq 2 ] || fail "an unknown argument gives status $status, not 2"
-grep -q -- "--fullscreen" "$work/out" || fail "the message for an unknown argument does not name it"
+grep -q -- "--frobnicate" "$work/out" || fail "the message for an unknown argument does not name it"
 
 # A display of our own.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -82,10 +85,12 @@ empty=$work/empty
 mkdir -p "$empty"
 
 window=""
-# Starts the game in DIR and waits for its window.
+# Starts the game in DIR (with the options that follow) and waits for its window.
 start_game() {
+  dir=$1
+  shift
   # A job started with & ignores SIGINT unless told otherwise; the game must see it.
-  (cd "$1" && exec env --default-signal=INT "$vestrel") >"$work/game.out" 2>"$work/game.err" &
+  (cd "$dir" && exec env --default-signal=INT "$vestrel" "$@") >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
   window=$(timeout 10 xdotool search --sync --name '^Vestrel$' 2>/dev/null | head -n 1)
   [ -n "$window" ] && return 0
@@ -198,8 +203,8 @@ else
 fi
 
 # Without data the menu's loading fails: the fatal report waits for a key in the window, and
-# the key ends the program with status 1.
-if start_game "$empty"; then
+# the key ends the program with status 1. A folder named with --data is used as it stands.
+if start_game "$empty" --data "$empty"; then
   wait_for 5 title_shown || fail "the title does not show without data"
   xdotool windowfocus "$window" key space
   if wait_for 6 report_shown; then
@@ -217,7 +222,7 @@ fi
 
 # Ended from outside at the fatal report (SIGTERM, as closing the window does), the program
 # still ends with status 1.
-if start_game "$empty"; then
+if start_game "$empty" --data "$empty"; then
   wait_for 5 title_shown || fail "the title does not show without data"
   xdotool windowfocus "$window" key space
   if wait_for 6 report_shown; then
@@ -234,7 +239,7 @@ fi
 
 # Alt+Enter toggles fullscreen and never reaches the program: the title stays (a key would
 # start its fade, and no white would be left after 0.8 s). SIGINT ends the game at once.
-if start_game "$empty"; then
+if start_game "$empty" --data "$empty"; then
   wait_for 5 title_shown || fail "the title does not show for Alt+Enter"
   xdotool windowfocus "$window" key alt+Return
   sleep 0.8
@@ -244,6 +249,69 @@ if start_game "$empty"; then
   expect_end 0 "SIGINT at the title"
 else
   fail "no window named Vestrel appeared for Alt+Enter"
+fi
+
+# White pixels in the rows TOP..BOTTOM of the window (window coordinates, whole width).
+white_in_rows() {
+  X=0 Y=0 WIDTH=0 HEIGHT=0
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+  xwd -root -silent >"$work/shot.xwd" 2>/dev/null || return 1
+  convert "xwd:$work/shot.xwd" -crop "${WIDTH}x$(($2 - $1))+$X+$((Y + $1))" +repage \
+    -format %c histogram:info:- 2>/dev/null | grep -i "$white" | awk -F: '{ n += $1 } END { print n + 0 }'
+}
+white_above() { [ "$(white_in_rows 0 "$1")" -gt 0 ] 2>/dev/null; }
+no_white_above() { [ "$(white_in_rows 0 "$1")" -eq 0 ] 2>/dev/null; }
+
+# Scale and aspect, from the settings file, the command line and the window's keys. The
+# window is 960 x 720 (the file's size); the title's white second text row (picture rows
+# 8..15) lies at window rows 28..57 in the 4:3 fit; whole steps only give 3 x 3 screen pixels
+# a game pixel, 960 x 600 from row 60, as square pixels do: nothing white above row 60 then.
+mkdir -p "$XDG_CONFIG_HOME/vestrel"
+printf 'width = 960\nheight = 720\nscale = fit\nbogus line\n' >"$XDG_CONFIG_HOME/vestrel/vestrel.conf"
+if start_game "$empty" --data "$empty" --scale integer; then
+  grep -q "vestrel.conf:4: not a setting" "$work/game.err" || fail "the settings file's bad line is not reported"
+  text_in_steps() { [ "$(white_in_rows 84 108)" -gt 0 ] 2>/dev/null; }
+  wait_for 5 text_in_steps || fail "in whole steps the title's text is not at rows 84..107"
+  no_white_above 60 || fail "--scale integer does not beat the file: white above row 60"
+  xdotool windowfocus "$window" key alt+s
+  wait_for 3 white_above 60 || fail "Alt+S does not switch to the fit"
+  xdotool windowfocus "$window" key alt+a
+  wait_for 3 no_white_above 60 || fail "Alt+A does not switch to square pixels"
+  # A key reaching the program would fade the title out.
+  sleep 0.8
+  text_in_steps || fail "Alt+S or Alt+A reached the program: the title faded"
+  kill -TERM "$game_pid"
+  expect_end 0 "SIGTERM after switching"
+  conf=$(cat "$XDG_CONFIG_HOME/vestrel/vestrel.conf")
+  for line in "scale = fit" "aspect = square" "width = 960" "height = 720"; do
+    echo "$conf" | grep -qx "$line" || fail "the settings written back lack \"$line\": $conf"
+  done
+else
+  fail "no window named Vestrel appeared for the scale modes"
+fi
+
+# The minimum size, under a window manager (only it keeps windows to their size hints).
+if command -v openbox >/dev/null 2>&1; then
+  rm -f "$XDG_CONFIG_HOME/vestrel/vestrel.conf"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  sleep 1
+  if start_game "$empty" --data "$empty"; then
+    wait_for 5 title_shown || fail "the title does not show under openbox"
+    xdotool windowsize "$window" 100 100
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+    echo "after a resize to 100 x 100 under openbox: $WIDTH x $HEIGHT"
+    [ "$WIDTH" -ge 320 ] && [ "$HEIGHT" -ge 240 ] || fail "the window shrank below 320 x 240: $WIDTH x $HEIGHT"
+    kill -TERM "$game_pid"
+    expect_end 0 "SIGTERM under openbox"
+  else
+    fail "no window named Vestrel appeared under openbox"
+  fi
+  kill "$wm_pid" 2>/dev/null
+  wait "$wm_pid" 2>/dev/null
+else
+  echo "no openbox: the minimum size is not checked"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

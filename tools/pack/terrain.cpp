@@ -134,15 +134,18 @@ uint8_t RockPixel(int x, int y) {
 // jittered, of two sizes). Where crowns overlap, the lower one, nearer the viewer, is in
 // front. Returns the shade (0 a gap between crowns, 1 shadow, 2 leaves, 3 lit) and, through
 // *depth, how far inside its crown the pixel lies (negative outside every crown).
-int CanopyShade(int x, int y, int* depth) {
+int CanopyShade(int x, int y, int* depth, uint32_t seed = 81) {
   int frontY = -1000, bestDepth = -1000, bestDx = 0, bestDy = 0, bestRadius = 5;
   bool covered = false;
   for (int gy = -1; gy <= 2; ++gy)
     for (int gx = -1; gx <= 2; ++gx) {
       int shift = (((gy % 2) + 2) % 2) * 4;
-      uint32_t h = Hash(uint32_t(Wrap(gx * 8 + shift)), uint32_t(Wrap(gy * 8)), 81);
-      int cx = gx * 8 + shift + 4 + int(h % 3) - 1, cy = gy * 8 + 4 + int((h >> 4) % 3) - 1;
-      int radius = 5 + int((h >> 8) % 2);
+      uint32_t h = Hash(uint32_t(Wrap(gx * 8 + shift)), uint32_t(Wrap(gy * 8)), seed);
+      // The first canopy's crowns stray a pixel and come in two sizes; other seeds' more.
+      int stray = seed == 81 ? 1 : 2;
+      int cx = gx * 8 + shift + 4 + int(h % uint32_t(2 * stray + 1)) - stray;
+      int cy = gy * 8 + 4 + int((h >> 4) % uint32_t(2 * stray + 1)) - stray;
+      int radius = seed == 81 ? 5 + int((h >> 8) % 2) : 4 + int((h >> 8) % 4);
       int dx = Wrap(x - cx + 8) - 8, dy = Wrap(y - cy + 8) - 8;
       int inside = radius * radius - dx * dx - dy * dy;
       int centreY = y - dy;
@@ -165,9 +168,9 @@ int CanopyShade(int x, int y, int* depth) {
   return 2;
 }
 
-uint8_t ForestPixel(int x, int y) {
+uint8_t ForestPixel(int x, int y, uint32_t seed = 81) {
   int depth;
-  int shade = CanopyShade(x, y, &depth);
+  int shade = CanopyShade(x, y, &depth, seed);
   uint32_t h = PixelHash(x, y, 82) & 255;
   switch (shade) {
     case 0: return depth < -6 ? Colour::LeafGap : Colour::LeafDeep;
@@ -374,16 +377,20 @@ void DrawTerrainTiles(std::vector<Picture>& tiles) {
   DrawArt(stones, {"ls", "sd"}, {{'l', 27}, {'s', Colour::RockLight}, {'d', Colour::RockDark}}, 10, 10);
   tiles[TileRock + 1] = stones;
   tiles[TileForest] = GroundTile(Forest);
-  // A birch among the oaks: the lit leaves of one crown paler.
+  // The second canopy: crowns placed by another seed inside the tile, the first canopy's
+  // along its border so it joins every forest tile, and a birch among the oaks (one crown's
+  // lit leaves paler), so the forest shows no 16-pixel grid.
   Picture canopy = GroundTile(Forest);
+  for (int y = 3; y < 13; ++y)
+    for (int x = 3; x < 13; ++x) At(canopy, x, y) = ForestPixel(x, y, 87);
   for (int y = 2; y < 13; ++y)
     for (int x = 3; x < 13; ++x) {
       uint8_t& pixel = At(canopy, x, y);
       int dx = x - 8, dy = y - 7;
       if (dx * dx + dy * dy > 22) continue;
-      if (pixel == Colour::Leaf) pixel = 118;
-      else if (pixel == Colour::LeafLight) pixel = 46;
-      else if (pixel == Colour::LeafDark) pixel = 119;
+      if (pixel == Colour::Leaf) pixel = 46;
+      else if (pixel == Colour::LeafLight) pixel = 45;
+      else if (pixel == Colour::LeafDark) pixel = 2;
     }
   tiles[TileForest + 1] = canopy;
 
@@ -413,24 +420,24 @@ int PlainTile(Ground ground) {
 int TileForCorners(Ground nw, Ground ne, Ground sw, Ground se, uint32_t variant) {
   if (nw == ne && nw == sw && nw == se) {
     int plain = PlainTile(nw);
+    // Wide grounds mix their variants by a hash of the position, so no tile's grid shows.
     switch (nw) {
       case Grass: {
-        // Mostly plain grass, now and then a speckled, tufted or clover tile.
-        uint32_t pick = variant % 16;
-        if (pick < 10) return TileGrass;
+        uint32_t pick = variant % 20;  // plain, speckled, tufts, clover: 8, 5, 4, 3 in 20
+        if (pick < 8) return TileGrass;
         if (pick < 13) return TileGrass + 1;
-        if (pick < 15) return TileGrass + 2;
+        if (pick < 17) return TileGrass + 2;
         return TileGrass + 3;
       }
+      case Deep:
+        return plain + ((variant % 8) == 0 ? 1 : 0);
       case Forest:
-        return plain + ((variant % 24) == 0 ? 1 : 0);
       case Sand:
       case Shallow:
-      case Deep:
       case Dirt:
       case Paving:
       case Rock:
-        return plain + ((variant % 16) == 0 ? 1 : 0);
+        return plain + ((variant % 3) == 0 ? 1 : 0);
       default:
         return plain;
     }

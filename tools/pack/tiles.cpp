@@ -27,7 +27,8 @@
 //   164      ploughed field     165 wheat                  166 cabbages
 //   167      hay bale           168 woodpile               169 flower planter on paving
 //   170      lamp post on paving 171 fence gate            172 red roof slope with chimney
-//   173..177 on colour 0 (see-through around them): barrel, crate, pot, lantern, chest
+//   173..177 barrel, crate, chest (on paving), pot, lantern (on dirt): outline and shadow
+//            in colour 0, so the animation test's preview shows the old tile there
 //   178      marker tile (never on the map)
 #include "tiles.h"
 
@@ -642,15 +643,17 @@ void Props(std::vector<Picture>& tiles) {
   }, {{'2', 22}, {'1', 24}});
 }
 
-// Objects drawn on colour 0, so the animation test's preview keeps the old tile around them.
+// Objects on a ground whose outline and shadow are colour 0: on the map they read as a dark
+// outline (the screen is cleared to 0 under every tile), in the animation test's preview the
+// tile shown before shows through there.
 void LooseObjects(std::vector<Picture>& tiles) {
-  const Legend holes = WithEntries(Common, {{'.', 0}});
-  auto object = [&](const std::vector<std::string>& art) {
-    Picture tile = BlankPicture(16, 16, 0);
+  const Legend holes = WithEntries(Common, {{'K', 0}, {'S', 0}});
+  auto object = [&](Ground ground, const std::vector<std::string>& art) {
+    Picture tile = GroundTexture(ground);
     DrawArt(tile, art, holes);
     return tile;
   };
-  tiles[TileBarrel] = object({
+  tiles[TileBarrel] = object(Paving, {
       "................",
       "....KKKKKKKK....",
       "...KXWWWWWWXK...",
@@ -666,9 +669,9 @@ void LooseObjects(std::vector<Picture>& tiles) {
       "..K1111111111K..",
       "...KXWWWWWWXK...",
       "....KKKKKKKK....",
-      "................",
+      "...SSSSSSSSSS...",
   });
-  tiles[TileCrate] = object({
+  tiles[TileCrate] = object(Paving, {
       "................",
       ".KKKKKKKKKKKKKK.",
       ".KttttttttttttK.",
@@ -683,10 +686,10 @@ void LooseObjects(std::vector<Picture>& tiles) {
       ".KtWWWWWWWWWWoK.",
       ".KoooooooooooWK.",
       ".KKKKKKKKKKKKKK.",
-      "................",
+      "..SSSSSSSSSSSSSS",
       "................",
   });
-  tiles[TilePot] = object({
+  tiles[TilePot] = object(Dirt, {
       "................",
       ".....KKKKKK.....",
       "....KtooootK....",
@@ -701,10 +704,10 @@ void LooseObjects(std::vector<Picture>& tiles) {
       "...KWwwwWWWXK...",
       "....KWWWWWXK....",
       ".....KKKKKK.....",
-      "................",
+      "....SSSSSSSS....",
       "................",
   });
-  tiles[TileLantern] = object({
+  tiles[TileLantern] = object(Dirt, {
       ".......KK.......",
       "......K..K......",
       "......K..K......",
@@ -719,10 +722,10 @@ void LooseObjects(std::vector<Picture>& tiles) {
       "....KKKKKKKK....",
       "....K111111K....",
       ".....KKKKKK.....",
-      "................",
+      ".....SSSSSSS....",
       "................",
   });
-  tiles[TileChest] = object({
+  tiles[TileChest] = object(Paving, {
       "................",
       "................",
       "...KKKKKKKKKK...",
@@ -737,7 +740,7 @@ void LooseObjects(std::vector<Picture>& tiles) {
       ".KhwwwwwwwwwwhK.",
       ".KWWWWWWWWWWWWK.",
       ".KKKKKKKKKKKKKK.",
-      "................",
+      "..SSSSSSSSSSSSSS",
       "................",
   });
 }
@@ -772,4 +775,24 @@ std::vector<Picture> DrawTileSet() {
   LooseObjects(tiles);
   tiles[TileMarker] = MarkerTile();
   return tiles;
+}
+
+Ground GroundUnder(int tile) {
+  switch (tile) {
+    case TileWell: case TileWell + 1: case TileWell + 2: case TileWell + 3:
+    case TileNoticeBoard: case TilePlanter: case TileLamp:
+    case TileBarrel: case TileCrate: case TileChest:
+      return Paving;
+    case TilePot: case TileLantern:
+      return Dirt;
+    case TileRockBoulder:
+      return Rock;
+    case TileReeds: case TileLilies:
+      return Shallow;
+    default:
+      break;
+  }
+  bool covers = (tile >= TileRedRoof && tile < TileFence) || (tile >= TileBridge && tile < TileWell) ||
+                (tile >= TilePloughed && tile <= TileCabbages) || tile == TileChimney;
+  return covers ? GroundKinds : Grass;
 }

@@ -64,7 +64,8 @@ enum TileNumber : int {
   TileLamp = 170,
   TileGate = 171,
   TileChimney = 172,
-  // Objects on colour 0, for the animation test's background choice; not on the map.
+  // Objects with a colour-0 outline and shadow (the animation test's preview keeps the old
+  // tile there): barrel, crate and chest on paving, pot and lantern on dirt.
   TileBarrel = 173,
   TileCrate = 174,
   TilePot = 175,
@@ -98,6 +99,11 @@ int TileForCorners(Ground nw, Ground ne, Ground sw, Ground se, uint32_t variant)
 
 // The plain tile of a ground kind (its first variant).
 int PlainTile(Ground ground);
+
+// The ground an object tile is drawn on, which its cell's four corners must have so that it
+// joins its neighbours; GroundKinds for the tiles that cover their cell entirely (roofs,
+// walls, the bridge, crops), which need no ground.
+Ground GroundUnder(int tile);
 
 // All 179 tiles, 16 x 16 each.
 std::vector<Picture> DrawTileSet();

@@ -1,12 +1,10 @@
-// A frame's PNG: encoded in memory, then written out in one piece.
+// A frame's PNG: encoded in memory, then written out in one piece through the replacing writer.
 #include "machine/replay/frame_png.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/output_file.h"
 #include "png_io.h"
 
 bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const uint8_t* palette, std::string* error) {
@@ -16,13 +14,12 @@ bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const uint8_
     *error = "cannot write " + path + ": " + *error;
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  if (std::fclose(file) != 0) written = false;
-  if (!written) *error = "cannot write " + path;
-  return written;
+  // Through a temporary file and a rename, so an old frame of that name stays whole until the
+  // new one is.
+  OutputFile file;
+  int failure = 0;
+  OutputProblem problem = OutputWriteWhole(path, png.data(), png.size(), &file, &failure);
+  if (problem == OutputOk) return true;
+  *error = "cannot write " + path + ": " + OutputProblemText(problem, failure, file);
+  return false;
 }

@@ -2,25 +2,40 @@
 // hand-over of the pictures to the writer threads and the GIF stream. Runs on the main thread.
 #include "machine/replay/frames.h"
 
-#include <cerrno>
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <vector>
 
+#include "assets/loaders.h"
+#include "machine/files.h"
 #include "machine/machine.h"
+#include "machine/output_file.h"
 #include "machine/replay/frame_digest.h"
 #include "machine/replay/frame_queue.h"
 #include "machine/replay/gif_stream.h"
+#include "machine/replay/replay_file.h"
 
 namespace {
 
 constexpr size_t PaletteBytes = 768;
+// frames.tsv of an earlier run is read only up to this size (100000 frames take about 3 MB).
+constexpr std::streamsize MaxOldListBytes = 64 << 20;
 
 std::string OutDir;
-std::FILE* TsvFile;
-std::string DigestsPath;
-std::FILE* DigestsFile;
+ReplayFile TsvFile;
+bool TsvWanted;
+ReplayFile DigestsFile;
+bool DigestsWanted;
+// The frames the earlier frames.tsv of OutDir listed, removed at the end if this run did not
+// write over them.
+std::vector<std::string> OldFrames;
 
 uint32_t FrameCount;
 // The last frame captured: what each retrace is compared with, and the frame the next GIF
@@ -35,28 +50,99 @@ std::mutex FailureLock;
 std::string FailureMessage;
 bool FailureSeen;
 
-bool AnyFailure() {
-  std::lock_guard<std::mutex> hold(FailureLock);
-  return FailureSeen;
+std::string FrameName(uint32_t number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%05u.png", unsigned(number));
+  return name;
 }
 
-// Checks and closes one list file, noting a failure under its name.
-void CloseList(std::FILE** file, const std::string& path);
+// A name the replay gives its frames: digits, then ".png" (nothing with a slash or a dot more).
+bool IsFrameName(const std::string& name, uint32_t* number) {
+  if (name.size() < 9 || name.size() > 14 || name.compare(name.size() - 4, 4, ".png") != 0) return false;
+  uint64_t value = 0;
+  for (size_t k = 0; k + 4 < name.size(); ++k) {
+    if (name[k] < '0' || name[k] > '9') return false;
+    value = value * 10 + uint64_t(name[k] - '0');
+  }
+  *number = value > 0xFFFFFFFFu ? 0 : uint32_t(value);
+  return true;
+}
 
-// Closes whatever FramesOpen had opened before a later output failed.
-void CloseListsOpened() {
-  if (TsvFile) std::fclose(TsvFile);
-  if (DigestsFile) std::fclose(DigestsFile);
-  TsvFile = DigestsFile = nullptr;
+// The data files of the folder (found as the program finds them) can never be outputs.
+void ProtectDataFiles() {
+  for (const char* name : DataFileNames) OutputProtectInput(DosFoldName(name));
+}
+
+// Refuses an --out folder where a frame or frames.tsv already is one of the run's inputs: the
+// frames are written as the run goes, long after the time for a clean refusal.
+bool CheckOutFolder(const std::string& dir, std::string* error) {
+  DIR* listing = opendir(dir.c_str());
+  if (!listing) return true;
+  bool clear = true;
+  while (dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    std::string path = dir;
+    path.append("/").append(name);
+    uint32_t number;
+    if ((name == "frames.tsv" || IsFrameName(name, &number)) && OutputIsProtected(path)) {
+      *error = path + " is one of this run's inputs (a data file or the keys file); refusing to write over it";
+      clear = false;
+      break;
+    }
+  }
+  closedir(listing);
+  return clear;
+}
+
+// The frame files the earlier run's frames.tsv lists (its fourth column), frame names only.
+void ReadOldFrames(const std::string& tsvPath) {
+  OldFrames.clear();
+  std::ifstream in(tsvPath, std::ios::binary);
+  if (!in || !std::filesystem::is_regular_file(tsvPath) || std::filesystem::file_size(tsvPath) > uint64_t(MaxOldListBytes))
+    return;
+  std::string line;
+  if (!std::getline(in, line) || line != "frame\tretrace\ttrigger\tfile") return;
+  while (std::getline(in, line)) {
+    size_t tab = line.rfind('\t');
+    std::string name = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+    uint32_t number;
+    if (IsFrameName(name, &number)) OldFrames.push_back(name);
+  }
+}
+
+// Removes the earlier run's frames that this run did not write over.
+void RemoveOldFrames() {
+  for (const std::string& name : OldFrames) {
+    uint32_t number;
+    if (IsFrameName(name, &number) && number >= 1 && number <= FrameCount && FrameName(number) == name) continue;
+    std::string path = OutDir;
+    path.append("/").append(name);
+    unlink(path.c_str());
+  }
+  OldFrames.clear();
+}
+
+void AddLine(ReplayFile* file, const char* text) { ReplayFileAdd(file, text, std::strlen(text)); }
+
+// Throws away whatever FramesOpen had opened before a later output failed.
+void DiscardOpened() {
+  if (TsvWanted) ReplayFileClose(&TsvFile, true);
+  if (DigestsWanted) ReplayFileClose(&DigestsFile, true);
+  GifStreamDiscard();
+  TsvWanted = DigestsWanted = false;
 }
 
 }  // namespace
-
 
 void FramesNoteFailure(const std::string& message) {
   std::lock_guard<std::mutex> hold(FailureLock);
   if (!FailureSeen) FailureMessage = message;
   FailureSeen = true;
+}
+
+bool FramesFailed() {
+  std::lock_guard<std::mutex> hold(FailureLock);
+  return FailureSeen;
 }
 
 void ExpandPalette(const uint8_t registers[256][3], uint8_t palette[768]) {
@@ -67,6 +153,7 @@ void ExpandPalette(const uint8_t registers[256][3], uint8_t palette[768]) {
 
 bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std::string& digestsPath,
                 std::string* error) {
+  ProtectDataFiles();
   if (!outDir.empty()) {
     std::error_code failure;
     std::filesystem::create_directories(outDir, failure);
@@ -74,39 +161,34 @@ bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std
       *error = "cannot create the directory " + outDir + (failure ? ": " + failure.message() : "");
       return false;
     }
+    if (!CheckOutFolder(outDir, error)) return false;
     std::string tsvPath = outDir + "/frames.tsv";
-    TsvFile = std::fopen(tsvPath.c_str(), "w");
-    if (!TsvFile) {
-      *error = "cannot write " + tsvPath + ": " + std::strerror(errno);
-      return false;
-    }
+    if (!ReplayFileOpen(&TsvFile, tsvPath, error)) return false;
+    TsvWanted = true;
+    ReadOldFrames(tsvPath);
   }
   if (!digestsPath.empty()) {
-    DigestsFile = std::fopen(digestsPath.c_str(), "w");
-    if (!DigestsFile) {
-      *error = "cannot write " + digestsPath + ": " + std::strerror(errno);
-      CloseListsOpened();
+    if (!ReplayFileOpen(&DigestsFile, digestsPath, error)) {
+      DiscardOpened();
       return false;
     }
+    DigestsWanted = true;
   }
   if (!gifPath.empty() && !GifStreamOpen(gifPath, error)) {
-    CloseListsOpened();
+    DiscardOpened();
     return false;
   }
   // Every file is open: only now do the writers start, so a failure above leaves no thread.
-  if (TsvFile) {
+  if (TsvWanted) {
     OutDir = outDir;
-    std::fputs("frame\tretrace\ttrigger\tfile\n", TsvFile);
+    AddLine(&TsvFile, "frame\tretrace\ttrigger\tfile\n");
   }
-  if (DigestsFile) {
-    DigestsPath = digestsPath;
-    std::fputs("frame\tretrace\ttrigger\tdigest\n", DigestsFile);
-  }
-  if (TsvFile || GifStreamWanted()) FrameQueueStart(TsvFile ? outDir : std::string(), GifStreamWanted());
+  if (DigestsWanted) AddLine(&DigestsFile, "frame\tretrace\ttrigger\tdigest\n");
+  if (TsvWanted || GifStreamWanted()) FrameQueueStart(TsvWanted ? outDir : std::string(), GifStreamWanted());
   return true;
 }
 
-bool FramesWanted() { return TsvFile || DigestsFile || GifStreamWanted(); }
+bool FramesWanted() { return TsvWanted || DigestsWanted || GifStreamWanted(); }
 
 bool FramesPictureChanged() {
   return !HaveLast || std::memcmp(LastPixels, ScreenMemory, ScreenBytes) != 0 ||
@@ -114,7 +196,7 @@ bool FramesPictureChanged() {
 }
 
 bool FramesCapture(uint32_t retrace, const char* trigger) {
-  if (AnyFailure()) return false;
+  if (FramesFailed()) return false;
   ++FrameCount;
   uint8_t palette[PaletteBytes];
   ExpandPalette(ColourRegisters, palette);
@@ -128,34 +210,30 @@ bool FramesCapture(uint32_t retrace, const char* trigger) {
   std::memcpy(LastRegisters, ColourRegisters, sizeof LastRegisters);
   std::memcpy(LastPalette, palette, PaletteBytes);
   HaveLast = true;
-  if (TsvFile) {
-    std::fprintf(TsvFile, "%u\t%u\t%s\t%05u.png\n", unsigned(FrameCount), unsigned(retrace), trigger,
-                 unsigned(FrameCount));
+  char line[96];
+  if (TsvWanted) {
+    std::snprintf(line, sizeof line, "%u\t%u\t%s\t%05u.png\n", unsigned(FrameCount), unsigned(retrace), trigger,
+                  unsigned(FrameCount));
+    AddLine(&TsvFile, line);
   }
-  if (DigestsFile) {
-    std::fprintf(DigestsFile, "%u\t%u\t%s\t%016llx\n", unsigned(FrameCount), unsigned(retrace), trigger,
-                 static_cast<unsigned long long>(FrameDigest(ScreenMemory, ColourRegisters)));
+  if (DigestsWanted) {
+    std::snprintf(line, sizeof line, "%u\t%u\t%s\t%016llx\n", unsigned(FrameCount), unsigned(retrace), trigger,
+                  static_cast<unsigned long long>(FrameDigest(ScreenMemory, ColourRegisters)));
+    AddLine(&DigestsFile, line);
   }
   if (gif) GifStreamWriteReady();
   return true;
 }
 
-namespace {
-
-void CloseList(std::FILE** file, const std::string& path) {
-  if (!*file) return;
-  bool written = !std::ferror(*file);
-  if (std::fclose(*file) != 0 || !written) FramesNoteFailure("cannot write " + path);
-  *file = nullptr;
-}
-
-}  // namespace
-
 bool FramesClose(std::string* error) {
   FrameQueueStop();
   if (GifStreamWanted()) GifStreamClose();
-  CloseList(&TsvFile, OutDir + "/frames.tsv");
-  CloseList(&DigestsFile, DigestsPath);
+  // A run that failed anywhere leaves the old lists as they were, and the earlier frames too.
+  bool failed = FramesFailed();
+  if (TsvWanted) ReplayFileClose(&TsvFile, failed);
+  if (DigestsWanted) ReplayFileClose(&DigestsFile, failed);
+  if (TsvWanted && !FramesFailed()) RemoveOldFrames();
+  TsvWanted = DigestsWanted = false;
   std::lock_guard<std::mutex> hold(FailureLock);
   if (FailureSeen) *error = FailureMessage;
   return !FailureSeen;

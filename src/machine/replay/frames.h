@@ -6,8 +6,11 @@
 #include <string>
 
 // Opens the outputs: outDir (created with its parents) for NNNNN.png and frames.tsv, the GIF
-// file and the digests file; any may be empty. Starts the writer threads when pictures are
-// wanted. False with *error on a failure (nothing is left open then).
+// file and the digests file; any may be empty. Each goes through a temporary file renamed into
+// place at the end (frames one by one as they are written). The data files of the current
+// folder become protected inputs, and an output that is one of them (or the keys file, which
+// the caller protects) is refused. Starts the writer threads when pictures are wanted. False
+// with *error on a failure (nothing is left open then).
 bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std::string& digestsPath,
                 std::string* error);
 // Whether any output was asked for (no capture is done otherwise).
@@ -19,12 +22,16 @@ bool FramesPictureChanged();
 // or "end". Returns false once a frame could not be written (the message waits for FramesClose).
 bool FramesCapture(uint32_t retrace, const char* trigger);
 // Writes what is still queued (the GIF's last frame shown for a second), joins the threads and
-// closes the files. False with *error if any frame or file could not be written.
+// puts the files in place; then removes the frames that the earlier frames.tsv of the folder
+// listed and this run did not write over. After any failure the lists and the GIF are thrown
+// away instead, the old ones left as they were. False with *error if anything failed.
 bool FramesClose(std::string* error);
 
 // Records a frame or file that could not be written (the first one is kept for FramesClose);
 // the writer threads call it too.
 void FramesNoteFailure(const std::string& message);
+// Whether a failure has been noted.
+bool FramesFailed();
 
 // The 8-bit palette of the colour registers: each 6-bit component v as (v << 2) | (v >> 4).
 void ExpandPalette(const uint8_t registers[256][3], uint8_t palette[768]);

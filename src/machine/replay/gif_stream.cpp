@@ -2,8 +2,6 @@
 // and its own delay is known (when the next frame comes).
 #include "machine/replay/gif_stream.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -11,13 +9,14 @@
 #include "machine/machine.h"
 #include "machine/replay/frames.h"
 #include "machine/replay/gif.h"
+#include "machine/replay/replay_file.h"
 
 namespace {
 
 constexpr size_t PaletteBytes = 768;
 
-std::FILE* GifStream;
-std::string GifPath;
+ReplayFile GifFile;
+bool GifWanted;
 // Images encoded by the writers and not yet in the file, by frame number.
 std::mutex GifLock;
 std::map<uint32_t, std::vector<uint8_t>> GifImages;
@@ -31,9 +30,7 @@ bool LastWasIdle;
 uint64_t GifRetracesShown;
 uint64_t GifCentisecondsShown;
 
-void WriteGifBytes(const std::vector<uint8_t>& bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), GifStream) != bytes.size()) FramesNoteFailure("cannot write the GIF file");
-}
+void WriteGifBytes(const std::vector<uint8_t>& bytes) { ReplayFileAdd(&GifFile, bytes.data(), bytes.size()); }
 
 // How long the last frame stays on screen when the next one comes at `retrace`: idle frames a
 // second, others their virtual time at 70 retraces a second, rounded with the remainder carried.
@@ -49,16 +46,11 @@ uint32_t LastFrameDelay(uint32_t retrace) {
 }  // namespace
 
 bool GifStreamOpen(const std::string& path, std::string* error) {
-  GifStream = std::fopen(path.c_str(), "wb");
-  if (!GifStream) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  GifPath = path;
-  return true;
+  GifWanted = ReplayFileOpen(&GifFile, path, error);
+  return GifWanted;
 }
 
-bool GifStreamWanted() { return GifStream != nullptr; }
+bool GifStreamWanted() { return GifWanted; }
 
 const uint8_t* GifStreamGlobalPalette() { return GifGlobalPalette; }
 
@@ -120,6 +112,12 @@ void GifStreamClose() {
   GifPutTrailer(&trailer);
   WriteGifBytes(trailer);
   if (GifFramesWritten != GifDelays.size()) FramesNoteFailure("the GIF file lacks frames");
-  if (std::fclose(GifStream) != 0) FramesNoteFailure("cannot write the GIF file");
-  GifStream = nullptr;
+  // A run that failed anywhere leaves the old file as it was.
+  ReplayFileClose(&GifFile, FramesFailed());
+  GifWanted = false;
+}
+
+void GifStreamDiscard() {
+  if (GifWanted) ReplayFileClose(&GifFile, true);
+  GifWanted = false;
 }

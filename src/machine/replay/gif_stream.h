@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// Opens the file. False with *error when it cannot be created. A write failure later is noted
-// with FramesNoteFailure.
+// Opens the file (its temporary file, see replay_file.h). False with *error when it cannot be
+// created. A write failure later is noted with FramesNoteFailure.
 bool GifStreamOpen(const std::string& path, std::string* error);
 // Whether a GIF file is open.
 bool GifStreamWanted();
@@ -21,6 +21,8 @@ void GifStreamKeep(uint32_t number, std::vector<uint8_t>* image);
 // Writes every kept image whose turn has come and whose time on screen is known.
 void GifStreamWriteReady();
 // Ends the file: the last frame shown for a second, or, when no frame came, the picture now on
-// screen as the only one, and closes it. Call after every image is kept; a failure is noted
-// for FramesClose.
+// screen as the only one, and puts it in place unless the run has failed. Call after every
+// image is kept; a failure is noted for FramesClose.
 void GifStreamClose();
+// Throws the file away, leaving the old one as it was (an open that failed further on).
+void GifStreamDiscard();

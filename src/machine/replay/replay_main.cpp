@@ -3,10 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "flow/screens.h"
+#include "machine/data_folder.h"
 #include "machine/machine.h"
+#include "machine/output_file.h"
+#include "machine/process.h"
 #include "machine/replay/frames.h"
 #include "machine/replay/replay.h"
 #include "machine/replay/script.h"
@@ -14,14 +18,17 @@
 namespace {
 
 const char UsageText[] =
-    "usage: vestrel-replay --keys SCRIPT [--out DIR] [--gif FILE] [--digests FILE] [--max-retraces N]\n"
-    "       vestrel-replay --keys-file FILE [--out DIR] [--gif FILE] [--digests FILE] [--max-retraces N]\n"
-    "Runs Vestrel headless from the current directory, typing the keys of a script.\n"
+    "usage: vestrel-replay --keys SCRIPT [--data DIR] [--out DIR] [--gif FILE] [--digests FILE] [--max-retraces N]\n"
+    "       vestrel-replay --keys-file FILE [--data DIR] [--out DIR] [--gif FILE] [--digests FILE] [--max-retraces N]\n"
+    "Runs Vestrel headless, typing the keys of a script.\n"
     "Time is virtual: 70 retraces a second, moved only by the program's retrace waits and\n"
     "the script's delays.\n"
     "\n"
     "  --keys SCRIPT      the script: keys as whitespace-separated tokens\n"
     "  --keys-file FILE   the script, read from FILE\n"
+    "  --data DIR         the folder of the game's files; without it the current directory\n"
+    "                     if it holds them, else the installed pack (../share/vestrel/data\n"
+    "                     beside the program), else a build tree's data folder\n"
     "  --out DIR          writes every frame as DIR/NNNNN.png (from 00001.png) and lists them\n"
     "                     in DIR/frames.tsv; DIR is created if missing\n"
     "  --gif FILE         writes the frames as one animated GIF\n"
@@ -42,8 +49,8 @@ const char UsageText[] =
     "Frames are written at every key wait (idle), at every retrace whose picture differs from\n"
     "the last frame (retrace) and when the program ends (end).\n"
     "\n"
-    "Exit status: 0 the program ended or the script was used up; 1 a fatal error (or a frame\n"
-    "that could not be written); 2 a bad command line or script; 3 --max-retraces passed.\n";
+    "Exit status: 0 the program ended or the script was used up; 1 a fatal error, no game data\n"
+    "found, or a frame that could not be written; 2 a bad command line or script; 3 --max-retraces passed.\n";
 
 [[noreturn]] void CommandLineError(const std::string& message) {
   std::fprintf(stderr, "vestrel-replay: %s\n%s", message.c_str(), UsageText);
@@ -59,6 +66,8 @@ const char UsageText[] =
 void ReadScriptFile(const std::string& path, std::string* text) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) ScriptError("cannot read the keys file " + path + ": " + std::strerror(errno));
+  // No output of the run may replace its script.
+  OutputProtectDescriptor(fileno(file));
   char chunk[65536];
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
@@ -76,15 +85,17 @@ void ReadScriptFile(const std::string& path, std::string* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string keys, keysFile, outDir, gifPath, digestsPath;
+  OpenStandardDescriptors();
+  OutputCleanUpOnSignals();
+  std::string keys, keysFile, outDir, gifPath, digestsPath, dataDir;
   bool haveKeys = false, haveKeysFile = false, haveOut = false, haveGif = false, haveDigests = false,
-       haveMax = false;
+       haveMax = false, haveData = false;
   uint32_t maxRetraces = ReplayDefaultMaxRetraces;
   for (int k = 1; k < argc; ++k) {
     std::string option = argv[k];
     if (option == "--help" || option == "-h") {
       std::fputs(UsageText, stdout);
-      return 0;
+      return FinishStandardOutput("vestrel-replay", 0);
     }
     std::string value;
     size_t equals = option.find('=');
@@ -92,7 +103,7 @@ int main(int argc, char** argv) {
       value = option.substr(equals + 1);
       option = option.substr(0, equals);
     } else if (option == "--keys" || option == "--keys-file" || option == "--out" || option == "--gif" ||
-               option == "--digests" || option == "--max-retraces") {
+               option == "--digests" || option == "--max-retraces" || option == "--data") {
       if (k + 1 == argc) CommandLineError(option + " needs a value");
       value = argv[++k];
     }
@@ -106,6 +117,9 @@ int main(int argc, char** argv) {
     } else if (option == "--out") {
       seen = &haveOut;
       outDir = value;
+    } else if (option == "--data") {
+      seen = &haveData;
+      dataDir = value;
     } else if (option == "--gif") {
       seen = &haveGif;
       gifPath = value;
@@ -135,6 +149,13 @@ int main(int argc, char** argv) {
     ScriptError(problem);
   }
   ReplayMaxRetraces = maxRetraces;
+  // The outputs are named from the folder the replay was started in, not the data folder.
+  for (std::string* path : {&outDir, &gifPath, &digestsPath}) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(*path, error);
+    if (!path->empty() && !error) *path = absolute.string();
+  }
+  if (!EnterDataFolder("vestrel-replay", dataDir)) return 1;
   if (!FramesOpen(outDir, gifPath, digestsPath, &problem)) ScriptError(problem);
 
   MachineResetKeyboard();

@@ -16,14 +16,23 @@ void VideoShowIfChanged();
 void VideoWindowEvent(const SDL_WindowEvent& event);
 // The renderer lost its render targets (or every texture, when `deviceLost`).
 void VideoRendererReset(bool deviceLost);
-// Between a window and desktop fullscreen.
+// Between a window and desktop fullscreen; the settings keep the choice.
 void VideoToggleFullscreen();
-// Destroys the textures, the renderer and the window. Safe to call when nothing is open.
+// Between the fit and whole steps only (ScaleFit, ScaleInteger); the settings keep the choice.
+void VideoSwitchScale();
+// Between 4:3 and square pixels; the settings keep the choice.
+void VideoSwitchAspect();
+// Gives the window the project's icon (window_icon.cpp). A failure only leaves the default.
+void SetWindowIcon(SDL_Window* window);
+// Notes the window's size and place for the settings file (as a window only), then destroys
+// the textures, the renderer and the window. Safe to call when nothing is open.
 void VideoClose();
 
 // A key pressed (or repeated by the system): the keys that type no text go into the keyboard
 // ring as BIOS words; for the others it notes the key's scan code for the text that follows.
 void InputKeyDown(const SDL_KeyboardEvent& event);
+// A key the host kept for itself (Alt+S, Alt+A): the text it may type next is dropped too.
+void InputHostKey();
 // Text typed (UTF-8): each character that code page 437 holds goes into the ring with the
 // scan code of the key that typed it; others are dropped.
 void InputText(const char* text);

@@ -4,6 +4,7 @@
 
 #include "machine/host.h"
 #include "machine/machine.h"
+#include "settings.h"
 #include "window.h"
 
 namespace {
@@ -19,6 +20,11 @@ bool AltEnter(const SDL_KeyboardEvent& event) {
   return (event.keysym.sym == SDLK_RETURN || event.keysym.sym == SDLK_KP_ENTER) && (event.keysym.mod & KMOD_ALT);
 }
 
+// Left Alt only: AltGr with a letter types a character on many layouts.
+bool LeftAltWith(const SDL_KeyboardEvent& event, SDL_Keycode key) {
+  return event.keysym.sym == key && (event.keysym.mod & KMOD_LALT) && !(event.keysym.mod & (KMOD_CTRL | KMOD_GUI));
+}
+
 [[noreturn]] void EndAtOnce() { MachineExit(CloseStatus); }
 
 }  // namespace
@@ -32,9 +38,16 @@ void HandleEvent(const SDL_Event& event) {
       VideoWindowEvent(event.window);
       break;
     case SDL_KEYDOWN:
+      // The host's own keys never reach the program. The system repeats a held key; only the
+      // press itself switches.
       if (AltEnter(event.key)) {
-        // The system repeats a held Alt+Enter; only the press itself toggles.
         if (!event.key.repeat) VideoToggleFullscreen();
+        break;
+      }
+      if (LeftAltWith(event.key, SDLK_s) || LeftAltWith(event.key, SDLK_a)) {
+        InputHostKey();
+        if (!event.key.repeat && event.key.keysym.sym == SDLK_s) VideoSwitchScale();
+        if (!event.key.repeat && event.key.keysym.sym == SDLK_a) VideoSwitchAspect();
         break;
       }
       InputKeyDown(event.key);
@@ -84,6 +97,7 @@ void HostIdle() {
 
 [[noreturn]] void HostExit(int status) {
   VideoClose();
+  if (!SettingsFile.empty()) WriteSettings(SettingsFile);
   SDL_Quit();
   std::exit(status);
 }

@@ -189,6 +189,11 @@ void InputKeyDown(const SDL_KeyboardEvent& event) {
   if (word != 0) MachineTypeKey(word);  // a full ring drops it
 }
 
+void InputHostKey() {
+  TextScanCode = 0;
+  TextSuppressed = true;
+}
+
 void InputText(const char* text) {
   uint8_t scan = TextScanCode;
   TextScanCode = 0;

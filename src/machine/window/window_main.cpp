@@ -1,37 +1,33 @@
-// The window host's entry: the command line, the window, the clock, then the program.
+// The window host's entry: the command line, the settings, the data folder, the window, the
+// clock, then the program.
 #include <cstdio>
-#include <cstring>
 
 #include "flow/screens.h"
+#include "machine/data_folder.h"
+#include "machine/process.h"
+#include "settings.h"
 #include "window.h"
-
-namespace {
-
-constexpr const char* Usage =
-    "Usage: vestrel\n"
-    "Runs the Vestrel demo in a window. Start it from the directory that holds its data files\n"
-    "(for the built-in content pack: cd build/data && ../bin/vestrel).\n"
-    "\n"
-    "Keys: any key on the title and exit screens; 1, 2 and 3 in the main menu; the arrow keys,\n"
-    "+ and -, Q, Enter and Esc in the demonstrations. Alt+Enter toggles fullscreen. Closing the\n"
-    "window, Ctrl+C or SIGTERM ends the program.\n"
-    "Without a display, vestrel-replay runs the game headless from a script of keys.\n";
-
-}  // namespace
+#include "window_options.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::fputs(Usage, stdout);
-      return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::puts("vestrel 0.1");
-      return 0;
-    }
-    std::fprintf(stderr, "vestrel: unexpected argument '%s': the program takes none (see vestrel --help)\n", argv[1]);
+  OpenStandardDescriptors();
+  std::string problem;
+  if (!ReadWindowOptions(argc, argv, &problem)) {
+    std::fprintf(stderr, "vestrel: %s (see vestrel --help)\n", problem.c_str());
     return 2;
   }
+  if (!OptionHelp.empty()) {
+    std::fputs(WindowUsage().c_str(), stdout);
+    return FinishStandardOutput("vestrel", 0);
+  }
+  if (!OptionVersion.empty()) {
+    std::puts("vestrel " VESTREL_VERSION);
+    return FinishStandardOutput("vestrel", 0);
+  }
+  SettingsFile = SettingsPath();
+  if (!SettingsFile.empty()) ReadSettings(SettingsFile);
+  ApplyOptionSettings();
+  if (!EnterDataFolder("vestrel", OptionData)) return 1;
   if (!VideoOpen()) {
     std::fprintf(stderr, "vestrel: no display to open a window on (%s); vestrel-replay runs the game without one\n",
                  SDL_GetError());

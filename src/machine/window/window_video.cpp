@@ -1,19 +1,20 @@
 // The window host's picture: the window, its renderer, and screen memory shown through the
-// colour registers at 4:3, sharp, letterboxed in black.
+// colour registers at 4:3 or with square pixels, sharp, letterboxed in black.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "machine/machine.h"
 #include "machine/picture.h"
+#include "settings.h"
 #include "window.h"
 
 namespace {
 
 // Room left around the default window for its frame and the desktop's panels.
 constexpr int WindowMargin = 64;
-// The picture's shape on the screen: 4:3, as if it had 320 x 240 square pixels, so each of
-// its 200 rows is 1.2 times as tall as a column is wide.
+// The default window and the smallest one: 4:3, as if the picture had 320 x 240 square pixels,
+// so each of its 200 rows is 1.2 times as tall as a column is wide.
 constexpr int AspectWidth = 320;
 constexpr int AspectHeight = 240;
 // The largest whole factor of the sharp scale in the render target.
@@ -32,6 +33,9 @@ int MaxTextureWidth;
 int MaxTextureHeight;
 
 bool WindowStale;
+
+// The picture's height on the screen for a width of 320: 240 at 4:3, 200 with square pixels.
+int ShapeHeight() { return Settings.Aspect == AspectSquare ? ScreenHeight : AspectHeight; }
 
 // Without a display SDL falls back to drivers that show nothing (offscreen, dummy, evdev), and
 // the game would run unseen; unless SDL_VIDEODRIVER asks for a driver, only the others are tried.
@@ -55,6 +59,44 @@ int DefaultWindowScale() {
   return std::max(scale, 1);
 }
 
+// The window's first place and size: the last ones from the settings where they still fit a
+// display (a display since removed must not leave the window unseen), else the default.
+SDL_Rect FirstWindowRect() {
+  int scale = DefaultWindowScale();
+  SDL_Rect rect = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), AspectWidth * scale, AspectHeight * scale};
+  if (Settings.Width > 0 && Settings.Height > 0) {
+    rect.w = Settings.Width;
+    rect.h = Settings.Height;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      rect.w = std::min(rect.w, std::max(usable.w, AspectWidth));
+      rect.h = std::min(rect.h, std::max(usable.h, AspectHeight));
+    }
+  }
+  if (Settings.HasPosition) {
+    SDL_Rect wanted = {Settings.X, Settings.Y, rect.w, rect.h}, bounds, overlap;
+    for (int k = 0; k < SDL_GetNumVideoDisplays(); ++k) {
+      // Enough of the window on a display to take hold of it.
+      if (SDL_GetDisplayBounds(k, &bounds) == 0 && SDL_IntersectRect(&wanted, &bounds, &overlap) && overlap.w >= 64 &&
+          overlap.h >= 64) {
+        rect.x = Settings.X;
+        rect.y = Settings.Y;
+        break;
+      }
+    }
+  }
+  return rect;
+}
+
+// The window's size and place, for the settings file; only as a window (fullscreen is the
+// desktop's size, not one to come back to).
+void NoteWindowGeometry() {
+  if (!Window || (SDL_GetWindowFlags(Window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) return;
+  SDL_GetWindowSize(Window, &SavedSettings.Width, &SavedSettings.Height);
+  SDL_GetWindowPosition(Window, &SavedSettings.X, &SavedSettings.Y);
+  SavedSettings.HasPosition = 1;
+}
+
 bool CreatePictureTexture() {
   Picture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
                               ScreenHeight);
@@ -73,19 +115,42 @@ void DestroyScaled() {
 
 void UploadPicture() { SDL_UpdateTexture(Picture, nullptr, PicturePixels, ScreenWidth * int(sizeof PicturePixels[0])); }
 
-// The largest 4:3 rectangle in the output, centred.
+// The largest rectangle of the picture's shape in the output, centred.
 SDL_Rect FitRectangle(int outWidth, int outHeight) {
   SDL_Rect fit;
-  if (int64_t(outWidth) * AspectHeight > int64_t(outHeight) * AspectWidth) {
+  int shapeHeight = ShapeHeight();
+  if (int64_t(outWidth) * shapeHeight > int64_t(outHeight) * AspectWidth) {
     fit.h = outHeight;
-    fit.w = outHeight * AspectWidth / AspectHeight;
+    fit.w = int(int64_t(outHeight) * AspectWidth / shapeHeight);
   } else {
     fit.w = outWidth;
-    fit.h = outWidth * AspectHeight / AspectWidth;
+    fit.h = int(int64_t(outWidth) * shapeHeight / AspectWidth);
   }
   fit.x = (outWidth - fit.w) / 2;
   fit.y = (outHeight - fit.h) / 2;
   return fit;
+}
+
+// The largest picture in whole screen pixels per game pixel that fits the output, centred:
+// with square pixels the same factor on both axes; at 4:3 the rows as near 1.2 times as tall
+// as whole numbers allow (5 x 6 exactly, 4 x 5 in a 1280 x 1024 output). Falls back to the fit
+// when not even one screen pixel per game pixel fits.
+SDL_Rect IntegerRectangle(int outWidth, int outHeight) {
+  int mostX = outWidth / ScreenWidth, mostY = outHeight / ScreenHeight;
+  if (mostX < 1 || mostY < 1) return FitRectangle(outWidth, outHeight);
+  int factorX = std::min(mostX, mostY), factorY = factorX;
+  if (Settings.Aspect == AspectFourThree) {
+    for (factorY = mostY; factorY > 1; --factorY) {
+      // round(factorY / 1.2)
+      factorX = std::max(1, (factorY * 5 + 3) / 6);
+      if (factorX <= mostX) break;
+    }
+    if (factorY == 1) factorX = 1;
+  }
+  SDL_Rect rect = {0, 0, ScreenWidth * factorX, ScreenHeight * factorY};
+  rect.x = (outWidth - rect.w) / 2;
+  rect.y = (outHeight - rect.h) / 2;
+  return rect;
 }
 
 int TargetFactor(int shown, int size, int maxTexture) {
@@ -128,10 +193,16 @@ void DrawWindow() {
   SDL_GetRendererOutputSize(Renderer, &outWidth, &outHeight);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   SDL_RenderClear(Renderer);
-  SDL_Rect fit = FitRectangle(outWidth, outHeight);
-  if (fit.w > 0 && fit.h > 0) {
-    SDL_Texture* source = ScaledPicture(fit);
-    SDL_RenderCopy(Renderer, source, nullptr, &fit);
+  if (Settings.Scale == ScaleInteger && outWidth >= ScreenWidth && outHeight >= ScreenHeight) {
+    // Whole steps only: the picture itself, scaled with nearest neighbour.
+    SDL_Rect whole = IntegerRectangle(outWidth, outHeight);
+    SDL_RenderCopy(Renderer, Picture, nullptr, &whole);
+  } else {
+    SDL_Rect fit = FitRectangle(outWidth, outHeight);
+    if (fit.w > 0 && fit.h > 0) {
+      SDL_Texture* source = ScaledPicture(fit);
+      SDL_RenderCopy(Renderer, source, nullptr, &fit);
+    }
   }
   SDL_RenderPresent(Renderer);
 }
@@ -143,13 +214,18 @@ bool VideoOpen() {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-  int scale = DefaultWindowScale();
-  Window = SDL_CreateWindow("Vestrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AspectWidth * scale,
-                            AspectHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Rect first = FirstWindowRect();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (Settings.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  Window = SDL_CreateWindow("Vestrel", first.x, first.y, first.w, first.h, flags);
   if (!Window) return false;
-  SDL_SetWindowMinimumSize(Window, AspectWidth, AspectHeight);
+  if (Settings.Fullscreen) SDL_ShowCursor(SDL_DISABLE);
   Renderer = SDL_CreateRenderer(Window, -1, 0);
   if (!Renderer) return false;
+  // After the renderer: an OpenGL renderer makes the window anew, and the new one would lose
+  // the size hints. No window manager may shrink it below the picture's 4:3 size at one step.
+  SDL_SetWindowMinimumSize(Window, AspectWidth, AspectHeight);
+  SetWindowIcon(Window);
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(Renderer, &info) == 0) {
     TargetsWork = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
@@ -206,12 +282,25 @@ void VideoRendererReset(bool deviceLost) {
 
 void VideoToggleFullscreen() {
   bool fullscreen = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!fullscreen) NoteWindowGeometry();
   SDL_SetWindowFullscreen(Window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+  Settings.Fullscreen = SavedSettings.Fullscreen = fullscreen ? 0 : 1;
+  WindowStale = true;
+}
+
+void VideoSwitchScale() {
+  Settings.Scale = SavedSettings.Scale = Settings.Scale == ScaleFit ? ScaleInteger : ScaleFit;
+  WindowStale = true;
+}
+
+void VideoSwitchAspect() {
+  Settings.Aspect = SavedSettings.Aspect = Settings.Aspect == AspectFourThree ? AspectSquare : AspectFourThree;
   WindowStale = true;
 }
 
 void VideoClose() {
+  NoteWindowGeometry();
   DestroyScaled();
   if (Picture) SDL_DestroyTexture(Picture);
   if (Renderer) SDL_DestroyRenderer(Renderer);

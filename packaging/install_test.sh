@@ -1,0 +1,76 @@
+#!/bin/sh
+# The install tree: installs the build into a temporary prefix, checks what lands there,
+# validates the desktop entry, the AppStream metadata and the man pages, runs the installed
+# programs from another folder (the pack found without --data), moves the prefix and runs
+# them again. Usage: install_test.sh BUILD_DIR
+set -u
+build=$1
+. "$(dirname "$0")/test_common.sh"
+
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || {
+  cat "$work/install.log"
+  exit 1
+}
+
+for file in bin/vestrel bin/vestrel-replay bin/vestrel-asset \
+  share/applications/vestrel.desktop share/metainfo/io.github.vestrel.Vestrel.metainfo.xml \
+  share/man/man6/vestrel.6 share/man/man1/vestrel-replay.1 share/man/man1/vestrel-asset.1 \
+  share/icons/hicolor/32x32/apps/vestrel.png share/icons/hicolor/256x256/apps/vestrel.png \
+  share/vestrel/data/mfig01.mpx share/vestrel/data/mfig04.mpx share/vestrel/data/mtil01.mpx \
+  share/vestrel/data/triangle.mpx share/vestrel/data/1.agm share/vestrel/data/1a.agm \
+  share/vestrel/data/1b.agm share/vestrel/data/1.mcf; do
+  [ -s "$work/prefix/$file" ] || fail "$file is not installed"
+done
+cmp -s "$work/prefix/share/vestrel/data/1.agm" "$build/data/1.agm" || fail "the installed map is not the pack's"
+
+if command -v desktop-file-validate >/dev/null 2>&1; then
+  desktop-file-validate "$work/prefix/share/applications/vestrel.desktop" || fail "desktop-file-validate"
+else
+  echo "no desktop-file-validate: the desktop entry is not validated"
+fi
+if command -v appstreamcli >/dev/null 2>&1; then
+  appstreamcli validate --no-net "$work/prefix/share/metainfo/io.github.vestrel.Vestrel.metainfo.xml" >"$work/as.log" 2>&1 ||
+    { cat "$work/as.log"; fail "appstreamcli validate"; }
+else
+  echo "no appstreamcli: the metadata is not validated"
+fi
+if command -v man >/dev/null 2>&1; then
+  for page in man6/vestrel.6 man1/vestrel-replay.1 man1/vestrel-asset.1; do
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/prefix/share/man/$page" >"$work/page" 2>"$work/page.err"
+    [ -s "$work/page.err" ] && { cat "$work/page.err"; fail "man warns about $page"; }
+    grep -q "EXIT STATUS" "$work/page" || fail "$page renders without its EXIT STATUS"
+  done
+else
+  echo "no man: the pages are not rendered"
+fi
+
+# The installed programs, started from a folder that holds no data, with no --data.
+elsewhere=$work/elsewhere
+mkdir -p "$elsewhere"
+run_installed() {
+  prefix=$1
+  (cd "$elsewhere" && "$prefix/bin/vestrel-replay" --keys "x 3 x y" --out frames) >"$work/out" 2>&1
+  status=$?
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "$2: the installed replay ends with status $status"; }
+  [ -s "$elsewhere/frames/00001.png" ] || fail "$2: no frames written in the folder it was started from"
+  rm -rf "$elsewhere/frames"
+  # Without a display the window host gets as far as the window: its data was found.
+  (cd "$elsewhere" && XDG_CONFIG_HOME=$work/config env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/vestrel") >"$work/out" 2>&1
+  grep -q "no display" "$work/out" || { cat "$work/out"; fail "$2: the installed vestrel did not get to its window"; }
+  (cd "$elsewhere" && "$prefix/bin/vestrel-asset" info "$prefix/share/vestrel/data/mtil01.mpx") >"$work/out" 2>&1 ||
+    fail "$2: the installed vestrel-asset fails"
+}
+run_installed "$work/prefix" "installed"
+mv "$work/prefix" "$work/moved"
+run_installed "$work/moved" "moved"
+
+# No pack beside the programs and none in the folder: a message naming where it looked.
+rm -rf "$work/moved/share/vestrel/data"
+(cd "$elsewhere" && "$work/moved/bin/vestrel-replay" --keys x) >"$work/out" 2>&1
+status=$?
+[ "$status" -eq 1 ] || fail "without a pack the status is $status, not 1"
+grep -q "$work/moved/share/vestrel/data" "$work/out" && grep -q -- "--data" "$work/out" ||
+  { cat "$work/out"; fail "without a pack the message names neither the folder tried nor --data"; }
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install tree: all checks passed"

@@ -1,0 +1,332 @@
+// Replacing writes over POSIX files: temporary file, sync, rename, directory sync; the table of
+// temporary files that the signal handlers clear, and the table of a run's protected inputs.
+#include "machine/output_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr char TemporarySuffix[] = ".tmp-XXXXXX";
+
+// The temporary files being written. A slot is claimed (Filling) before its name is copied and
+// shown to the handler (Active) only once the name is complete; the handler reads Active slots
+// only, with plain unlink(), which is safe in a signal handler.
+enum SlotState { SlotFree, SlotFilling, SlotActive };
+constexpr int TemporarySlots = 64;
+std::atomic<int> SlotStates[TemporarySlots];
+char SlotNames[TemporarySlots][PATH_MAX];
+// Creations under way, and whether a handler is removing the files: a handler waits for the
+// creations to be registered; a creation that sees the handler at work makes no file.
+std::atomic<int> Creating;
+std::atomic<bool> Dying;
+
+struct Identity {
+  dev_t Device;
+  ino_t Inode;
+};
+constexpr int ProtectedRoom = 32;
+Identity Protected[ProtectedRoom];
+int ProtectedCount;
+
+const int CleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+bool IsProtected(const struct stat& info) {
+  for (int k = 0; k < ProtectedCount; ++k)
+    if (Protected[k].Device == info.st_dev && Protected[k].Inode == info.st_ino) return true;
+  return false;
+}
+
+std::string DirectoryOf(const std::string& name) {
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : name.substr(0, slash));
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The permission bits of a new file: 0666 less the umask, read once (reading it means setting
+// it, so before any writer thread runs: the first output is always made on the main thread).
+mode_t NewFileMode() {
+  static const mode_t mask = [] {
+    mode_t old = umask(022);
+    umask(old);
+    return old;
+  }();
+  return 0666 & ~mask;
+}
+
+void BlockCleanedSignals(sigset_t* old) {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int signal : CleanedSignals) sigaddset(&blocked, signal);
+  pthread_sigmask(SIG_BLOCK, &blocked, old);
+}
+
+// Makes the temporary file and enters it in the table, with the signals held off in this
+// thread so that its own handler never finds the file made and not yet entered.
+int CreateTemporary(std::string* name, int* slot) {
+  sigset_t old;
+  BlockCleanedSignals(&old);
+  Creating.fetch_add(1);
+  int descriptor = -1;
+  int error = EINTR;
+  *slot = -1;
+  if (!Dying.load() && name->size() < PATH_MAX) {
+    for (int k = 0; k < TemporarySlots && *slot < 0; ++k) {
+      int expected = SlotFree;
+      if (SlotStates[k].compare_exchange_strong(expected, SlotFilling)) *slot = k;
+    }
+    if (*slot < 0) {
+      error = EMFILE;
+    } else {
+      descriptor = mkostemp(name->data(), O_CLOEXEC);
+      error = errno;
+      if (descriptor >= 0) {
+        std::memcpy(SlotNames[*slot], name->c_str(), name->size() + 1);
+        SlotStates[*slot].store(SlotActive);
+      } else {
+        SlotStates[*slot].store(SlotFree);
+        *slot = -1;
+      }
+    }
+  } else if (name->size() >= PATH_MAX) {
+    error = ENAMETOOLONG;
+  }
+  Creating.fetch_sub(1);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = error;
+  return descriptor;
+}
+
+void ReleaseSlot(OutputFile* file) {
+  if (file->Slot >= 0) SlotStates[file->Slot].store(SlotFree);
+  file->Slot = -1;
+}
+
+void RemoveTemporaries(int signal) {
+  Dying.store(true);
+  while (Creating.load() != 0) {
+  }
+  for (int k = 0; k < TemporarySlots; ++k)
+    if (SlotStates[k].load() == SlotActive) unlink(SlotNames[k]);
+  // Ends by the signal itself, so a calling shell sees the interruption (and stops its loop).
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signal, &standard, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+OutputProblem FromCreateErrno(int error) {
+  switch (error) {
+    case ENAMETOOLONG:
+      return OutputNameTooLong;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return OutputDenied;
+    case ENOENT:
+    case ENOTDIR:
+      return OutputNoDirectory;
+    default:
+      return OutputCreateFailed;
+  }
+}
+
+// The file a write to path replaces: a link's destination, checked to be a regular file (or
+// not there yet) in a directory that exists, and not a protected input.
+OutputProblem ResolveTarget(const std::string& path, OutputFile* file, mode_t* mode, int* error) {
+  file->Target = path;
+  *mode = NewFileMode();
+  if (path.empty()) return OutputNoDirectory;
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) {
+    if (errno == ENAMETOOLONG) return OutputNameTooLong;
+  } else if (S_ISLNK(info.st_mode)) {
+    // Replacing a link would cut it: the file it names is the one to replace.
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) {
+      *error = errno;
+      if (*error == ENAMETOOLONG) return OutputNameTooLong;
+      char pointed[PATH_MAX];
+      ssize_t length = readlink(path.c_str(), pointed, sizeof pointed - 1);
+      file->Target = length > 0 ? std::string(pointed, size_t(length)) : std::string();
+      return *error == ENOENT ? OutputDanglingLink : OutputNoDirectory;
+    }
+    file->Target = resolved;
+    std::free(resolved);
+  }
+  if (!DirectoryExists(DirectoryOf(file->Target))) return OutputNoDirectory;
+  if (stat(file->Target.c_str(), &info) == 0) {
+    // A device, a pipe or a directory is never replaced by a rename.
+    if (!S_ISREG(info.st_mode)) return OutputNotRegular;
+    if (IsProtected(info)) return OutputIsInput;
+    if (access(file->Target.c_str(), W_OK) != 0) {
+      *error = errno;
+      return FromCreateErrno(*error);
+    }
+    *mode = info.st_mode & 07777;
+  } else if (errno == ENAMETOOLONG) {
+    return OutputNameTooLong;
+  }
+  return OutputOk;
+}
+
+}  // namespace
+
+OutputProblem OutputCreate(const std::string& path, OutputFile* file, int* error) {
+  *error = 0;
+  file->Descriptor = -1;
+  file->Slot = -1;
+  mode_t mode;
+  OutputProblem problem = ResolveTarget(path, file, &mode, error);
+  if (problem != OutputOk) return problem;
+  file->Temporary = file->Target + TemporarySuffix;
+  file->Descriptor = CreateTemporary(&file->Temporary, &file->Slot);
+  if (file->Descriptor < 0) {
+    *error = errno;
+    return FromCreateErrno(*error);
+  }
+  fchmod(file->Descriptor, mode);
+  return OutputOk;
+}
+
+OutputProblem OutputWrite(OutputFile* file, const void* bytes, size_t count, int* error) {
+  const auto* from = static_cast<const uint8_t*>(bytes);
+  while (count > 0) {
+    ssize_t n = write(file->Descriptor, from, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = n < 0 ? errno : ENOSPC;
+      OutputDiscard(file);
+      return OutputWriteFailed;
+    }
+    from += n;
+    count -= size_t(n);
+  }
+  return OutputOk;
+}
+
+OutputProblem OutputFinish(OutputFile* file, int* error) {
+  // The bytes reach the disk before the name does, so a crash leaves the old file or the new.
+  if (fsync(file->Descriptor) != 0 && errno != EINVAL) {
+    *error = errno;
+    OutputDiscard(file);
+    return OutputWriteFailed;
+  }
+  int closed = close(file->Descriptor);
+  file->Descriptor = -1;
+  if (closed != 0) {
+    *error = errno;
+    OutputDiscard(file);
+    return OutputWriteFailed;
+  }
+  if (rename(file->Temporary.c_str(), file->Target.c_str()) != 0) {
+    *error = errno;
+    OutputDiscard(file);
+    return OutputRenameFailed;
+  }
+  ReleaseSlot(file);
+  int directory = open(DirectoryOf(file->Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) {
+    *error = errno;
+    return OutputSyncFailed;
+  }
+  bool synced = fsync(directory) == 0 || errno == EINVAL;
+  *error = errno;
+  close(directory);
+  if (!synced) return OutputSyncFailed;
+  *error = 0;
+  return OutputOk;
+}
+
+void OutputDiscard(OutputFile* file) {
+  if (file->Descriptor >= 0) close(file->Descriptor);
+  file->Descriptor = -1;
+  if (file->Slot >= 0) unlink(file->Temporary.c_str());
+  ReleaseSlot(file);
+}
+
+OutputProblem OutputWriteWhole(const std::string& path, const void* bytes, size_t count, OutputFile* file, int* error) {
+  OutputProblem problem = OutputCreate(path, file, error);
+  if (problem == OutputOk) problem = OutputWrite(file, bytes, count, error);
+  if (problem == OutputOk) problem = OutputFinish(file, error);
+  return problem;
+}
+
+std::string OutputProblemText(OutputProblem problem, int error, const OutputFile& file) {
+  std::string reason = std::strerror(error);
+  switch (problem) {
+    case OutputOk:
+      return "";
+    case OutputNoDirectory:
+      return "its directory does not exist";
+    case OutputDanglingLink:
+      return "is a symbolic link to " + (file.Target.empty() ? std::string("nothing") : file.Target) +
+             ", which does not exist; refusing to write through a dangling link";
+    case OutputNotRegular:
+      return "is not a regular file that can be replaced";
+    case OutputNameTooLong:
+      return "the name is too long for the file system (the temporary file written beside it adds " +
+             std::to_string(sizeof TemporarySuffix - 1) + " characters)";
+    case OutputIsInput:
+      return "is one of this run's inputs; refusing to write over it";
+    case OutputDenied:
+      return "cannot be written: " + reason;
+    case OutputCreateFailed:
+      return "cannot create a temporary file beside it: " + reason;
+    case OutputWriteFailed:
+      return "write failed: " + reason;
+    case OutputRenameFailed:
+      return "cannot put the new file in place: " + reason;
+    case OutputSyncFailed:
+      return "was put in place, but its directory could not be synced: " + reason;
+  }
+  return reason;
+}
+
+bool OutputProtectInput(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || ProtectedCount == ProtectedRoom) return false;
+  Protected[ProtectedCount++] = {info.st_dev, info.st_ino};
+  return true;
+}
+
+void OutputProtectDescriptor(int descriptor) {
+  struct stat info;
+  if (fstat(descriptor, &info) == 0 && ProtectedCount < ProtectedRoom)
+    Protected[ProtectedCount++] = {info.st_dev, info.st_ino};
+}
+
+bool OutputIsProtected(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && IsProtected(info);
+}
+
+void OutputCleanUpOnSignals() {
+  for (int signal : CleanedSignals) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    struct sigaction handler {};
+    handler.sa_handler = RemoveTemporaries;
+    sigemptyset(&handler.sa_mask);
+    for (int other : CleanedSignals) sigaddset(&handler.sa_mask, other);
+    sigaction(signal, &handler, nullptr);
+  }
+}

@@ -1,0 +1,64 @@
+// Files written in place of others, by every program: the bytes go to a temporary file beside
+// the target, which is synced, renamed over the target and its directory synced, so a failed
+// or interrupted write leaves the old file as it was. A table of the temporary files lets
+// SIGINT, SIGTERM and SIGHUP remove them before the process ends, and a table of a run's
+// inputs keeps any output from replacing one of them.
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+enum OutputProblem {
+  OutputOk,
+  OutputNoDirectory,    // the directory the file would go in does not exist
+  OutputDanglingLink,   // a symbolic link to nothing; Target holds what it points at
+  OutputNotRegular,     // a directory, a device or a pipe in the target's place
+  OutputNameTooLong,    // the name, or the name with the temporary suffix, passes the limit
+  OutputIsInput,        // the target is one of the inputs given to OutputProtectInput
+  OutputDenied,         // no permission to replace the target or write its directory
+  OutputCreateFailed,   // the temporary file could not be made (errno in *error)
+  OutputWriteFailed,    // a write or the sync of the file failed (a full disk: ENOSPC)
+  OutputRenameFailed,   // the finished file could not be put in place
+  OutputSyncFailed,     // the new file is in place but its directory could not be synced
+};
+
+// A file being written. Target is the file it replaces: a symbolic link's destination (the
+// link itself is kept), else the name as given.
+struct OutputFile {
+  int Descriptor = -1;
+  int Slot = -1;  // its place in the table of temporary files
+  std::string Target;
+  std::string Temporary;
+};
+
+// Resolves path and creates the temporary file "TARGET.tmp-XXXXXX" with the permission bits of
+// the file it replaces (a new file: 0666 less the umask). *error gets errno where it tells more.
+OutputProblem OutputCreate(const std::string& path, OutputFile* file, int* error);
+// Writes all count bytes (a write that takes none is ENOSPC). On failure the temporary file is
+// removed and the file closed.
+OutputProblem OutputWrite(OutputFile* file, const void* bytes, size_t count, int* error);
+// Syncs the file, renames it over the target and syncs the directory. On a failure before the
+// rename the temporary file is removed and the target left as it was.
+OutputProblem OutputFinish(OutputFile* file, int* error);
+// Closes and removes the temporary file; the target stays as it was. Safe on a closed file.
+void OutputDiscard(OutputFile* file);
+// The whole of bytes written to path in one go, through the three steps above; *file tells
+// OutputProblemText what was resolved.
+OutputProblem OutputWriteWhole(const std::string& path, const void* bytes, size_t count, OutputFile* file, int* error);
+
+// A sentence for a person: "its directory does not exist", "the name is too long ...".
+std::string OutputProblemText(OutputProblem problem, int error, const OutputFile& file);
+
+// Adds the file at path (followed through links) to the run's inputs, which OutputCreate
+// refuses to replace. False when there is no such file. Call before any writer thread starts.
+bool OutputProtectInput(const std::string& path);
+// The same for a file already open.
+void OutputProtectDescriptor(int descriptor);
+// Whether path names one of the protected inputs (links followed; false when it does not exist).
+bool OutputIsProtected(const std::string& path);
+
+// Installs handlers that remove every temporary file still being written when SIGINT, SIGTERM
+// or SIGHUP comes, then end the process by that signal (status 128 + its number as the shell
+// reports it: 130, 143, 129). A signal the process was started ignoring stays ignored.
+void OutputCleanUpOnSignals();

@@ -1,0 +1,44 @@
+// The window host's settings: the store the host reads while it runs, and the settings file
+// ($XDG_CONFIG_HOME/vestrel/vestrel.conf, else ~/.config/vestrel/vestrel.conf) that fills it
+// at the start and keeps the player's last choices when the program ends.
+#pragma once
+#include <string>
+
+enum ScaleMode : int { ScaleFit, ScaleInteger };
+enum AspectMode : int { AspectFourThree, AspectSquare };
+
+struct WindowSettings {
+  int Fullscreen = 0;            // 1: desktop fullscreen
+  int Scale = ScaleFit;          // ScaleFit: sharp scale, smooth fit; ScaleInteger: whole steps only
+  int Aspect = AspectFourThree;  // AspectFourThree: rows 1.2 times as tall; AspectSquare: square pixels
+  std::string Screenshots;       // the folder for screenshots; "" when not set
+  int Width = 0;                 // the window's last size, 0 when not known
+  int Height = 0;
+  int X = 0;                     // its last position, when HasPosition
+  int Y = 0;
+  int HasPosition = 0;
+};
+
+// What the host uses now: the file's settings with the command line's on top, and what the
+// player switched while playing.
+extern WindowSettings Settings;
+// What the settings file gets at the end: the file's settings with what the player switched
+// while playing and the window's last size and position, but not the options of one run.
+extern WindowSettings SavedSettings;
+
+// The settings file this run reads and writes back; "" for none.
+extern std::string SettingsFile;
+
+// The settings file's path; "" when neither XDG_CONFIG_HOME (absolute) nor a home folder is
+// known.
+std::string SettingsPath();
+// Sets one setting of `into` from its text ("fullscreen", "yes"). False with a sentence in
+// *problem when the key is unknown or the value is not one it takes; `into` is then unchanged.
+bool SetSetting(WindowSettings* into, const std::string& key, const std::string& value, std::string* problem);
+// Reads the settings file into Settings and SavedSettings. A missing file is no error; each bad
+// line is reported on stderr as "vestrel: PATH:LINE: ..." and skipped; nothing stops the start.
+void ReadSettings(const std::string& path);
+// Writes SavedSettings to the file: a temporary file beside it, renamed over it once complete,
+// so a failure leaves the old file whole. The folder is made when missing. False (with a
+// message on stderr) when it could not be written.
+bool WriteSettings(const std::string& path);
