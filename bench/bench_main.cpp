@@ -22,6 +22,7 @@
 #include "machine/files.h"
 #include "machine/machine.h"
 #include "machine/picture.h"
+#include "machine/process.h"
 #include "peers.h"
 #include "bench_expected.h"
 #include "video/fades.h"
@@ -578,6 +579,7 @@ int RunChecks() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenStandardDescriptors();
   MachineSetMode13();
   SetKeyStringsAndNames();
   std::string notUsed = SetUpContent(VESTREL_BENCH_DATA_DIR);
