@@ -9,4 +9,7 @@ int FromPngCommand(int argc, char** argv);
 int MapPngCommand(int argc, char** argv);
 int MapCsvCommand(int argc, char** argv);
 int MapFromCsvCommand(int argc, char** argv);
+int MapTmxCommand(int argc, char** argv);
+int MapFromTmxCommand(int argc, char** argv);
+int CheckCommand(int argc, char** argv);
 int McfCommand(int argc, char** argv);

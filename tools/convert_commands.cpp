@@ -1,11 +1,19 @@
-// The converting commands of vestrel-asset: to-png, from-png, map-png, map-csv, map-from-csv.
+// The converting commands of vestrel-asset: to-png, from-png, map-png, map-csv, map-from-csv,
+// map-tmx and map-from-tmx.
 #include <algorithm>
+#include <cstring>
 
+#include "colour_match.h"
 #include "commands.h"
+#include "file_kinds.h"
 #include "help.h"
+#include "assets/map_control.h"
+#include "flow/stores.h"
+#include "machine/files.h"
 #include "machine/machine.h"
 #include "map_csv.h"
 #include "map_files.h"
+#include "map_tmx.h"
 #include "png_io.h"
 #include "sheets.h"
 #include "tool_files.h"
@@ -16,10 +24,28 @@ constexpr int TileSide = 16;
 constexpr int TileCount = 179;
 constexpr uint64_t MaxPngBytes = 64u << 20;
 constexpr uint64_t MaxCsvBytes = 16u << 20;
+constexpr uint64_t MaxTmxBytes = 64u << 20;
+// The largest sheet is 256 x 192; a PNG far larger is no sheet and is refused before decoding.
+constexpr int MaxPngSide = 1024;
 
 void DefaultPaletteRgb(uint8_t* palette768) {
   for (int c = 0; c < 256; ++c)
     for (int part = 0; part < 3; ++part) palette768[3 * c + part] = WidenComponent(DefaultPalette[c][part]);
+}
+
+// A palette file's colours (a memory-image file of 1023 or 1024 payload bytes, 4 an entry),
+// each 6-bit component widened to 8 bits as the colour registers show it.
+bool ReadPaletteRgb(const std::string& path, uint8_t* palette768, std::string* error) {
+  ImageFile file;
+  if (!ReadImageFile(path, &file, error)) return false;
+  if (file.Payload.size() != 1023 && file.Payload.size() != 1024) {
+    *error = "payload of " + std::to_string(file.Payload.size()) + " bytes is not a palette (1023 or 1024 bytes)";
+    return false;
+  }
+  for (int c = 0; c < 256; ++c)
+    for (int part = 0; part < 3; ++part)
+      palette768[3 * c + part] = WidenComponent(uint8_t(file.Payload[size_t(4 * c + part)] & 63));
+  return true;
 }
 
 bool WritePng(const std::string& path, const IndexedPicture& picture, const uint8_t* palette768, std::string* error) {
@@ -29,6 +55,18 @@ bool WritePng(const std::string& path, const IndexedPicture& picture, const uint
 
 int RefuseOverwrite(const std::string& output, const std::string& input) {
   return ReportBadFile(output, "is the same file as the input " + input + "; refusing to write over an input");
+}
+
+// The map of dir and its tile set (mtil01.mpx); -1 when both are read, else the status after
+// the bad file is reported.
+int ReadMapAndTiles(const std::string& dir, std::vector<int16_t>* cells, ImageFile* tiles) {
+  std::string badFile, error, tilePath = JoinPath(dir, "mtil01.mpx");
+  if (!ReadMapPieces(dir, cells->data(), &badFile, &error)) return ReportBadFile(badFile, error);
+  if (!ReadImageFile(tilePath, tiles, &error)) return ReportBadFile(tilePath, error);
+  SheetKind kind;
+  if (!SheetKindOf(tiles->Payload, &kind, &error) || kind != SheetTiles)
+    return ReportBadFile(tilePath, "is not a tile set (179 tile records of 16 x 16)");
+  return -1;
 }
 
 // The usual opening of a command: help, or the argument count; -1 to go on.
@@ -53,8 +91,12 @@ int ToPngCommand(int argc, char** argv) {
   if (early >= 0) return early;
   std::string input = argv[1], output = argv[2];
   if (SameFile(input, output)) return RefuseOverwrite(output, input);
-  ImageFile file;
   std::string error;
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(input, 16u << 20, &bytes, &error)) return ReportBadFile(input, error);
+  AuthorFileKind fileKind = AuthorFileKindOf(input, bytes);
+  if (fileKind != FileMemoryImage && fileKind != FileOther) return ReportBadFile(input, CommandThatServes(fileKind));
+  ImageFile file;
   if (!ReadImageFile(input, &file, &error)) return ReportBadFile(input, error);
   SheetKind kind;
   if (!SheetKindOf(file.Payload, &kind, &error)) return ReportBadFile(input, error);
@@ -62,23 +104,56 @@ int ToPngCommand(int argc, char** argv) {
   DefaultPaletteRgb(defaultPalette);
   IndexedPicture sheet;
   PayloadToSheet(file.Payload, kind, defaultPalette, &sheet, palette);
-  if (!WritePng(output, sheet, palette, &error)) return ReportBadFile(output, error);
+  std::vector<uint8_t> png;
+  if (!EncodeIndexedPng(sheet, palette, &png, &error)) return ReportBadFile(output, error);
+  // Colour 0 is the blits' transparent colour: marked so, paint programs keep it apart from
+  // black. A palette's swatches are colours to look at, all opaque.
+  if (kind != SheetPalette && !MarkColourZeroTransparent(&png)) return ReportBadFile(output, "cannot mark colour 0 transparent");
+  if (!WriteFileReplacing(output, png, &error)) return ReportBadFile(output, error);
   return 0;
 }
 
 int FromPngCommand(int argc, char** argv) {
-  int early = CheckArguments(argc, argv, "from-png", 3, "IN.png OUT KIND");
-  if (early >= 0) return early;
-  std::string input = argv[1], output = argv[2];
+  if (AsksForHelp(argc, argv)) {
+    PrintCommandHelp("from-png");
+    return 0;
+  }
+  std::vector<std::string> operands;
+  std::string paletteFile;
+  for (int k = 1; k < argc; ++k) {
+    std::string argument = argv[k];
+    if (argument == "--palette") {
+      if (k + 1 == argc) return ReportBadCommandLine("from-png", "--palette needs a FILE");
+      paletteFile = argv[++k];
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      return ReportBadCommandLine("from-png", "unknown option '" + argument + "'");
+    } else {
+      operands.push_back(argument);
+    }
+  }
+  if (operands.size() != 3)
+    return ReportBadCommandLine("from-png", "from-png takes IN.png OUT KIND [--palette FILE] (got " +
+                                                std::to_string(operands.size()) + " argument" +
+                                                (operands.size() == 1 ? "" : "s") + ")");
+  std::string input = operands[0], output = operands[1];
   SheetKind kind;
-  if (!SheetKindFromName(argv[3], &kind))
-    return ReportBadCommandLine("from-png", std::string("unknown KIND '") + argv[3] + "' (sprites, tiles or image)");
+  if (!SheetKindFromName(operands[2], &kind))
+    return ReportBadCommandLine("from-png", "unknown KIND '" + operands[2] + "' (sprites, tiles or image)");
   if (SameFile(input, output)) return RefuseOverwrite(output, input);
-  std::vector<uint8_t> bytes;
+  if (!paletteFile.empty() && SameFile(paletteFile, output)) return RefuseOverwrite(output, paletteFile);
   std::string error;
+  uint8_t palette[768];
+  DefaultPaletteRgb(palette);
+  if (!paletteFile.empty() && !ReadPaletteRgb(paletteFile, palette, &error)) return ReportBadFile(paletteFile, error);
+  std::vector<uint8_t> bytes;
   if (!ReadWholeFile(input, MaxPngBytes, &bytes, &error)) return ReportBadFile(input, error);
+  AuthorFileKind fileKind = AuthorFileKindOf(input, bytes);
+  if (fileKind != FilePng && fileKind != FileOther) return ReportBadFile(input, CommandThatServes(fileKind));
+  ColourPicture colours;
+  if (!DecodeColourPng(bytes.data(), bytes.size(), MaxPngSide, MaxPngSide, &colours, &error))
+    return ReportBadFile(input, error);
   IndexedPicture sheet;
-  if (!DecodeIndexedPng(bytes.data(), bytes.size(), 4096, 4096, &sheet, &error)) return ReportBadFile(input, error);
+  if (!MatchColours(colours, palette, &sheet, &error)) return ReportBadFile(input, error);
   std::vector<uint8_t> payload;
   if (!SheetToPayload(sheet, kind, &payload, &error)) return ReportBadFile(input, error);
   if (!WriteImageFile(output, payload, &error)) return ReportBadFile(output, error);
@@ -94,13 +169,10 @@ int MapPngCommand(int argc, char** argv) {
     if (SameFile(JoinPath(dir, piece.Name), output)) return RefuseOverwrite(output, JoinPath(dir, piece.Name));
   if (SameFile(tilePath, output)) return RefuseOverwrite(output, tilePath);
   std::vector<int16_t> cells(MapCells);
-  std::string badFile, error;
-  if (!ReadMapPieces(dir, cells.data(), &badFile, &error)) return ReportBadFile(badFile, error);
   ImageFile tiles;
-  if (!ReadImageFile(tilePath, &tiles, &error)) return ReportBadFile(tilePath, error);
-  SheetKind kind;
-  if (!SheetKindOf(tiles.Payload, &kind, &error) || kind != SheetTiles)
-    return ReportBadFile(tilePath, "is not a tile set (179 tile records of 16 x 16)");
+  std::string error;
+  int failed = ReadMapAndTiles(dir, &cells, &tiles);
+  if (failed >= 0) return failed;
   const int side = MapSide * TileSide;
   IndexedPicture picture{side, side, std::vector<uint8_t>(size_t(side) * size_t(side), 0)};
   for (int y = 0; y < MapSide; ++y)
@@ -146,5 +218,119 @@ int MapFromCsvCommand(int argc, char** argv) {
   if (!ParseMapCsv(bytes.data(), bytes.size(), cells.data(), &error)) return ReportBadFile(input, error);
   std::string badFile;
   if (!WriteMapPieces(dir, cells.data(), &badFile, &error)) return ReportBadFile(badFile, error);
+  return 0;
+}
+
+namespace {
+
+// The directory part of a path, "" for a bare name.
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// The records of a map control file as the game's reader stores them.
+bool ReadRecords(const std::string& path, MapControlRecords* records, std::string* error) {
+  MapControlFailure failure = ReadMapControlFrom(path);
+  if (!failure.Message.empty()) {
+    *error = failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")";
+    return false;
+  }
+  records->Count1 = MapControlCount1;
+  records->Count2 = MapControlCount2;
+  for (int k = 0; k < MapControlCount1 && k < MapControlCapacity1; ++k)
+    records->List1.push_back({MapControlList1[0][k], MapControlList1[1][k], MapControlList1[2][k],
+                              MapControlList1[3][k], MapControlList1[4][k], MapControlList1[5][k]});
+  for (int k = 0; k < MapControlCount2 && k < MapControlCapacity2; ++k)
+    records->List2.push_back({{MapControlList2[0][k], MapControlList2[1][k], MapControlList2[2][k],
+                               MapControlList2[3][k], MapControlList2[4][k]},
+                              MapControlStrings2[k]});
+  return true;
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+}  // namespace
+
+int MapTmxCommand(int argc, char** argv) {
+  int early = CheckArguments(argc, argv, "map-tmx", 2, "DIR OUT.tmx");
+  if (early >= 0) return early;
+  std::string dir = argv[1], output = argv[2];
+  std::string tilesetPath = DirectoryOf(output) + TmxTilesetFile, imagePath = DirectoryOf(output) + TmxTilesImageFile;
+  std::string tilePath = JoinPath(dir, "mtil01.mpx"), controlPath = JoinPath(dir, "1.mcf");
+  std::vector<std::string> inputs = {tilePath, controlPath};
+  for (const MapPiece& piece : MapPieces) inputs.push_back(JoinPath(dir, piece.Name));
+  for (const std::string& out : {output, tilesetPath, imagePath})
+    for (const std::string& in : inputs)
+      if (SameFile(in, out)) return RefuseOverwrite(out, in);
+  std::vector<int16_t> cells(MapCells);
+  ImageFile tiles;
+  std::string error;
+  int failed = ReadMapAndTiles(dir, &cells, &tiles);
+  if (failed >= 0) return failed;
+  MapControlRecords records;
+  // The records come along when the folder has a map control file (found as the game finds it).
+  int handle;
+  DosError opened = DosOpenRead(controlPath.c_str(), &handle);
+  if (opened == DosOk) DosClose(handle);
+  bool withRecords = opened != DosFileNotFound;
+  if (withRecords && !ReadRecords(controlPath, &records, &error)) return ReportBadFile(controlPath, error);
+  std::string tmx;
+  if (!FormatMapTmx(cells.data(), withRecords ? &records : nullptr, &tmx, &error))
+    return ReportBadFile(JoinPath(dir, "1.agm"), error);
+  uint8_t defaultPalette[768], palette[768];
+  DefaultPaletteRgb(defaultPalette);
+  IndexedPicture sheet;
+  PayloadToSheet(tiles.Payload, SheetTiles, defaultPalette, &sheet, palette);
+  std::vector<uint8_t> png;
+  if (!EncodeIndexedPng(sheet, palette, &png, &error) || !MarkColourZeroTransparent(&png))
+    return ReportBadFile(imagePath, error.empty() ? "cannot encode the tile sheet" : error);
+  if (!WriteFileReplacing(imagePath, png, &error)) return ReportBadFile(imagePath, error);
+  if (!WriteFileReplacing(tilesetPath, Bytes(FormatTileset()), &error)) return ReportBadFile(tilesetPath, error);
+  if (!WriteFileReplacing(output, Bytes(tmx), &error)) return ReportBadFile(output, error);
+  return 0;
+}
+
+int MapFromTmxCommand(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    PrintCommandHelp("map-from-tmx");
+    return 0;
+  }
+  std::vector<std::string> operands;
+  bool writeControl = false;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--mcf") == 0)
+      writeControl = true;
+    else if (argv[k][0] == '-' && argv[k][1] != '\0')
+      return ReportBadCommandLine("map-from-tmx", std::string("unknown option '") + argv[k] + "'");
+    else
+      operands.push_back(argv[k]);
+  }
+  if (operands.size() != 2)
+    return ReportBadCommandLine("map-from-tmx", "map-from-tmx takes IN.tmx DIR [--mcf] (got " +
+                                                    std::to_string(operands.size()) + " argument" +
+                                                    (operands.size() == 1 ? "" : "s") + ")");
+  std::string input = operands[0], dir = operands[1];
+  std::string controlPath = JoinPath(dir, "1.mcf");
+  for (const MapPiece& piece : MapPieces)
+    if (SameFile(input, JoinPath(dir, piece.Name))) return RefuseOverwrite(JoinPath(dir, piece.Name), input);
+  if (writeControl && SameFile(input, controlPath)) return RefuseOverwrite(controlPath, input);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadWholeFile(input, MaxTmxBytes, &bytes, &error)) return ReportBadFile(input, error);
+  std::vector<int16_t> cells(MapCells);
+  MapControlRecords records;
+  bool hasRecords = false;
+  if (!ParseMapTmx(bytes.data(), bytes.size(), cells.data(), &records, &hasRecords, &error))
+    return ReportBadFile(input, error);
+  std::string control;
+  if (writeControl) {
+    if (!hasRecords)
+      return ReportBadFile(input, "has no \"map control\" object layer, so --mcf has no records to write");
+    if (!FormatMapControlText(records, &control, &error)) return ReportBadFile(input, error);
+  }
+  std::string badFile;
+  if (!WriteMapPieces(dir, cells.data(), &badFile, &error)) return ReportBadFile(badFile, error);
+  if (writeControl && !WriteFileReplacing(controlPath, Bytes(control), &error)) return ReportBadFile(controlPath, error);
   return 0;
 }

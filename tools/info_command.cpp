@@ -1,13 +1,16 @@
 // The info command of vestrel-asset: memory-image files described line by line (header,
-// size, and what the payload holds when it is one of the system's files).
+// size, and what the payload holds when it is one of the system's files), and map control
+// files (counts, lines, line ends).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "assets/map_control.h"
 #include "assets/memory_image.h"
 #include "commands.h"
+#include "file_kinds.h"
 #include "flow/stores.h"
 #include "help.h"
 #include "machine/files.h"
@@ -43,7 +46,21 @@ const char InfoFormat[] =
     "An image line ends with \"  past the payload\" or \"  larger than its slot\" where that holds.\n"
     "A file that cannot be read, or whose payload is shorter than its length, is reported on\n"
     "stderr as FILE: MESSAGE (the system's own message, then what went wrong); the lines that\n"
-    "could be read are still printed. Status 0 when every file is whole, else 1.\n";
+    "could be read are still printed. Status 0 when every file is whole, else 1.\n"
+    "\nA map control file (named *.mcf, or text that starts with a number and is no memory-image\n"
+    "file) is read with the game's own reader instead:\n"
+    "  FILE  kind       map control file\n"
+    "  FILE  size       N\n"
+    "  FILE  lines      N             lines, each ended by a line feed (a last one may have none)\n"
+    "  FILE  line-ends  CR LF  N  LF alone  M  CR alone  K\n"
+    "                                the reader needs CR LF; a line feed alone ends no field\n"
+    "  FILE  blank      N  first line L   only when there are blank lines (each reads as a field)\n"
+    "  FILE  ctrl-z     B             only when a Ctrl-Z is there: its byte offset (the reader\n"
+    "                                stops at it)\n"
+    "  FILE  count1     N  stored  S  the counts as the file gives them and the records stored\n"
+    "  FILE  count2     M  stored  S\n"
+    "A file the reader fails on gets FILE: MESSAGE on stderr, with a hint line where line ends or\n"
+    "blank lines are the likely cause, and no count lines.\n";
 
 std::string Hex4(uint16_t value) {
   char text[8];
@@ -189,8 +206,55 @@ PayloadKind KindOf(const std::string& path, uint16_t length, int* piece, bool* b
   return KindUnknown;
 }
 
+// A map control file's lines and line ends, and what the game's reader makes of it.
+int DescribeMapControlFile(const std::string& file, const std::vector<uint8_t>& bytes) {
+  long lines = 0, crlf = 0, lfAlone = 0, crAlone = 0, blank = 0, firstBlank = 0;
+  bool lineBlank = true;
+  for (size_t k = 0; k < bytes.size(); ++k) {
+    uint8_t byte = bytes[k];
+    bool afterCr = k > 0 && bytes[k - 1] == '\r';
+    if (byte == '\n') {
+      ++lines;
+      ++(afterCr ? crlf : lfAlone);
+      if (lineBlank && ++blank == 1) firstBlank = lines;
+      lineBlank = true;
+    } else {
+      if (afterCr) ++crAlone;
+      if (byte != '\r' && byte != ' ') lineBlank = false;
+    }
+  }
+  if (!bytes.empty() && bytes.back() == '\r') ++crAlone;
+  if (!bytes.empty() && bytes.back() != '\n') ++lines;
+  Line(file, "kind", "map control file");
+  Line(file, "size", std::to_string(bytes.size()));
+  Line(file, "lines", std::to_string(lines));
+  Line(file, "line-ends",
+       "CR LF\t" + std::to_string(crlf) + "\tLF alone\t" + std::to_string(lfAlone) + "\tCR alone\t" +
+           std::to_string(crAlone));
+  if (blank > 0) Line(file, "blank", std::to_string(blank) + "\tfirst line\t" + std::to_string(firstBlank));
+  auto controlZ = std::find(bytes.begin(), bytes.end(), uint8_t(0x1A));
+  if (controlZ != bytes.end()) Line(file, "ctrl-z", std::to_string(controlZ - bytes.begin()));
+  MapControlFailure failure = ReadMapControlFrom(file);
+  if (!failure.Message.empty()) {
+    ReportBadFile(file, failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")");
+    if (!failure.Hint.empty()) ReportBadFile(file, "hint: " + failure.Hint);
+    return 1;
+  }
+  Line(file, "count1",
+       std::to_string(MapControlCount1) + "\tstored\t" +
+           std::to_string(std::clamp<int>(MapControlCount1, 0, MapControlCapacity1)));
+  Line(file, "count2",
+       std::to_string(MapControlCount2) + "\tstored\t" +
+           std::to_string(std::clamp<int>(MapControlCount2, 0, MapControlCapacity2)));
+  return 0;
+}
+
 // Describes one file; returns 0, or 1 when it could not be read whole.
 int DescribeFile(const std::string& file) {
+  std::vector<uint8_t> bytes;
+  std::string unread;
+  if (ReadWholeFile(file, 16u << 20, &bytes, &unread) && LooksLikeMapControlFile(file, bytes))
+    return DescribeMapControlFile(file, bytes);
   uint64_t size = 0;
   std::vector<uint8_t> payload(0xFFFF);
   MemoryImageHeader header{};

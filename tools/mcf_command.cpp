@@ -80,8 +80,11 @@ int McfCommand(int argc, char** argv) {
   if (files.size() != 1) return ReportBadCommandLine("mcf", "mcf needs exactly one FILE");
   const std::string& file = files[0];
   MapControlFailure failure = ReadMapControlFrom(file);
-  if (!failure.Message.empty())
-    return ReportBadFile(file, failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")");
+  if (!failure.Message.empty()) {
+    ReportBadFile(file, failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")");
+    if (!failure.Hint.empty()) ReportBadFile(file, "hint: " + failure.Hint);
+    return 1;
+  }
 
   std::string out = "count1\t" + std::to_string(MapControlCount1) + "\n";
   for (int k = 0; k < MapControlCount1 && k < MapControlCapacity1; ++k) {

@@ -88,13 +88,22 @@ struct PngShape {
   png_uint_32 Height;
   int BitDepth;
   int ColourType;
+  int PaletteCount;  // PLTE entries, 0 when there is none
+  uint8_t Palette[768];
+  int AlphaCount;  // tRNS entries of a palette PNG
+  uint8_t Alphas[256];
 };
 
-// One libpng session over the bytes: reads the header into *shape and, when pixels is given and
-// the shape is readable, the pixels through rows (room for rowCapacity rows). Returns false
-// with context->Message on a libpng error. Plain data only in this frame.
-bool DecodeSession(PngContext* context, PngShape* shape, int maxWidth, int maxHeight, png_bytep pixels,
-                   png_bytepp rows, size_t rowCapacity) {
+// What a decoding session reads after the header.
+enum DecodeMode { DecodeShapeOnly, DecodeIndices, DecodeRgba16 };
+
+// One libpng session over the bytes: reads the header, palette and transparency into *shape
+// and, unless mode is DecodeShapeOnly, the pixels through rows (room for rowCapacity rows of
+// rowBytes each): DecodeIndices one colour number a byte (palette PNGs only), DecodeRgba16
+// red, green, blue and alpha at 16 bits, big-endian (8-bit values widened exactly, v * 257).
+// Returns false with context->Message on a libpng error. Plain data only in this frame.
+bool DecodeSession(PngContext* context, PngShape* shape, DecodeMode mode, png_bytep pixels, png_bytepp rows,
+                   size_t rowCapacity, size_t rowBytes) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, context, OnPngError, OnPngWarning);
   if (!png) {
     std::snprintf(context->Message, sizeof context->Message, "out of memory");
@@ -116,40 +125,53 @@ bool DecodeSession(PngContext* context, PngShape* shape, int maxWidth, int maxHe
   png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
 #endif
   // Generous limits keep libpng from working on absurd sizes; the caller's own limit is
-  // checked below so that its message can say what was expected.
+  // checked by the caller so that its message can say what was expected.
   png_set_user_limits(png, 1u << 16, 1u << 16);
-  // Colour numbers are used as they stand, even those the file's own palette does not reach.
+  // Colour numbers beyond the file's own palette are the caller's to judge.
   png_set_check_for_invalid_index(png, 0);
   png_read_info(png, info);
-  int interlace = 0;
-  png_get_IHDR(png, info, &shape->Width, &shape->Height, &shape->BitDepth, &shape->ColourType, &interlace,
+  png_get_IHDR(png, info, &shape->Width, &shape->Height, &shape->BitDepth, &shape->ColourType, nullptr,
                nullptr, nullptr);
-  bool readable = shape->ColourType == PNG_COLOR_TYPE_PALETTE && shape->BitDepth == 8 &&
-                  shape->Width <= png_uint_32(maxWidth) && shape->Height <= png_uint_32(maxHeight);
-  if (!readable || !pixels || shape->Height > rowCapacity) {
+  png_colorp colours = nullptr;
+  int colourCount = 0;
+  shape->PaletteCount = 0;
+  if (png_get_PLTE(png, info, &colours, &colourCount) != 0 && colourCount > 0 && colourCount <= 256) {
+    shape->PaletteCount = colourCount;
+    for (int c = 0; c < colourCount; ++c) {
+      shape->Palette[3 * c] = colours[c].red;
+      shape->Palette[3 * c + 1] = colours[c].green;
+      shape->Palette[3 * c + 2] = colours[c].blue;
+    }
+  }
+  png_bytep alphas = nullptr;
+  int alphaCount = 0;
+  shape->AlphaCount = 0;
+  if (shape->ColourType == PNG_COLOR_TYPE_PALETTE && png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) != 0 &&
+      alphas && alphaCount > 0) {
+    shape->AlphaCount = alphaCount > 256 ? 256 : alphaCount;
+    std::memcpy(shape->Alphas, alphas, size_t(shape->AlphaCount));
+  }
+  bool wanted = mode == DecodeRgba16 || (mode == DecodeIndices && shape->ColourType == PNG_COLOR_TYPE_PALETTE);
+  if (!wanted || !pixels || shape->Height > rowCapacity) {
     png_destroy_read_struct(&png, &info, nullptr);
     return true;  // the caller looks at the shape
   }
+  if (mode == DecodeIndices) {
+    png_set_packing(png);  // 1-, 2- and 4-bit colour numbers one a byte
+  } else {
+    png_set_expand(png);  // palette and low-depth grey to 8 bits, tRNS to an alpha channel
+    png_set_expand_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
+  }
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != shape->Width) png_error(png, "unexpected row size");
-  for (png_uint_32 r = 0; r < shape->Height; ++r) rows[r] = pixels + size_t(r) * shape->Width;
+  if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected row size");
+  for (png_uint_32 r = 0; r < shape->Height; ++r) rows[r] = pixels + size_t(r) * rowBytes;
   png_read_image(png, rows);
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
-}
-
-std::string DescribeColourType(int colourType, int bitDepth) {
-  std::string depth = std::to_string(bitDepth) + "-bit ";
-  switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY: return depth + "grey";
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return depth + "grey with alpha";
-    case PNG_COLOR_TYPE_RGB: return depth + "RGB";
-    case PNG_COLOR_TYPE_RGB_ALPHA: return depth + "RGBA";
-    case PNG_COLOR_TYPE_PALETTE: return depth + "palette";
-    default: return "unknown colour type " + std::to_string(colourType);
-  }
 }
 
 }  // namespace
@@ -182,11 +204,9 @@ bool EncodeIndexedPng(const IndexedPicture& picture, const uint8_t* palette768, 
                               error);
 }
 
-bool DecodeIndexedPng(const uint8_t* data, size_t size, int maxWidth, int maxHeight, IndexedPicture* picture,
-                      std::string* error) {
-  picture->Width = 0;
-  picture->Height = 0;
-  picture->Pixels.clear();
+bool DecodeColourPng(const uint8_t* data, size_t size, int maxWidth, int maxHeight, ColourPicture* picture,
+                     std::string* error) {
+  *picture = ColourPicture{};
   static const uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size < 8 || std::memcmp(data, Signature, 8) != 0) {
     *error = "is not a PNG file (no PNG signature)";
@@ -210,14 +230,9 @@ bool DecodeIndexedPng(const uint8_t* data, size_t size, int maxWidth, int maxHei
     if (last) break;
   }
   PngContext context{data, size, 0, nullptr, {0}};
-  PngShape shape{0, 0, 0, 0};
-  if (!DecodeSession(&context, &shape, maxWidth, maxHeight, nullptr, nullptr, 0)) {
+  PngShape shape{};
+  if (!DecodeSession(&context, &shape, DecodeShapeOnly, nullptr, nullptr, 0, 0)) {
     *error = std::string("is not a readable PNG: ") + context.Message;
-    return false;
-  }
-  if (shape.ColourType != PNG_COLOR_TYPE_PALETTE || shape.BitDepth != 8) {
-    *error = "is a " + DescribeColourType(shape.ColourType, shape.BitDepth) +
-             " PNG; only 8-bit indexed (palette) PNGs are read, their colour numbers used as they stand";
     return false;
   }
   if (shape.Width > png_uint_32(maxWidth) || shape.Height > png_uint_32(maxHeight)) {
@@ -225,15 +240,29 @@ bool DecodeIndexedPng(const uint8_t* data, size_t size, int maxWidth, int maxHei
              std::to_string(maxWidth) + " x " + std::to_string(maxHeight);
     return false;
   }
-  std::vector<uint8_t> pixels(size_t(shape.Width) * shape.Height);
-  std::vector<png_bytep> rows(shape.Height);
+  size_t width = shape.Width, height = shape.Height;
+  std::vector<png_bytep> rows(height);
+  std::vector<uint8_t> rgba(width * height * 8);
   context.At = 0;
-  if (!DecodeSession(&context, &shape, maxWidth, maxHeight, pixels.data(), rows.data(), rows.size())) {
+  if (!DecodeSession(&context, &shape, DecodeRgba16, rgba.data(), rows.data(), rows.size(), width * 8)) {
     *error = std::string("is not a readable PNG: ") + context.Message;
     return false;
   }
-  picture->Width = int(shape.Width);
-  picture->Height = int(shape.Height);
-  picture->Pixels = std::move(pixels);
+  picture->Width = int(width);
+  picture->Height = int(height);
+  picture->Rgba.resize(width * height * 4);
+  for (size_t k = 0; k < picture->Rgba.size(); ++k) picture->Rgba[k] = uint16_t(rgba[2 * k] << 8 | rgba[2 * k + 1]);
+  if (shape.ColourType == PNG_COLOR_TYPE_PALETTE) {
+    std::vector<uint8_t> indices(width * height);
+    context.At = 0;
+    if (!DecodeSession(&context, &shape, DecodeIndices, indices.data(), rows.data(), rows.size(), width)) {
+      *error = std::string("is not a readable PNG: ") + context.Message;
+      return false;
+    }
+    picture->Indexed = true;
+    picture->Indices = std::move(indices);
+    picture->Palette.assign(shape.Palette, shape.Palette + 3 * shape.PaletteCount);
+    picture->Alphas.assign(shape.Alphas, shape.Alphas + shape.AlphaCount);
+  }
   return true;
 }

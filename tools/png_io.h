@@ -1,5 +1,5 @@
-// 8-bit indexed PNG pictures in memory, encoded and decoded with libpng. The colour numbers
-// are the pixels; the palette only says how they look.
+// PNG pictures in memory, with libpng: 8-bit indexed pictures encoded (the colour numbers are
+// the pixels, the palette says how they look), and any PNG decoded to its colours.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +25,21 @@ bool EncodeIndexedPngRows(const uint8_t* pixels, int width, int height, const ui
 bool EncodeIndexedPng(const IndexedPicture& picture, const uint8_t* palette768, std::vector<uint8_t>* png,
                       std::string* error);
 
-// Decodes an 8-bit palette PNG; its colour numbers are taken as they stand (pixels beyond
-// the file's own palette included). Anything else (RGB, grey, 1/2/4/16-bit, a picture wider
-// or taller than the limits, a truncated or garbled file) fails with a sentence in *error.
-bool DecodeIndexedPng(const uint8_t* data, size_t size, int maxWidth, int maxHeight, IndexedPicture* picture,
-                      std::string* error);
+// A PNG as colours, whatever its colour type, depth and interlacing: every pixel's red, green,
+// blue and alpha at 16 bits (8-bit and lower depths widened exactly, v * 257, so an 8-bit value
+// is one whose two bytes agree). For a palette PNG also its colour numbers, one a pixel, and
+// its palette and tRNS entries as the file gives them.
+struct ColourPicture {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint16_t> Rgba;  // 4 a pixel, row by row from the top
+  bool Indexed = false;
+  std::vector<uint8_t> Indices;  // Width * Height colour numbers when Indexed
+  std::vector<uint8_t> Palette;  // PLTE: red, green, blue of each entry (at most 256)
+  std::vector<uint8_t> Alphas;   // tRNS alphas of the first entries (the rest are opaque)
+};
+
+// Decodes any PNG; a picture wider or taller than the limits, a truncated or garbled file
+// fails with a sentence in *error.
+bool DecodeColourPng(const uint8_t* data, size_t size, int maxWidth, int maxHeight, ColourPicture* picture,
+                     std::string* error);

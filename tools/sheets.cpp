@@ -130,7 +130,8 @@ bool SheetToPayload(const IndexedPicture& sheet, SheetKind kind, std::vector<uin
       return true;
     case SheetImage:
       if (sheet.Width < 1 || sheet.Height < 1 || sheet.Width * sheet.Height > MaxSingleImagePixels) {
-        *error = "is " + SizeText(sheet.Width, sheet.Height) + "; a single image has at most 256 pixels (16 x 16)";
+        *error = "is " + SizeText(sheet.Width, sheet.Height) + "; a single image has at most 256 pixels, width times height (16 x 16, 32 x 8, ...), "
+                 "the room of the game's one image slot";
         return false;
       }
       SheetToRecord(sheet, 0, 0, sheet.Width, sheet.Height, payload);

@@ -28,6 +28,9 @@ int RunCommand(int argc, char** argv) {
   if (command == "map-png") return MapPngCommand(commandArgc, commandArgv);
   if (command == "map-csv") return MapCsvCommand(commandArgc, commandArgv);
   if (command == "map-from-csv") return MapFromCsvCommand(commandArgc, commandArgv);
+  if (command == "map-tmx") return MapTmxCommand(commandArgc, commandArgv);
+  if (command == "map-from-tmx") return MapFromTmxCommand(commandArgc, commandArgv);
+  if (command == "check") return CheckCommand(commandArgc, commandArgv);
   if (command == "mcf") return McfCommand(commandArgc, commandArgv);
   return ReportBadCommandLine("", "unknown command '" + command + "'");
 }

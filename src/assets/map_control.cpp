@@ -4,6 +4,7 @@
 #include "assets/memory_image.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "flow/frame.h"
@@ -86,7 +87,7 @@ std::string PlaceText(long line, long column, FieldPlace place) {
 }
 
 MapControlFailure Fail(const std::string& message, long line, long column, FieldPlace place) {
-  return MapControlFailure{message, PlaceText(line, column, place)};
+  return MapControlFailure{message, PlaceText(line, column, place), ""};
 }
 
 // The separator after a field: a comma that ended it is taken; otherwise spaces are skipped and
@@ -286,14 +287,63 @@ MapControlFailure ReadOpenFile(int handle) {
 }
 
 
+// The first place at or before line `upTo` where the file breaks the format's line rules in a
+// way that misleads the reader: a line feed without a carriage return before it (the reader
+// then runs on into the next line), or a blank line (read as a field of its own, 0 or an empty
+// text, so every later field moves up one). The file is read again from its start; what the
+// reader stored is not touched.
+std::string LineEndHint(const std::string& name, long upTo) {
+  int handle;
+  if (DosOpenRead(name.c_str(), &handle) != DosOk) return "";
+  uint8_t block[4096];
+  uint32_t got = 0;
+  long line = 1;
+  bool lineBlank = true, afterCr = false;
+  std::string hint;
+  while (hint.empty() && line <= upTo && DosRead(handle, block, sizeof block, &got) == DosOk && got > 0) {
+    for (uint32_t k = 0; k < got && hint.empty() && line <= upTo; ++k) {
+      uint8_t byte = block[k];
+      if (byte == ControlZ) {
+        upTo = 0;
+        break;
+      }
+      if (byte == '\n') {
+        if (!afterCr)
+          hint = "line " + std::to_string(line) +
+                 " ends with a line feed alone; the reader needs CR LF line ends and reads on past it into the "
+                 "next line (save the file with DOS/Windows line ends)";
+        else if (lineBlank)
+          hint = "line " + std::to_string(line) +
+                 " is blank; the reader takes a blank line as a field of its own (0, or an empty text), which "
+                 "shifts every later field (remove the blank line)";
+        ++line;
+        lineBlank = true;
+      } else if (byte != '\r' && byte != ' ') {
+        lineBlank = false;
+      }
+      afterCr = byte == '\r';
+    }
+  }
+  DosClose(handle);
+  return hint;
+}
+
+long FailureLine(const MapControlFailure& failure) {
+  // Detail starts "line L, column C: ..."; a failure without a place is judged on the whole file.
+  if (failure.Detail.compare(0, 5, "line ") != 0) return 0;
+  return std::strtol(failure.Detail.c_str() + 5, nullptr, 10);
+}
+
 }  // namespace
 
 MapControlFailure ReadMapControlFrom(const std::string& name) {
   int handle;
   DosError opened = DosOpenRead(name.c_str(), &handle);
-  if (opened != DosOk) return MapControlFailure{OpenReadMessage(opened), ""};
+  if (opened != DosOk) return MapControlFailure{OpenReadMessage(opened), "", ""};
   MapControlFailure failure = ReadOpenFile(handle);
   DosClose(handle);
+  if (!failure.Message.empty() && failure.Message != "Bad file mode")
+    failure.Hint = LineEndHint(name, FailureLine(failure));
   return failure;
 }
 
@@ -303,6 +353,9 @@ void ReadMapControlFile() {
   DosError opened = DosOpenRead(name.c_str(), &handle);
   if (opened != DosOk) FatalError(OpenReadMessage(opened), name);
   MapControlFailure failure = ReadOpenFile(handle);
-  if (!failure.Message.empty()) FatalError(failure.Message, name + " (" + failure.Detail + ")");
+  if (!failure.Message.empty()) {
+    failure.Hint = failure.Message == "Bad file mode" ? "" : LineEndHint(name, FailureLine(failure));
+    FatalError(failure.Message, name + " (" + failure.Detail + ")", failure.Hint.empty() ? "" : name + ": hint: " + failure.Hint);
+  }
   // The file is left open, as the original reader leaves it: the program's end closes it.
 }

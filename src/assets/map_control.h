@@ -6,6 +6,8 @@
 struct MapControlFailure {
   std::string Message;  // "" on success, else "Input past end of file", "Overflow" or a file message
   std::string Detail;   // where, e.g. "line 3, column 7: list 1, record 0, field 2" (lines end at LF)
+  std::string Hint;     // on a failure, the likely cause an author can mend, e.g. "line 2 ends
+                        // with a line feed alone ..."; "" when none is seen
 };
 
 // Field syntax, as the reader takes it: spaces before a field are skipped; an integer runs to a

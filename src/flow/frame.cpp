@@ -55,7 +55,9 @@ void ReportText(const std::string& text) {
 
 }  // namespace
 
-[[noreturn]] void FatalError(const std::string& message, const std::string& where) {
+[[noreturn]] void FatalError(const std::string& message, const std::string& where, const std::string& note) {
+  // Closing the window while the report is up ends the program as a failure too.
+  MachineSetCloseStatus(1);
   // The title's fade leaves every colour register black; a report in black would be unseen.
   RestoreDefaultPalette();
   ZeroBuffer(ScreenBlock(), 0);
@@ -63,6 +65,7 @@ void ReportText(const std::string& text) {
   ReportLineBreak();
   ReportText(message + " in module VESTREL at address 0001:0000");
   std::fprintf(stderr, "vestrel: %s%s%s\n", where.c_str(), where.empty() ? "" : ": ", message.c_str());
+  if (!note.empty()) std::fprintf(stderr, "vestrel: %s\n", note.c_str());
   DosCloseAll();
   if (MachineHasConsole()) {
     ReportLineBreak();

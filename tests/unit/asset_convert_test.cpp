@@ -205,10 +205,7 @@ TEST_F(AssetConvertTest, BadPngInputIsRefusedNamingTheFile) {
     const char* Says;
   };
   const Case cases[] = {
-      {"rgb.png", TestPng(80, 32, PNG_COLOR_TYPE_RGB, 8), "sprites", "RGB"},
-      {"grey.png", TestPng(80, 32, PNG_COLOR_TYPE_GRAY, 8), "sprites", "grey"},
-      {"four.png", TestPng(80, 32, PNG_COLOR_TYPE_PALETTE, 4), "sprites", "4-bit palette"},
-      {"deep.png", TestPng(80, 32, PNG_COLOR_TYPE_RGB_ALPHA, 16), "sprites", "RGBA"},
+      {"huge.png", TestPng(2000, 8, PNG_COLOR_TYPE_PALETTE, 8), "sprites", "larger than 1024 x 1024"},
       {"small.png", TestPng(16, 16, PNG_COLOR_TYPE_PALETTE, 8), "tiles", "256 x 192"},
       {"big.png", TestPng(17, 16, PNG_COLOR_TYPE_PALETTE, 8), "image", "at most 256 pixels"},
       {"sheet.png", good, "tiles", "256 x 192"},
@@ -313,13 +310,16 @@ TEST_F(AssetConvertTest, BadCommandLinesAndHelp) {
       {},           {"paint"},          {"to-png", "mfig01.mpx"}, {"from-png", "a.png", "b.mpx"},
       {"from-png", "a.png", "b.mpx", "pictures"}, {"map-csv", "."}, {"map-from-csv", "a", "b", "c"},
       {"pack"},     {"pack", "-x"},     {"map-png", "--bogus", ".", "x.png"},
+      {"map-tmx", "."}, {"map-from-tmx", "a.tmx"}, {"map-from-tmx", "a.tmx", ".", "--bogus"},
+      {"check"},    {"check", ".", "."}, {"from-png", "a.png", "b.mpx", "image", "--palette"},
   };
   for (const auto& command : bad) {
     EXPECT_EQ(Run(command), 2) << (command.empty() ? "(none)" : command[0]);
     EXPECT_NE(Err.find("vestrel-asset"), std::string::npos);
   }
   EXPECT_EQ(Run({"--help"}), 0);
-  for (const char* command : {"pack", "info", "to-png", "from-png", "map-png", "map-csv", "map-from-csv", "mcf"}) {
+  for (const char* command : {"pack", "info", "to-png", "from-png", "map-png", "map-csv", "map-from-csv", "mcf",
+                              "map-tmx", "map-from-tmx", "check"}) {
     EXPECT_NE(Out.find(command), std::string::npos) << command;
     std::string overview = Out;
     EXPECT_EQ(Run({command, "--help"}), 0) << command;

@@ -77,14 +77,21 @@ void ExpectOutcome(const ReplayRun& run, const std::string& file, const std::str
     return;
   }
   EXPECT_EQ(run.Status, 1) << run.Stderr;
-  // One line: "vestrel: FILE[ (detail)]: MESSAGE", the message one of the fixed set.
+  // One line: "vestrel: FILE[ (detail)]: MESSAGE", the message one of the fixed set; for the
+  // map control file a second line may give the author a hint: "vestrel: 1.mcf: hint: ...".
   const std::string start = "vestrel: " + file;
   EXPECT_EQ(run.Stderr.rfind(start, 0), 0u) << run.Stderr;
   ASSERT_FALSE(run.Stderr.empty());
-  EXPECT_EQ(run.Stderr.find('\n'), run.Stderr.size() - 1) << run.Stderr;
-  size_t colon = run.Stderr.rfind(": ");
+  std::string first = run.Stderr.substr(0, run.Stderr.find('\n') + 1);
+  std::string rest = run.Stderr.substr(first.size());
+  if (!rest.empty()) {
+    EXPECT_EQ(file, "1.mcf") << run.Stderr;
+    EXPECT_EQ(rest.rfind("vestrel: 1.mcf: hint: line ", 0), 0u) << run.Stderr;
+    EXPECT_EQ(rest.find('\n'), rest.size() - 1) << run.Stderr;
+  }
+  size_t colon = first.rfind(": ");
   ASSERT_NE(colon, std::string::npos) << run.Stderr;
-  std::string message = run.Stderr.substr(colon + 2, run.Stderr.size() - colon - 3);
+  std::string message = first.substr(colon + 2, first.size() - colon - 3);
   EXPECT_EQ(message, expected) << run.Stderr;
   EXPECT_NE(std::find(std::begin(FixedMessages), std::end(FixedMessages), message), std::end(FixedMessages));
   // The title's key wait is the only one: the menu is never shown.
@@ -295,6 +302,11 @@ std::string MatrixRowName(const testing::TestParamInfo<MatrixRow>& info) {
   return name + "_" + DamageNames[info.param.Kind];
 }
 
+// How GoogleTest shows a row (in ctest's list and in failures): the file, the damage, the message.
+void PrintTo(const MatrixRow& row, std::ostream* out) {
+  *out << row.File->Name << " " << DamageNames[row.Kind] << ", expecting \"" << row.Expected << "\"";
+}
+
 INSTANTIATE_TEST_SUITE_P(Matrix, BadDataFile, testing::ValuesIn(MatrixRows()), MatrixRowName);
 
 // ---- 1.mcf garbled, each rule of the field syntax broken once ----
@@ -368,7 +380,12 @@ TEST_P(GarbledControlFile, EndsWithItsMessageOrReachesTheMenu) {
   ExpectOutcome(RunReplay(dir, "x"), "1.mcf", row.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, GarbledControlFile, testing::ValuesIn(GarbledControls),
-                         [](const testing::TestParamInfo<GarbledControl>& info) { return info.param.Name; });
+std::string GarbledControlName(const testing::TestParamInfo<GarbledControl>& info) { return info.param.Name; }
+
+void PrintTo(const GarbledControl& garbled, std::ostream* out) {
+  *out << garbled.Name << ", expecting \"" << garbled.Expected << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, GarbledControlFile, testing::ValuesIn(GarbledControls), GarbledControlName);
 
 }  // namespace

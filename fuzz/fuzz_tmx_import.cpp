@@ -1,0 +1,42 @@
+// libFuzzer target: the content tool's Tiled map import on any file. A map that is accepted has
+// every cell a tile of the tile set; it is written as TMX again, which must read back to the
+// same cells and records, and its records, when they can be written as a map control file,
+// must give text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "map_tmx.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<int16_t> cells(257 * 257, -1);
+  MapControlRecords records;
+  bool hasRecords = false;
+  std::string error;
+  if (!ParseMapTmx(data, size, cells.data(), &records, &hasRecords, &error)) {
+    if (error.empty()) std::abort();  // every refusal says why
+    return 0;
+  }
+  for (int16_t cell : cells)
+    if (cell < 0 || cell > 178) std::abort();
+  std::string tmx;
+  if (!FormatMapTmx(cells.data(), hasRecords ? &records : nullptr, &tmx, &error)) std::abort();
+  std::vector<int16_t> again(cells.size(), -1);
+  MapControlRecords recordsAgain;
+  bool hasAgain = false;
+  if (!ParseMapTmx(reinterpret_cast<const uint8_t*>(tmx.data()), tmx.size(), again.data(), &recordsAgain, &hasAgain,
+                   &error))
+    std::abort();
+  if (again != cells || hasAgain != hasRecords) std::abort();
+  if (hasRecords) {
+    if (recordsAgain.List1 != records.List1 || recordsAgain.List2.size() != records.List2.size()) std::abort();
+    for (size_t k = 0; k < records.List2.size(); ++k)
+      if (recordsAgain.List2[k].Fields != records.List2[k].Fields || recordsAgain.List2[k].Text != records.List2[k].Text)
+        std::abort();
+    std::string text;
+    if (!FormatMapControlText(records, &text, &error) && error.empty()) std::abort();
+  }
+  return 0;
+}

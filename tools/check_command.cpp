@@ -1,0 +1,242 @@
+// The check command of vestrel-asset: loads every file of a data folder with the game's own
+// loaders, in the game's order, and lists every problem (the game stops at the first), then
+// what loads but looks wrong.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "assets/map_control.h"
+#include "assets/memory_image.h"
+#include "commands.h"
+#include "flow/stores.h"
+#include "help.h"
+#include "machine/files.h"
+#include "tool_files.h"
+
+namespace {
+
+struct CheckReport {
+  int Errors = 0;
+  int Warnings = 0;
+  std::string Text;
+};
+
+void Problem(CheckReport* report, const std::string& file, bool error, const std::string& message) {
+  (error ? report->Errors : report->Warnings)++;
+  report->Text += file + ": " + (error ? "error: " : "warning: ") + message + "\n";
+}
+
+// One file loaded as the game loads it over its store; room is what is left of the store.
+struct LoadedFile {
+  const char* Name;
+  uint8_t* Store;
+  uint32_t Room;
+  bool Loaded;  // the game would get past it
+  uint16_t Length;
+  uint64_t Unread;  // bytes behind the payload, never read
+};
+
+uint16_t WordAt(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
+
+// The file's size through the same file layer (and name matching) the loads use.
+uint64_t SizeOf(const std::string& path) {
+  int handle;
+  uint64_t size = 0;
+  if (DosOpenRead(path.c_str(), &handle) != DosOk) return 0;
+  static uint8_t block[65536];
+  uint32_t got = 0;
+  while (DosRead(handle, block, sizeof block, &got) == DosOk && got > 0) size += got;
+  DosClose(handle);
+  return size;
+}
+
+void LoadFile(const std::string& dir, LoadedFile* file, CheckReport* report) {
+  std::string path = JoinPath(dir, file->Name);
+  MemoryImageHeader header{};
+  FileFailure failure = ReadMemoryImage(path, MemoryBlock{file->Store, file->Room}, &header);
+  file->Length = header.Length;
+  if (!failure.Message.empty()) {
+    Problem(report, path, true,
+            "the game stops with \"" + failure.Message + "\"" + (failure.Detail.empty() ? "" : " (" + failure.Detail + ")"));
+    return;
+  }
+  file->Loaded = true;
+  uint64_t size = SizeOf(path);
+  file->Unread = size > MemoryImageHeaderBytes + header.Length ? size - MemoryImageHeaderBytes - header.Length : 0;
+}
+
+// A record in a slot whose header is not the size the game draws there.
+std::string RecordShape(const uint8_t* record) {
+  return std::to_string(WordAt(record) >> 3) + " x " + std::to_string(WordAt(record + 2));
+}
+
+void CheckSpriteSet(const std::string& path, const LoadedFile& file, CheckReport* report) {
+  bool anyPixel = false;
+  for (int k = 0; k < SpriteSlots; ++k) {
+    const uint8_t* record = file.Store + k * SpriteRecordBytes;
+    if (k * SpriteRecordBytes < file.Length && (WordAt(record) >> 3 != 16 || WordAt(record + 2) != 32))
+      Problem(report, path, false,
+              "image " + std::to_string(k) + " is " + RecordShape(record) +
+                  ", not 16 x 32; the game draws it as its header says, clipped to its slot");
+    for (uint32_t at = 4; at < SpriteRecordBytes; ++at) anyPixel = anyPixel || record[at] != 0;
+  }
+  if (file.Length < SpriteSlots * SpriteRecordBytes)
+    Problem(report, path, false,
+            "payload of " + std::to_string(file.Length) + " bytes fills only part of the 2580-byte sprite set; the rest "
+            "stays zero (images of no size, drawn as nothing)");
+  if (!anyPixel)
+    Problem(report, path, false, "every image is empty (colour 0 only): the characters drawn from it are invisible");
+}
+
+void CheckTileSet(const std::string& path, const LoadedFile& file, CheckReport* report) {
+  int odd = 0, firstOdd = -1;
+  for (int k = 0; k < TileSlots; ++k) {
+    const uint8_t* record = TileSet + k * TileRecordBytes;
+    if (uint32_t(k) * TileRecordBytes >= file.Length) break;
+    if (WordAt(record) >> 3 != 16 || WordAt(record + 2) != 16) {
+      if (odd++ == 0) firstOdd = k;
+    }
+  }
+  if (odd > 0)
+    Problem(report, path, false,
+            std::to_string(odd) + " tile record" + (odd == 1 ? " is" : "s are") + " not 16 x 16 (first: tile " +
+                std::to_string(firstOdd) + ", " + RecordShape(TileSet + firstOdd * TileRecordBytes) +
+                "); the game draws each as its header says");
+  if (file.Length < sizeof TileSet)
+    Problem(report, path, false,
+            "payload of " + std::to_string(file.Length) + " bytes fills " + std::to_string(file.Length / TileRecordBytes) +
+                " of the 179 tiles; the rest stay zero (drawn as nothing)");
+}
+
+std::string CellName(uint32_t cell) {
+  return "(" + std::to_string(cell % MapSize) + ", " + std::to_string(cell / MapSize) + ")";
+}
+
+// Cells naming no tile, by the piece that supplies them, and tiles the map never names.
+void CheckMap(const std::string& dir, const LoadedFile* pieces, bool tilesLoaded, CheckReport* report) {
+  const uint32_t starts[3] = {0, 65536, 131072};
+  std::vector<bool> used(TileSlots, false);
+  for (int p = 0; p < 3; ++p) {
+    std::string path = JoinPath(dir, pieces[p].Name);
+    if (!pieces[p].Loaded) continue;
+    uint32_t firstCell = (starts[p] + 1) / 2, endByte = p < 2 ? starts[p] + 65536 : uint32_t(sizeof TileMap);
+    uint32_t endCell = endByte / 2;
+    int outside = 0;
+    uint32_t firstBad = 0;
+    for (uint32_t cell = firstCell; cell < endCell; ++cell) {
+      int16_t tile = int16_t(WordAt(TileMap + 2 * cell));
+      if (tile >= 0 && tile < TileSlots) {
+        used[size_t(tile)] = true;
+      } else if (outside++ == 0) {
+        firstBad = cell;
+      }
+    }
+    if (outside > 0)
+      Problem(report, path, false,
+              std::to_string(outside) + " map cell" + (outside == 1 ? " names" : "s name") +
+                  " no tile (first: cell " + CellName(firstBad) + " holds " +
+                  std::to_string(int16_t(WordAt(TileMap + 2 * firstBad))) +
+                  "); the walkaround leaves them black");
+    uint32_t room = p < 2 ? 65535 : 1026;
+    if (pieces[p].Length < room)
+      Problem(report, path, false,
+              "payload of " + std::to_string(pieces[p].Length) + " bytes leaves map bytes " +
+                  std::to_string(starts[p] + pieces[p].Length) + ".." + std::to_string(starts[p] + room - 1) +
+                  " at zero (tile 0 from cell " + CellName((starts[p] + pieces[p].Length) / 2) + ")");
+    // A tool that wrote the whole 64 KiB window finds no room for its last byte in the 16-bit
+    // length: it lands behind the payload, where no load reads it.
+    if (p < 2 && pieces[p].Unread > 0 && uint32_t(pieces[p].Length) + pieces[p].Unread >= 65536)
+      Problem(report, path, false,
+              "map byte " + std::to_string(starts[p] + 65535) + " (the high byte of cell " +
+                  CellName((starts[p] + 65535) / 2) +
+                  ") cannot be stored: a piece holds at most 65535 bytes, and the bytes behind the payload are never "
+                  "read; that cell keeps a high byte of 0");
+  }
+  bool allPieces = pieces[0].Loaded && pieces[1].Loaded && pieces[2].Loaded;
+  if (!allPieces || !tilesLoaded) return;
+  std::string unused;
+  int count = 0;
+  for (int tile = 1; tile < TileSlots; ++tile)
+    if (!used[size_t(tile)]) {
+      ++count;
+      if (count <= 20) unused += (count > 1 ? ", " : "") + std::to_string(tile);
+    }
+  if (count > 20) unused += ", ...";
+  if (count > 0)
+    Problem(report, JoinPath(dir, "mtil01.mpx"), false,
+            std::to_string(count) + " tile" + (count == 1 ? " is" : "s are") + " never used on the map (" + unused +
+                "); only the animation test can show them");
+}
+
+void CheckMapControl(const std::string& dir, CheckReport* report) {
+  std::string path = JoinPath(dir, "1.mcf");
+  MapControlFailure failure = ReadMapControlFrom(path);
+  if (!failure.Message.empty()) {
+    Problem(report, path, true,
+            "the game stops with \"" + failure.Message + "\"" + (failure.Detail.empty() ? "" : " (" + failure.Detail + ")") +
+                (failure.Hint.empty() ? "" : "; hint: " + failure.Hint));
+    return;
+  }
+  const int16_t counts[2] = {MapControlCount1, MapControlCount2};
+  const int capacities[2] = {MapControlCapacity1, MapControlCapacity2};
+  for (int list = 0; list < 2; ++list) {
+    std::string name = "count " + std::to_string(list + 1) + " is " + std::to_string(counts[list]);
+    if (counts[list] > capacities[list])
+      Problem(report, path, false,
+              name + ", more than the list's " + std::to_string(capacities[list]) +
+                  " records: the game reads the records past them and drops them");
+    if (counts[list] < 0) Problem(report, path, false, name + ": no records follow for that list");
+  }
+}
+
+}  // namespace
+
+int CheckCommand(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    PrintCommandHelp("check");
+    return 0;
+  }
+  if (argc != 2 || (argv[1][0] == '-' && argv[1][1] != '\0'))
+    return ReportBadCommandLine("check", argc == 2 ? std::string("unknown option '") + argv[1] + "'"
+                                                   : "check takes DIR (got " + std::to_string(argc - 1) + " arguments)");
+  std::string dir = argv[1];
+  struct stat info;
+  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ReportBadFile(dir, "is not a folder");
+  ResetStores();
+  CheckReport report;
+  // The game's order: sprite sets, the map and its control file, the tile images.
+  LoadedFile sprites[4] = {{"mfig01.mpx", SpriteSet1, sizeof SpriteSet1, false, 0, 0},
+                           {"mfig02.mpx", SpriteSet2, sizeof SpriteSet2, false, 0, 0},
+                           {"mfig03.mpx", SpriteSet3, sizeof SpriteSet3, false, 0, 0},
+                           {"mfig04.mpx", SpriteSet4, sizeof SpriteSet4, false, 0, 0}};
+  LoadedFile pieces[3] = {{"1.agm", TileMap, sizeof TileMap, false, 0, 0},
+                          {"1a.agm", TileMap + 65536, sizeof TileMap - 65536, false, 0, 0},
+                          {"1b.agm", TileMap + 131072, sizeof TileMap - 131072, false, 0, 0}};
+  LoadedFile tiles = {"mtil01.mpx", TileSet, sizeof TileSet, false, 0, 0};
+  LoadedFile triangle = {"triangle.mpx", TriangleImage, sizeof TriangleImage, false, 0, 0};
+  std::vector<LoadedFile*> order;
+  for (LoadedFile& file : sprites) order.push_back(&file);
+  for (LoadedFile& file : pieces) order.push_back(&file);
+  for (LoadedFile* file : order) LoadFile(dir, file, &report);
+  CheckMapControl(dir, &report);
+  LoadFile(dir, &tiles, &report);
+  LoadFile(dir, &triangle, &report);
+  order.push_back(&tiles);
+  order.push_back(&triangle);
+  for (LoadedFile* file : order)
+    if (file->Loaded && file->Unread > 0)
+      Problem(&report, JoinPath(dir, file->Name), false,
+              std::to_string(file->Unread) + " bytes behind the " + std::to_string(file->Length) +
+                  "-byte payload are never read");
+  for (LoadedFile& file : sprites)
+    if (file.Loaded) CheckSpriteSet(JoinPath(dir, file.Name), file, &report);
+  if (tiles.Loaded) CheckTileSet(JoinPath(dir, tiles.Name), tiles, &report);
+  CheckMap(dir, pieces, tiles.Loaded, &report);
+  std::fwrite(report.Text.data(), 1, report.Text.size(), stdout);
+  std::printf("%s: %s; %d error%s, %d warning%s\n", dir.c_str(),
+              report.Errors > 0 ? "the game would stop at start" : "the game would run", report.Errors,
+              report.Errors == 1 ? "" : "s", report.Warnings, report.Warnings == 1 ? "" : "s");
+  return report.Errors > 0 ? 1 : 0;
+}

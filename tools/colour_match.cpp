@@ -1,0 +1,107 @@
+// Matching a PNG's colours to the game's palette, and marking colour 0 transparent in PNGs
+// that the tool writes.
+#include "colour_match.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <unordered_map>
+
+namespace {
+
+uint32_t Rgb(const uint8_t* entry) { return uint32_t(entry[0]) << 16 | uint32_t(entry[1]) << 8 | entry[2]; }
+
+std::string ColourText(const uint16_t* rgba) {
+  char text[64];
+  bool wide = false;
+  for (int k = 0; k < 4; ++k) wide = wide || (rgba[k] >> 8) != (rgba[k] & 0xFF);
+  if (wide)
+    std::snprintf(text, sizeof text, "#%04X%04X%04X (16-bit, between two 8-bit colours)", rgba[0], rgba[1], rgba[2]);
+  else
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", rgba[0] >> 8, rgba[1] >> 8, rgba[2] >> 8);
+  std::string out = text;
+  if (rgba[3] != 0xFFFF && !wide) out += " at alpha " + std::to_string(rgba[3] >> 8) + " (partly transparent)";
+  return out;
+}
+
+bool InGameOrder(const ColourPicture& picture, const uint8_t* palette768) {
+  if (!picture.Indexed || picture.Palette.empty()) return false;
+  for (size_t k = 0; k < picture.Palette.size(); ++k)
+    if (picture.Palette[k] != palette768[k]) return false;
+  return true;
+}
+
+}  // namespace
+
+bool MatchColours(const ColourPicture& picture, const uint8_t* palette768, IndexedPicture* numbers, std::string* error) {
+  size_t count = size_t(picture.Width) * size_t(picture.Height);
+  *numbers = IndexedPicture{picture.Width, picture.Height, std::vector<uint8_t>(count, 0)};
+  if (InGameOrder(picture, palette768)) {
+    for (size_t k = 0; k < count; ++k) {
+      uint8_t number = picture.Indices[k];
+      bool transparent = number < picture.Alphas.size() && picture.Alphas[number] == 0;
+      numbers->Pixels[k] = transparent ? 0 : number;
+    }
+    return true;
+  }
+  // Each colour's lowest number other than 0; filled from the top so lower numbers win.
+  std::unordered_map<uint32_t, uint8_t> lookup;
+  for (int c = 255; c >= 1; --c) lookup[Rgb(palette768 + 3 * c)] = uint8_t(c);
+  lookup.emplace(Rgb(palette768), uint8_t(0));  // colour 0's colour, when no other number has it
+  size_t offPalette = 0, first = 0;
+  std::string firstText;
+  size_t paletteEntries = picture.Palette.size() / 3;
+  for (size_t k = 0; k < count; ++k) {
+    const uint16_t* rgba = picture.Rgba.data() + 4 * k;
+    std::string why;
+    if (picture.Indexed && picture.Indices[k] >= paletteEntries) {
+      why = "colour number " + std::to_string(picture.Indices[k]) + ", past the PNG's palette of " +
+            std::to_string(paletteEntries) + " entries";
+    } else if (rgba[3] == 0) {
+      continue;  // fully transparent: colour 0, as the picture was made
+    } else {
+      bool exact = rgba[3] == 0xFFFF;
+      for (int part = 0; part < 3; ++part) exact = exact && (rgba[part] >> 8) == (rgba[part] & 0xFF);
+      auto found = exact ? lookup.find(uint32_t(rgba[0] >> 8) << 16 | uint32_t(rgba[1] >> 8) << 8 | (rgba[2] >> 8))
+                         : lookup.end();
+      if (found != lookup.end()) {
+        numbers->Pixels[k] = found->second;
+        continue;
+      }
+      why = ColourText(rgba);
+    }
+    if (offPalette++ == 0) {
+      first = k;
+      firstText = why;
+    }
+  }
+  if (offPalette == 0) return true;
+  size_t width = size_t(picture.Width);
+  *error = "pixel (" + std::to_string(first % width) + ", " + std::to_string(first / width) + ") is " + firstText +
+           ", not a colour of the palette; " + std::to_string(offPalette) + " pixel" + (offPalette == 1 ? " is" : "s are") +
+           " off the palette, so nothing was written (use the palette's colours exactly, or --palette FILE)";
+  numbers->Pixels.clear();
+  return false;
+}
+
+bool MarkColourZeroTransparent(std::vector<uint8_t>* png) {
+  // Chunks after the 8-byte signature: length, type, data, CRC. tRNS goes after PLTE, before IDAT.
+  bool seenPalette = false;
+  for (size_t at = 8; at + 12 <= png->size();) {
+    const uint8_t* chunk = png->data() + at;
+    uint32_t length = uint32_t(chunk[0]) << 24 | uint32_t(chunk[1]) << 16 | uint32_t(chunk[2]) << 8 | chunk[3];
+    std::string type(reinterpret_cast<const char*>(chunk + 4), 4);
+    if (type == "PLTE") seenPalette = true;
+    if (type == "IDAT") {
+      if (!seenPalette) return false;
+      uint8_t trns[13] = {0, 0, 0, 1, 't', 'R', 'N', 'S', 0, 0, 0, 0, 0};
+      uLong crc = crc32(0L, trns + 4, 5);
+      for (int k = 0; k < 4; ++k) trns[9 + k] = uint8_t(crc >> (24 - 8 * k));
+      png->insert(png->begin() + long(at), trns, trns + 13);
+      return true;
+    }
+    if (length > png->size() - at - 12) return false;
+    at += 12 + size_t(length);
+  }
+  return false;
+}

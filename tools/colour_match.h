@@ -1,0 +1,24 @@
+// A decoded PNG turned into the game's colour numbers by colour, and the tRNS mark that keeps
+// colour 0 apart from black in paint programs.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "png_io.h"
+
+// The colour numbers of picture in the palette (768 bytes, 8-bit red, green, blue):
+//  - a palette PNG whose palette entries are the palette's own, in its order (a shorter PNG
+//    palette counts when its entries match the first ones), keeps its numbers as they stand,
+//    except those a tRNS entry makes fully transparent, which are colour 0;
+//  - any other PNG is matched pixel by pixel: a fully transparent pixel is colour 0; an opaque
+//    one takes the lowest number other than 0 that holds its colour exactly (0 only when no
+//    other number does).
+// A pixel that matches nothing (a colour not in the palette, partly transparent, a 16-bit value
+// between two 8-bit ones, a colour number past the PNG's own palette) refuses the whole
+// picture: *error names the first such pixel (x, y), its colour and how many there are.
+bool MatchColours(const ColourPicture& picture, const uint8_t* palette768, IndexedPicture* numbers, std::string* error);
+
+// Puts a tRNS chunk into an encoded palette PNG that makes colour 0 fully transparent and
+// every other colour opaque. False when the PNG has no PLTE chunk or no image data after it.
+bool MarkColourZeroTransparent(std::vector<uint8_t>* png);

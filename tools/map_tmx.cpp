@@ -1,0 +1,546 @@
+// Tiled maps (TMX, TSX) written and read with pugixml; layer data in CSV or base64, the latter
+// optionally compressed with zlib or gzip (inflated with zlib).
+#include "map_tmx.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <pugixml.hpp>
+
+namespace {
+
+constexpr int Side = 257;
+constexpr int Cells = Side * Side;
+constexpr int TileCount = 179;
+constexpr uint32_t FlipBits = 0xF0000000u;  // horizontal, vertical, diagonal flip, hexagonal turn
+constexpr const char* ControlLayerName = "map control";
+
+std::string CellText(size_t cell) {
+  return "cell (" + std::to_string(cell % Side) + ", " + std::to_string(cell / Side) + ")";
+}
+
+struct StringWriter : pugi::xml_writer {
+  std::string Text;
+  void write(const void* data, size_t size) override { Text.append(static_cast<const char*>(data), size); }
+};
+
+// An XML declaration and the root element, of the TMX format version the files follow.
+pugi::xml_node StartDocument(pugi::xml_document* document, const char* root) {
+  pugi::xml_node declaration = document->append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "UTF-8";
+  pugi::xml_node node = document->append_child(root);
+  node.append_attribute("version") = "1.10";
+  return node;
+}
+
+std::string Saved(const pugi::xml_document& document) {
+  StringWriter writer;
+  document.save(writer, " ", pugi::format_default, pugi::encoding_utf8);
+  return writer.Text;
+}
+
+// Bytes of the reader's strings as characters U+0000..U+00FF in UTF-8, and back.
+std::string Latin1ToUtf8(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    uint8_t byte = uint8_t(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += char(0xC0 | (byte >> 6));
+      out += char(0x80 | (byte & 0x3F));
+    }
+  }
+  return out;
+}
+
+bool Utf8ToLatin1(const std::string& text, std::string* bytes) {
+  bytes->clear();
+  for (size_t at = 0; at < text.size(); ++at) {
+    uint8_t byte = uint8_t(text[at]);
+    if (byte < 0x80) {
+      *bytes += char(byte);
+    } else if ((byte == 0xC2 || byte == 0xC3) && at + 1 < text.size() && (uint8_t(text[at + 1]) & 0xC0) == 0x80) {
+      *bytes += char(((byte & 0x03) << 6) | (uint8_t(text[++at]) & 0x3F));
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void AddProperty(pugi::xml_node properties, const char* name, const char* type, const std::string& value) {
+  pugi::xml_node property = properties.append_child("property");
+  property.append_attribute("name") = name;
+  if (type) property.append_attribute("type") = type;
+  property.append_attribute("value") = value.c_str();
+}
+
+void AddRecordObject(pugi::xml_node layer, int* nextId, const std::string& list, size_t k, const int16_t* fields,
+                     int fieldCount, const std::string* text) {
+  pugi::xml_node object = layer.append_child("object");
+  object.append_attribute("id") = (*nextId)++;
+  object.append_attribute("name") = (list + " " + std::to_string(k)).c_str();
+  object.append_attribute("type") = list.c_str();
+  // Nothing in the game reads the fields yet, so they give no place: the records stand in two
+  // columns at the map's left edge, one a row.
+  object.append_attribute("x") = list == "list1" ? 0 : 16;
+  object.append_attribute("y") = int(16 * k);
+  object.append_attribute("width") = 16;
+  object.append_attribute("height") = 16;
+  pugi::xml_node properties = object.append_child("properties");
+  for (int f = 0; f < fieldCount; ++f)
+    AddProperty(properties, ("f" + std::to_string(f + 1)).c_str(), "int", std::to_string(fields[f]));
+  if (text) AddProperty(properties, "text", nullptr, Latin1ToUtf8(*text));
+}
+
+int Base64Value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+// Base64 text (white space anywhere, '=' padding at the end) into bytes, at most limit of them.
+bool DecodeBase64(const char* text, size_t limit, std::vector<uint8_t>* bytes, std::string* error) {
+  uint32_t buffer = 0;
+  int bits = 0;
+  bool padded = false;
+  for (const char* at = text; *at; ++at) {
+    char c = *at;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (c == '=') {
+      padded = true;
+      continue;
+    }
+    int value = Base64Value(c);
+    if (value < 0 || padded) {
+      *error = std::string("the layer data is not base64 (a '") + (value < 0 ? std::string(1, c) : "=") + "' inside it)";
+      return false;
+    }
+    buffer = (buffer << 6) | uint32_t(value);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      if (bytes->size() == limit) {
+        *error = "the layer data holds more than " + std::to_string(limit / 4) + " cells";
+        return false;
+      }
+      bytes->push_back(uint8_t(buffer >> bits));
+    }
+  }
+  return true;
+}
+
+// Inflates zlib (windowBits 15) or gzip (31) data to exactly `want` bytes.
+bool Inflate(const std::vector<uint8_t>& packed, int windowBits, size_t want, std::vector<uint8_t>* bytes,
+             std::string* error) {
+  bytes->assign(want, 0);
+  z_stream stream{};
+  if (inflateInit2(&stream, windowBits) != Z_OK) {
+    *error = "cannot start zlib";
+    return false;
+  }
+  stream.next_in = const_cast<Bytef*>(packed.data());
+  stream.avail_in = uInt(packed.size());
+  stream.next_out = bytes->data();
+  stream.avail_out = uInt(want);
+  int result = inflate(&stream, Z_FINISH);
+  size_t got = want - stream.avail_out;
+  inflateEnd(&stream);
+  if (result == Z_BUF_ERROR && stream.avail_out == 0) {
+    *error = "the compressed layer data holds more than " + std::to_string(want / 4) + " cells";
+    return false;
+  }
+  if (result != Z_STREAM_END) {
+    *error = std::string("the compressed layer data cannot be inflated (") +
+             (windowBits > 15 ? "gzip" : "zlib") + ": " + (stream.msg ? stream.msg : "truncated or damaged") + ")";
+    return false;
+  }
+  bytes->resize(got);
+  return true;
+}
+
+// The global tile ids of a layer's <data>, 257 x 257 of them.
+bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string* error) {
+  gids->clear();
+  if (data.child("chunk")) {
+    *error = "the tile layer is stored in chunks (an infinite map); make the map finite (Map > Map Properties)";
+    return false;
+  }
+  std::string encoding = data.attribute("encoding").as_string();
+  std::string compression = data.attribute("compression").as_string();
+  if (encoding.empty()) {
+    for (pugi::xml_node tile = data.child("tile"); tile; tile = tile.next_sibling("tile")) {
+      if (gids->size() == size_t(Cells)) break;
+      gids->push_back(uint32_t(tile.attribute("gid").as_ullong()));
+    }
+  } else if (encoding == "csv") {
+    if (!compression.empty()) {
+      *error = "CSV layer data cannot be compressed (compression=\"" + compression + "\")";
+      return false;
+    }
+    const char* at = data.child_value();
+    for (;;) {
+      while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
+      if (*at == '\0') break;
+      if (*at < '0' || *at > '9') {
+        *error = "the CSV layer data holds '" + std::string(1, *at) + "' after " + std::to_string(gids->size()) +
+                 " values; only tile ids and commas belong there";
+        return false;
+      }
+      uint64_t value = 0;
+      for (; *at >= '0' && *at <= '9'; ++at)
+        if (value <= 0xFFFFFFFFull) value = value * 10 + uint64_t(*at - '0');
+      if (value > 0xFFFFFFFFull) {
+        *error = "the CSV layer data holds a tile id above 4294967295 after " + std::to_string(gids->size()) + " values";
+        return false;
+      }
+      if (gids->size() == size_t(Cells)) {
+        *error = "the layer data holds more than " + std::to_string(Cells) + " cells";
+        return false;
+      }
+      gids->push_back(uint32_t(value));
+      while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
+      if (*at == ',') ++at;
+    }
+  } else if (encoding == "base64") {
+    std::vector<uint8_t> raw, bytes;
+    size_t want = size_t(Cells) * 4;
+    if (compression.empty()) {
+      if (!DecodeBase64(data.child_value(), want, &bytes, error)) return false;
+    } else if (compression == "zlib" || compression == "gzip") {
+      // Compressed data is far smaller than the cells; 16 MB of it is more than any map needs.
+      if (!DecodeBase64(data.child_value(), 16u << 20, &raw, error)) return false;
+      if (!Inflate(raw, compression == "zlib" ? 15 : 31, want, &bytes, error)) return false;
+    } else {
+      *error = "layer data compressed with \"" + compression +
+               "\" is not read; save the map with CSV, base64, base64 zlib or base64 gzip layer data";
+      return false;
+    }
+    if (bytes.size() % 4 != 0) {
+      *error = "the base64 layer data is " + std::to_string(bytes.size()) + " bytes, not whole 4-byte tile ids";
+      return false;
+    }
+    for (size_t at = 0; at < bytes.size(); at += 4)
+      gids->push_back(uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+                      uint32_t(bytes[at + 3]) << 24);
+  } else {
+    *error = "layer data in the encoding \"" + encoding + "\" is not read (CSV or base64)";
+    return false;
+  }
+  if (gids->size() != size_t(Cells)) {
+    *error = "the layer data holds " + std::to_string(gids->size()) + " cells; the map has " + std::to_string(Cells) +
+             " (257 x 257)";
+    return false;
+  }
+  return true;
+}
+
+// Tile layers of the map, those inside groups included.
+void CollectLayers(pugi::xml_node parent, std::vector<pugi::xml_node>* layers, std::vector<pugi::xml_node>* objectLayers) {
+  for (pugi::xml_node child : parent.children()) {
+    std::string name = child.name();
+    if (name == "layer") layers->push_back(child);
+    if (name == "objectgroup") objectLayers->push_back(child);
+    if (name == "group") CollectLayers(child, layers, objectLayers);
+  }
+}
+
+// A tile set file or name without directories and extension, in lower case.
+std::string BaseNameWithoutExtension(std::string path) {
+  size_t slash = path.find_last_of("/\\");
+  if (slash != std::string::npos) path = path.substr(slash + 1);
+  size_t dot = path.rfind('.');
+  if (dot != std::string::npos) path = path.substr(0, dot);
+  for (char& c : path)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');  // MTIL01.TSX from a DOS disk is the same set
+  return path;
+}
+
+// A property's value: its value attribute, or its text (how Tiled keeps multi-line strings).
+bool PropertyValue(pugi::xml_node properties, const char* name, std::string* value) {
+  for (pugi::xml_node property = properties.child("property"); property; property = property.next_sibling("property"))
+    if (std::strcmp(property.attribute("name").as_string(), name) == 0) {
+      pugi::xml_attribute attribute = property.attribute("value");
+      *value = attribute ? attribute.as_string() : property.child_value();
+      return true;
+    }
+  return false;
+}
+
+bool ParseField(const std::string& text, int16_t* value) {
+  if (text.empty() || text.size() > 7) return false;
+  char* end = nullptr;
+  long number = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || number < -32768 || number > 32767) return false;
+  *value = int16_t(number);
+  return true;
+}
+
+bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* error) {
+  *records = MapControlRecords{};
+  pugi::xml_node layerProperties = layer.child("properties");
+  std::string value;
+  for (int list = 1; list <= 2; ++list) {
+    int16_t* count = list == 1 ? &records->Count1 : &records->Count2;
+    std::string name = "count" + std::to_string(list);
+    if (PropertyValue(layerProperties, name.c_str(), &value) && !ParseField(value, count)) {
+      *error = "the map control layer's " + name;
+      *error += " is '" + value + "', not a number -32768..32767";
+      return false;
+    }
+  }
+  int number = 0;
+  for (pugi::xml_node object = layer.child("object"); object; object = object.next_sibling("object"), ++number) {
+    std::string type = object.attribute("type").as_string();
+    if (type.empty()) type = object.attribute("class").as_string();
+    if (type.empty()) type = std::string(object.attribute("name").as_string()).substr(0, 5);
+    std::string what = "map control object " + std::to_string(number + 1) + " (id " +
+                       std::string(object.attribute("id").as_string()) + ")";
+    if (type != "list1" && type != "list2") {
+      *error = what;
+      *error += " has the type '" + type + "'; a record is of type list1 or list2";
+      return false;
+    }
+    if (type == "list1" && records->List1.size() == 101) {
+      *error = what + ": list 1 holds at most 101 records";
+      return false;
+    }
+    if (type == "list2" && records->List2.size() == 1000) {
+      *error = what + ": list 2 holds at most 1000 records";
+      return false;
+    }
+    int fieldCount = type == "list1" ? 6 : 5;
+    int16_t fields[6] = {0, 0, 0, 0, 0, 0};
+    pugi::xml_node properties = object.child("properties");
+    for (int f = 0; f < fieldCount; ++f) {
+      std::string field = "f" + std::to_string(f + 1);
+      if (!PropertyValue(properties, field.c_str(), &value) || !ParseField(value, &fields[f])) {
+        *error = what;
+        *error += ": its property " + field + " is missing or not a number -32768..32767";
+        return false;
+      }
+    }
+    if (type == "list1") {
+      records->List1.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
+    } else {
+      MapControlRecords::Sign sign{{fields[0], fields[1], fields[2], fields[3], fields[4]}, ""};
+      std::string text;
+      PropertyValue(properties, "text", &text);
+      if (!Utf8ToLatin1(text, &sign.Text)) {
+        *error = what + ": its text holds a character beyond U+00FF, which the game's strings cannot hold";
+        return false;
+      }
+      records->List2.push_back(sign);
+    }
+  }
+  return true;
+}
+
+// The count to write: the one the layer gives when its records agree with it, else theirs.
+int16_t CountToWrite(int16_t given, size_t records) {
+  bool agrees = given <= 0 ? records == 0 : size_t(given) == records;
+  return agrees ? given : int16_t(records);
+}
+
+}  // namespace
+
+bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, std::string* tmx, std::string* error) {
+  std::string csv = "\n";
+  for (int y = 0; y < Side; ++y) {
+    for (int x = 0; x < Side; ++x) {
+      size_t cell = size_t(x + Side * y);
+      if (cells[cell] < 0 || cells[cell] >= TileCount) {
+        *error = CellText(cell) + " holds " + std::to_string(cells[cell]) +
+                 ", no tile of the tile set (0..178); a Tiled map cannot hold it";
+        return false;
+      }
+      csv += std::to_string(cells[cell] + 1);
+      if (x + 1 < Side || y + 1 < Side) csv += ',';
+    }
+    csv += '\n';
+  }
+  pugi::xml_document document;
+  pugi::xml_node map = StartDocument(&document, "map");
+  map.append_attribute("orientation") = "orthogonal";
+  map.append_attribute("renderorder") = "right-down";
+  map.append_attribute("width") = Side;
+  map.append_attribute("height") = Side;
+  map.append_attribute("tilewidth") = 16;
+  map.append_attribute("tileheight") = 16;
+  map.append_attribute("infinite") = 0;
+  map.append_attribute("nextlayerid") = records ? 3 : 2;
+  pugi::xml_attribute nextObject = map.append_attribute("nextobjectid");
+  pugi::xml_node tileset = map.append_child("tileset");
+  tileset.append_attribute("firstgid") = 1;
+  tileset.append_attribute("source") = TmxTilesetFile;
+  pugi::xml_node layer = map.append_child("layer");
+  layer.append_attribute("id") = 1;
+  layer.append_attribute("name") = "map";
+  layer.append_attribute("width") = Side;
+  layer.append_attribute("height") = Side;
+  pugi::xml_node data = layer.append_child("data");
+  data.append_attribute("encoding") = "csv";
+  data.append_child(pugi::node_pcdata).set_value(csv.c_str());
+  int nextId = 1;
+  if (records) {
+    pugi::xml_node group = map.append_child("objectgroup");
+    group.append_attribute("id") = 2;
+    group.append_attribute("name") = ControlLayerName;
+    pugi::xml_node properties = group.append_child("properties");
+    AddProperty(properties, "count1", "int", std::to_string(records->Count1));
+    AddProperty(properties, "count2", "int", std::to_string(records->Count2));
+    for (size_t k = 0; k < records->List1.size(); ++k)
+      AddRecordObject(group, &nextId, "list1", k, records->List1[k].data(), 6, nullptr);
+    for (size_t k = 0; k < records->List2.size(); ++k)
+      AddRecordObject(group, &nextId, "list2", k, records->List2[k].Fields.data(), 5, &records->List2[k].Text);
+  }
+  nextObject = nextId;
+  *tmx = Saved(document);
+  return true;
+}
+
+std::string FormatTileset() {
+  pugi::xml_document document;
+  pugi::xml_node tileset = StartDocument(&document, "tileset");
+  tileset.append_attribute("name") = "mtil01";
+  tileset.append_attribute("tilewidth") = 16;
+  tileset.append_attribute("tileheight") = 16;
+  tileset.append_attribute("tilecount") = TileCount;
+  tileset.append_attribute("columns") = 16;
+  pugi::xml_node image = tileset.append_child("image");
+  image.append_attribute("source") = TmxTilesImageFile;
+  image.append_attribute("width") = 256;
+  image.append_attribute("height") = 192;
+  return Saved(document);
+}
+
+bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRecords* records, bool* hasRecords,
+                 std::string* error) {
+  *hasRecords = false;
+  pugi::xml_document document;
+  pugi::xml_parse_result parsed = document.load_buffer(text, size, pugi::parse_default, pugi::encoding_utf8);
+  if (!parsed) {
+    *error = std::string("is not well-formed XML (") + parsed.description() + " at byte " +
+             std::to_string(parsed.offset) + ")";
+    return false;
+  }
+  pugi::xml_node map = document.child("map");
+  if (!map) {
+    *error = "is not a Tiled map (no <map> element)";
+    return false;
+  }
+  std::string orientation = map.attribute("orientation").as_string("orthogonal");
+  if (orientation != "orthogonal") {
+    *error = "is an " + orientation + " map; the game's map is orthogonal";
+    return false;
+  }
+  if (map.attribute("infinite").as_int() != 0) {
+    *error = "is an infinite map; make it finite (Map > Map Properties), 257 x 257";
+    return false;
+  }
+  if (map.attribute("width").as_int() != Side || map.attribute("height").as_int() != Side ||
+      map.attribute("tilewidth").as_int() != 16 || map.attribute("tileheight").as_int() != 16) {
+    *error = "is a map of " + std::string(map.attribute("width").as_string("?")) + " x " +
+             map.attribute("height").as_string("?") + " tiles of " + map.attribute("tilewidth").as_string("?") + " x " +
+             map.attribute("tileheight").as_string("?") + "; the game's map is 257 x 257 tiles of 16 x 16";
+    return false;
+  }
+  std::vector<pugi::xml_node> tilesets;
+  for (pugi::xml_node tileset = map.child("tileset"); tileset; tileset = tileset.next_sibling("tileset"))
+    tilesets.push_back(tileset);
+  pugi::xml_node ours;
+  for (pugi::xml_node tileset : tilesets)
+    if (BaseNameWithoutExtension(tileset.attribute("source").as_string()) == "mtil01" ||
+        BaseNameWithoutExtension(tileset.attribute("name").as_string()) == "mtil01")
+      ours = tileset;
+  if (!ours && tilesets.size() == 1) ours = tilesets[0];
+  if (!ours) {
+    *error = tilesets.empty() ? "has no tile set" : "has several tile sets and none is mtil01 (the game's tile set)";
+    return false;
+  }
+  uint64_t firstGid = ours.attribute("firstgid").as_ullong(1);
+  if (firstGid < 1 || firstGid > 0x0FFFFFFF) {
+    *error = "gives its tile set the first id " + std::string(ours.attribute("firstgid").as_string()) + "; ids start at 1";
+    return false;
+  }
+  std::vector<pugi::xml_node> layers, objectLayers;
+  CollectLayers(map, &layers, &objectLayers);
+  if (layers.size() != 1) {
+    *error = "has " + std::to_string(layers.size()) + " tile layers; the game's map is one layer (merge them, or "
+             "delete the extra ones)";
+    return false;
+  }
+  if (layers[0].attribute("width").as_int(Side) != Side || layers[0].attribute("height").as_int(Side) != Side) {
+    *error = "has a tile layer that is not 257 x 257";
+    return false;
+  }
+  std::vector<uint32_t> gids;
+  std::string why;
+  if (!ReadLayerData(layers[0].child("data"), &gids, &why)) {
+    *error = "tile layer '" + std::string(layers[0].attribute("name").as_string()) + "': " + why;
+    return false;
+  }
+  for (size_t cell = 0; cell < gids.size(); ++cell) {
+    uint32_t gid = gids[cell];
+    if (gid & FlipBits) {
+      *error = CellText(cell) + " holds a flipped or rotated tile (id " + std::to_string(gid & ~FlipBits) +
+               "); the game draws tiles only as they are";
+      return false;
+    }
+    if (gid == 0) {
+      cells[cell] = 0;  // an empty cell: tile 0, the empty tile
+      continue;
+    }
+    if (gid < firstGid || gid - firstGid >= uint64_t(TileCount)) {
+      *error = CellText(cell) + " holds tile id " + std::to_string(gid) + ", not a tile of mtil01 (ids " +
+               std::to_string(firstGid) + ".." + std::to_string(firstGid + TileCount - 1) + ")";
+      return false;
+    }
+    cells[cell] = int16_t(gid - firstGid);
+  }
+  for (pugi::xml_node layer : objectLayers)
+    if (std::string(layer.attribute("name").as_string()) == ControlLayerName) {
+      if (!ReadRecords(layer, records, error)) return false;
+      *hasRecords = true;
+      break;
+    }
+  return true;
+}
+
+bool FormatMapControlText(const MapControlRecords& records, std::string* text, std::string* error) {
+  *text = std::to_string(CountToWrite(records.Count1, records.List1.size())) + "\r\n";
+  for (const auto& record : records.List1) {
+    for (int f = 0; f < 6; ++f) *text += std::to_string(record[size_t(f)]) + (f < 5 ? "," : "\r\n");
+  }
+  *text += std::to_string(CountToWrite(records.Count2, records.List2.size())) + "\r\n";
+  for (size_t k = 0; k < records.List2.size(); ++k) {
+    const MapControlRecords::Sign& sign = records.List2[k];
+    for (int f = 0; f < 5; ++f) *text += std::to_string(sign.Fields[size_t(f)]) + ",";
+    const std::string& s = sign.Text;
+    std::string what = "list 2, record " + std::to_string(k) + ": its text ";
+    if (s.find('\x1A') != std::string::npos) {
+      *error = what + "holds a Ctrl-Z, which ends a map control file";
+      return false;
+    }
+    if (s.find('"') == std::string::npos) {
+      *text += "\"" + s + "\"\r\n";  // quoted, as the pack writes them: commas and line ends stay
+      continue;
+    }
+    // With a double quote inside, only an unquoted field can carry it: the text must not start
+    // with a quote, space or tab, end with a space, or hold a comma or carriage return.
+    bool plain = s[0] != '"' && s[0] != ' ' && s[0] != '\t' && s.back() != ' ' && s.find(',') == std::string::npos &&
+                 s.find('\r') == std::string::npos;
+    if (!plain) {
+      *error = what + "holds a double quote and needs quoting, which the map control file cannot write";
+      return false;
+    }
+    *text += s + "\r\n";
+  }
+  return true;
+}
