@@ -139,7 +139,7 @@ void InputKeyDown(const SDL_KeyboardEvent& event) {
   // With left Alt held the BIOS types no character: the key is an extended one or nothing.
   TextSuppressed = (event.keysym.mod & KMOD_LALT) != 0;
   uint16_t word = KeyWord(event.keysym);
-  if (word != 0) MachineTypeKey(word);  // a full ring drops it
+  if (word != 0) KeyArrives(word);
 }
 
 void InputHostKey() {
@@ -156,6 +156,6 @@ void InputText(const char* text) {
     uint8_t code = Cp437Code(NextCodePoint(bytes, &at));
     if (code == 0) continue;
     // 0xE0 with a scan code reads as an extended key; the BIOS gives that character with none.
-    MachineTypeKey(uint16_t((code == 0xE0 ? 0 : scan) << 8 | code));
+    KeyArrives(uint16_t((code == 0xE0 ? 0 : scan) << 8 | code));
   }
 }
