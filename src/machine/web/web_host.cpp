@@ -21,8 +21,8 @@ uint32_t ShownIdlePoints = ~0u;
 // Since the last idle call the program has waited for a retrace or been given a key: the next
 // idle call is a new idle point (a key wait of its own), not the same wait polling on.
 bool BusySinceIdle = true;
-// Set once the fatal report asks whether someone can answer it (only it asks, right before its
-// key wait): the page shows the failure from then on.
+// Set once a close would end the program as a failure (only the fatal report says so, as it
+// begins): the page shows the failure from then on.
 bool Failed;
 uint32_t LastYield;
 
