@@ -75,6 +75,8 @@ TEST_F(FlowTest, FatalErrorIsReadableOnScreenAndOnStderrAndEndsWithStatusOne) {
   }
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
+  // Closing the window at the report would end the program as a failure too.
+  EXPECT_EQ(TestCloseStatus, 1);
   EXPECT_NE(err.find("mfig03.mpx: File not found"), std::string::npos) << err;
   // The default palette is back, and the report stands alone in white on a cleared screen, in
   // the second and third text rows.

@@ -6,6 +6,9 @@
 #include "machine/machine.h"
 #include "machine/window/window.h"
 
+// The keys go straight into the ring here; their wait for the next retrace is the host's.
+void KeyArrives(uint16_t keyWord) { MachineTypeKey(keyWord); }
+
 namespace {
 
 SDL_KeyboardEvent KeyEvent(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {

@@ -220,6 +220,23 @@ else
   fail "no window named Vestrel appeared without data"
 fi
 
+# Ended from outside at the fatal report (SIGTERM, as closing the window does), the program
+# still ends with status 1.
+if start_game "$empty" --data "$empty"; then
+  wait_for 5 title_shown || fail "the title does not show without data"
+  xdotool windowfocus "$window" key space
+  if wait_for 6 report_shown; then
+    kill -TERM "$game_pid"
+    expect_end 1 "SIGTERM at the fatal report"
+  else
+    fail "without data no fatal report shows after the title"
+    kill -TERM "$game_pid"
+    expect_end 1 "SIGTERM after the title"
+  fi
+else
+  fail "no window named Vestrel appeared without data"
+fi
+
 # Alt+Enter toggles fullscreen and never reaches the program: the title stays (a key would
 # start its fade, and no white would be left after 0.8 s). SIGINT ends the game at once.
 if start_game "$empty" --data "$empty"; then

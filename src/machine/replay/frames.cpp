@@ -13,7 +13,7 @@
 #include <sstream>
 #include <vector>
 
-#include "assets/loaders.h"
+#include "machine/data_folder.h"
 #include "machine/files.h"
 #include "machine/machine.h"
 #include "machine/output_file.h"
@@ -70,7 +70,7 @@ bool IsFrameName(const std::string& name, uint32_t* number) {
 
 // The data files of the folder (found as the program finds them) can never be outputs.
 void ProtectDataFiles() {
-  for (const char* name : DataFileNames) OutputProtectInput(DosFoldName(name));
+  for (const char* name : GameFileNames) OutputProtectInput(DosFoldName(name));
 }
 
 // Refuses an --out folder where a frame or frames.tsv already is one of the run's inputs: the

@@ -1,5 +1,4 @@
 // vestrel-replay: the command line, the script, the outputs; then the program itself.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,26 +61,6 @@ const char UsageText[] =
   std::exit(2);
 }
 
-// Reads the whole script file, at most ScriptMaxFileBytes.
-void ReadScriptFile(const std::string& path, std::string* text) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) ScriptError("cannot read the keys file " + path + ": " + std::strerror(errno));
-  // No output of the run may replace its script.
-  OutputProtectDescriptor(fileno(file));
-  char chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    text->append(chunk, got);
-    if (text->size() > ScriptMaxFileBytes) {
-      std::fclose(file);
-      ScriptError("the keys file " + path + " is larger than " + std::to_string(ScriptMaxFileBytes) + " bytes");
-    }
-  }
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) ScriptError("cannot read the keys file " + path);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,11 +119,20 @@ int main(int argc, char** argv) {
     *seen = true;
     if (value.empty() && option != "--keys") CommandLineError(option + " needs a value");
   }
+  if (!FramesPicturesBuilt && (haveOut || haveGif)) {
+    ScriptError(std::string(haveOut ? "--out" : "--gif") +
+                " is not in this build: it has no image library to write pictures with (--digests writes the "
+                "frames' digests)");
+  }
   if (haveKeys == haveKeysFile) CommandLineError(haveKeys ? "give --keys or --keys-file, not both" : "no keys: give --keys or --keys-file");
 
   std::string script = keys;
-  if (haveKeysFile) ReadScriptFile(keysFile, &script);
   std::string problem;
+  if (haveKeysFile) {
+    // No output of the run may replace its script.
+    OutputProtectInput(keysFile);
+    if (!ReadScriptFile(keysFile, &script, &problem)) ScriptError(problem);
+  }
   if (!ParseScript(script.data(), script.size(), haveKeysFile ? keysFile.c_str() : nullptr, &ReplayKeys, &problem)) {
     ScriptError(problem);
   }

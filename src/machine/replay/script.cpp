@@ -1,6 +1,8 @@
 // The key script reader: key names and characters to BIOS words, KEY*N repeats, @N delays.
 #include "machine/replay/script.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -103,6 +105,39 @@ bool ScriptKeyWord(const std::string& name, uint16_t* keyWord) {
     }
   }
   return false;
+}
+
+std::string ScriptKeyToken(uint16_t keyWord) {
+  uint8_t ascii = uint8_t(keyWord), scan = uint8_t(keyWord >> 8);
+  for (const NamedKey& key : NamedKeys) {
+    // Extended keys match by scan code (ASCII 0 or the 0xE0 of the separate cursor keys).
+    bool extended = ascii == 0 || (ascii == 0xE0 && scan != 0);
+    if (extended ? (key.Ascii == 0 && key.Scan == scan) : (key.Ascii != 0 && key.Ascii == ascii)) return key.Name;
+  }
+  if (ascii > 32 && ascii < 127) return std::string(1, char(ascii));
+  return "Space";
+}
+
+bool ReadScriptFile(const std::string& path, std::string* text, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    *error = "cannot read the keys file " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  char chunk[65536];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    text->append(chunk, got);
+    if (text->size() > ScriptMaxFileBytes) {
+      std::fclose(file);
+      *error = "the keys file " + path + " is larger than " + std::to_string(ScriptMaxFileBytes) + " bytes";
+      return false;
+    }
+  }
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) *error = "cannot read the keys file " + path;
+  return !failed;
 }
 
 bool ParseScript(const char* text, size_t length, const char* sourceName, std::vector<ScriptKey>* keys,

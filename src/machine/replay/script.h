@@ -27,6 +27,17 @@ bool ParseScript(const char* text, size_t length, const char* sourceName, std::v
 // Names of more than one character match regardless of case; single characters are exact.
 bool ScriptKeyWord(const std::string& name, uint16_t* keyWord);
 
+// The token that types `keyWord` again: its name or its character. A printable character
+// comes back as itself whatever its scan code (the program reads only the character of such
+// a key). A word the language has no name for (Ctrl or Alt with a letter, Shift+Tab, a
+// character beyond ASCII) comes back as "Space": like those, it is a key no screen of the
+// program names, so it is taken exactly where they are.
+std::string ScriptKeyToken(uint16_t keyWord);
+
+// Reads a whole script file into *text (at most ScriptMaxFileBytes). False with *error naming
+// the file when it cannot be read or is larger.
+bool ReadScriptFile(const std::string& path, std::string* text, std::string* error);
+
 // Reads digits (1 to 10 of '0'..'9', nothing else) as a whole number no greater than limit;
 // false otherwise. The script's counts and delays and the command line's numbers use it.
 bool ReadDecimal(const std::string& digits, uint32_t limit, uint32_t* value);

@@ -1,5 +1,6 @@
-// The window host's side of the seam: real-time retrace waits, the idle wait for an event,
-// the end of the program, and the dispatch of SDL's events.
+// The window host's side of the seam: the program's retrace clock on real time, the idle wait
+// for an event, the end of the program, and the dispatch of SDL's events.
+#include <algorithm>
 #include <cstdlib>
 
 #include "machine/host.h"
@@ -12,9 +13,15 @@ namespace {
 // The idle wait wakes at least this often even when no event comes.
 constexpr int IdleWaitMillis = 250;
 
-// Set once the fatal report asks whether someone can answer it (only it asks, right before
-// its key wait): closing the window from there must not turn the failure into status 0.
-bool FailureReported;
+// What closing the window ends the program with: 0, or 1 once the fatal report is on screen,
+// so that closing the window from there does not turn the failure into success.
+int CloseStatus;
+
+// The program's clock: the retrace the program last saw begin. Each retrace wait moves it by
+// exactly the retraces waited for, so a picture that is slow to show never costs the program
+// a retrace; it follows real time, falling behind only while a picture takes longer than a
+// retrace, and catches up by dropping the pictures of the waits that come late.
+uint32_t ProgramRetraces;
 
 bool AltEnter(const SDL_KeyboardEvent& event) {
   return (event.keysym.sym == SDLK_RETURN || event.keysym.sym == SDLK_KP_ENTER) && (event.keysym.mod & KMOD_ALT);
@@ -25,7 +32,49 @@ bool LeftAltWith(const SDL_KeyboardEvent& event, SDL_Keycode key) {
   return event.keysym.sym == key && (event.keysym.mod & KMOD_LALT) && !(event.keysym.mod & (KMOD_CTRL | KMOD_GUI));
 }
 
-[[noreturn]] void EndAtOnce() { MachineExit(FailureReported ? 1 : 0); }
+[[noreturn]] void EndAtOnce() { MachineExit(CloseStatus); }
+
+// Keys the host keeps for itself (never typed, never recorded): Alt+Enter, Alt+S, Alt+A and
+// the screenshot keys. The system repeats a held key; only the press itself acts.
+bool HostKey(const SDL_KeyboardEvent& event) {
+  bool screenshot = event.keysym.sym == SDLK_PRINTSCREEN || event.keysym.sym == SDLK_F12;
+  bool scale = LeftAltWith(event, SDLK_s), aspect = LeftAltWith(event, SDLK_a);
+  if (!AltEnter(event) && !screenshot && !scale && !aspect) return false;
+  // The text a letter key sends after it must not reach the program either.
+  if (scale || aspect) InputHostKey();
+  if (event.repeat) return true;
+  if (screenshot) {
+    ScreenshotSave();
+  } else if (scale) {
+    VideoSwitchScale();
+  } else if (aspect) {
+    VideoSwitchAspect();
+  } else {
+    VideoToggleFullscreen();
+  }
+  return true;
+}
+
+// Handles events until real time reaches retrace `retrace`, sleeping between them.
+void SleepUntilRetrace(uint32_t retrace) {
+  for (;;) {
+    HandlePendingEvents();
+    int64_t left = ClockNanosUntil(retrace);
+    if (left <= 0) return;
+    int millis = int((left + 999999) / 1000000);
+    int repeat = GamepadMillisUntilRepeat();
+    if (repeat >= 0 && repeat < millis) millis = repeat;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, millis)) HandleEvent(event);
+    GamepadRepeat();
+  }
+}
+
+// The program's clock moves to `retrace` (it never goes back); the keys due enter the ring.
+void BeginRetrace(uint32_t retrace) {
+  if (retrace > ProgramRetraces) ProgramRetraces = retrace;
+  KeysEnterRing(ProgramRetraces);
+}
 
 }  // namespace
 
@@ -38,19 +87,7 @@ void HandleEvent(const SDL_Event& event) {
       VideoWindowEvent(event.window);
       break;
     case SDL_KEYDOWN:
-      // The host's own keys never reach the program. The system repeats a held key; only the
-      // press itself switches.
-      if (AltEnter(event.key)) {
-        if (!event.key.repeat) VideoToggleFullscreen();
-        break;
-      }
-      if (LeftAltWith(event.key, SDLK_s) || LeftAltWith(event.key, SDLK_a)) {
-        InputHostKey();
-        if (!event.key.repeat && event.key.keysym.sym == SDLK_s) VideoSwitchScale();
-        if (!event.key.repeat && event.key.keysym.sym == SDLK_a) VideoSwitchAspect();
-        break;
-      }
-      InputKeyDown(event.key);
+      if (!HostKey(event.key)) InputKeyDown(event.key);
       break;
     case SDL_TEXTINPUT:
       InputText(event.text.text);
@@ -60,6 +97,13 @@ void HandleEvent(const SDL_Event& event) {
       break;
     case SDL_RENDER_DEVICE_RESET:
       VideoRendererReset(true);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      GamepadEvent(event);
       break;
     default:
       break;
@@ -71,26 +115,40 @@ void HandlePendingEvents() {
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
-uint32_t HostRetraceCount() { return ClockRetraces(); }
+uint32_t HostRetraceCount() { return ProgramRetraces; }
 
 void HostAwaitRetrace(uint32_t retrace) {
-  // What the program drew before this wait shows now, at the latest by the retrace it awaits.
-  VideoShowIfChanged();
-  for (;;) {
-    HandlePendingEvents();
-    int64_t left = ClockNanosUntil(retrace);
-    if (left <= 0) return;
-    SDL_Event event;
-    int millis = int((left + 999999) / 1000000);
-    if (SDL_WaitEventTimeout(&event, millis)) HandleEvent(event);
-  }
+  if (retrace <= ProgramRetraces) return;
+  // What the program drew before this wait shows now, unless the wait already comes late:
+  // then the picture is dropped (a later one shows it) so that the clock catches up.
+  if (ClockNanosUntil(retrace) > 0) VideoShowIfChanged();
+  SleepUntilRetrace(retrace);
+  BeginRetrace(retrace);
 }
 
 void HostIdle() {
   VideoShowIfChanged();
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, IdleWaitMillis)) HandleEvent(event);
-  HandlePendingEvents();
+  uint32_t due = 0;
+  if (PlaybackAtIdle(ProgramRetraces, &due)) {
+    SleepUntilRetrace(due);
+    BeginRetrace(due);
+    return;
+  }
+  if (!KeysArrived()) {
+    int millis = IdleWaitMillis;
+    int repeat = GamepadMillisUntilRepeat();
+    if (repeat >= 0 && repeat < millis) millis = repeat;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, millis)) HandleEvent(event);
+    HandlePendingEvents();
+    GamepadRepeat();
+  }
+  if (KeysArrived()) {
+    // A key enters the ring at the start of the retrace after it arrives, as while busy.
+    uint32_t next = std::max(ProgramRetraces, ClockRetraces()) + 1;
+    SleepUntilRetrace(next);
+    BeginRetrace(next);
+  }
   // An exposure or a resize among the events draws the window again.
   VideoShowIfChanged();
 }
@@ -102,7 +160,6 @@ void HostIdle() {
   std::exit(status);
 }
 
-bool HostHasConsole() {
-  FailureReported = true;
-  return true;
-}
+bool HostHasConsole() { return true; }
+
+void HostSetCloseStatus(int status) { CloseStatus = status; }

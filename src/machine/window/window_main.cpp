@@ -4,6 +4,8 @@
 
 #include "flow/screens.h"
 #include "machine/data_folder.h"
+#include "machine/machine.h"
+#include "machine/output_file.h"
 #include "machine/process.h"
 #include "settings.h"
 #include "window.h"
@@ -27,6 +29,31 @@ int main(int argc, char** argv) {
   SettingsFile = SettingsPath();
   if (!SettingsFile.empty()) ReadSettings(SettingsFile);
   ApplyOptionSettings();
+  if (!OptionKeys.empty() && !OptionKeysFile.empty()) {
+    std::fprintf(stderr, "vestrel: give --keys or --keys-file, not both (see vestrel --help)\n");
+    return 2;
+  }
+  if (!OptionKeys.empty() || !OptionKeysFile.empty()) {
+    std::string script = OptionKeys;
+    const char* source = OptionKeysFile.empty() ? nullptr : OptionKeysFile.c_str();
+    if ((source && !ReadScriptFile(OptionKeysFile, &script, &problem)) ||
+        !ParseScript(script.data(), script.size(), source, &PlaybackKeys, &problem)) {
+      std::fprintf(stderr, "vestrel: %s\n", problem.c_str());
+      return 2;
+    }
+  }
+  if (!OptionRecord.empty()) {
+    // The recording must not replace the script it plays back.
+    if (!OptionKeysFile.empty() && OutputProtectInput(OptionKeysFile) && OutputIsProtected(OptionRecord)) {
+      std::fprintf(stderr, "vestrel: --record %s would replace the script that --keys-file plays\n",
+                   OptionRecord.c_str());
+      return 2;
+    }
+    if (!RecordOpen(OptionRecord.c_str(), &problem)) {
+      std::fprintf(stderr, "vestrel: %s\n", problem.c_str());
+      return 1;
+    }
+  }
   if (!EnterDataFolder("vestrel", OptionData)) return 1;
   if (!VideoOpen()) {
     std::fprintf(stderr, "vestrel: no display to open a window on (%s); vestrel-replay runs the game without one\n",
@@ -35,6 +62,10 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
+  GamepadOpen();
   ClockStart();
+  // Script keys due at retrace 0 are in the ring before the program's first poll.
+  MachineResetKeyboard();
+  KeysEnterRing(0);
   RunProgram();
 }

@@ -8,6 +8,9 @@
 std::string OptionData;
 std::string OptionHelp;
 std::string OptionVersion;
+std::string OptionRecord;
+std::string OptionKeys;
+std::string OptionKeysFile;
 std::vector<std::pair<std::string, std::string>> OptionSettings;
 
 const WindowOption WindowOptions[] = {
@@ -22,6 +25,13 @@ const WindowOption WindowOptions[] = {
     {"--aspect", "4:3|square", "aspect", nullptr, nullptr, false,
      "4:3: the original's shape, rows 1.2 times as tall as wide (default);\n"
      "square: square pixels, 16:10"},
+    {"--record", "FILE", nullptr, nullptr, &OptionRecord, true,
+     "writes the session's keys into FILE as they come, as a script for\n"
+     "vestrel-replay --keys-file or vestrel --keys-file"},
+    {"--keys", "SCRIPT", nullptr, nullptr, &OptionKeys, false,
+     "plays a script of keys (the language of vestrel-replay) at its own\n"
+     "pace; the keyboard and gamepads count again once it is used up"},
+    {"--keys-file", "FILE", nullptr, nullptr, &OptionKeysFile, true, "the same, with the script read from FILE"},
     {"--help", nullptr, nullptr, "yes", &OptionHelp, false, "shows this text"},
     {"--version", nullptr, nullptr, "yes", &OptionVersion, false, "shows the version"},
 };
@@ -119,6 +129,12 @@ std::string WindowUsage() {
       "  Alt+Enter             fullscreen or a window\n"
       "  Alt+S                 scale: fit or integer\n"
       "  Alt+A                 aspect: 4:3 or square\n"
+      "  PrintScreen, F12      a screenshot: vestrel-DATE-TIME.png (320 x 200, the game's\n"
+      "                        palette) and -4x3.png (1600 x 1200) in the screenshots folder\n"
+      "                        (setting screenshots, else $XDG_PICTURES_DIR/Vestrel, else\n"
+      "                        ~/Pictures/Vestrel)\n"
+      "Gamepads: D-pad and left stick the arrow keys (held, they repeat), A Enter, B and Start\n"
+      "Esc, X -, Y +, the left and right shoulders 1 and 2, Back 3, any other button Space.\n"
       "Closing the window, Ctrl+C or SIGTERM ends the program.\n"
       "\n"
       "Settings: " + std::string("$XDG_CONFIG_HOME/vestrel/vestrel.conf (default ~/.config/vestrel/vestrel.conf),\n") +

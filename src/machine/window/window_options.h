@@ -23,6 +23,9 @@ extern const size_t WindowOptionCount;
 extern std::string OptionData;
 extern std::string OptionHelp;
 extern std::string OptionVersion;
+extern std::string OptionRecord;    // --record FILE
+extern std::string OptionKeys;      // --keys SCRIPT
+extern std::string OptionKeysFile;  // --keys-file FILE
 // The settings the command line gives, in its order, for ApplyOptionSettings.
 extern std::vector<std::pair<std::string, std::string>> OptionSettings;
 

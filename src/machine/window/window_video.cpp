@@ -37,6 +37,10 @@ bool WindowStale;
 // The picture's height on the screen for a width of 320: 240 at 4:3, 200 with square pixels.
 int ShapeHeight() { return Settings.Aspect == AspectSquare ? ScreenHeight : AspectHeight; }
 
+// For the tests of the clock only: every present takes this much longer (milliseconds, from
+// VESTREL_TEST_PRESENT_DELAY_MS), as on a slow renderer.
+Uint32 TestPresentDelayMillis;
+
 // Without a display SDL falls back to drivers that show nothing (offscreen, dummy, evdev), and
 // the game would run unseen; unless SDL_VIDEODRIVER asks for a driver, only the others are tried.
 // Wayland is left out where it cannot be reached, so its library prints no complaint.
@@ -212,6 +216,7 @@ void DrawWindow() {
     }
   }
   SDL_RenderPresent(Renderer);
+  if (TestPresentDelayMillis > 0) SDL_Delay(TestPresentDelayMillis);
 }
 
 }  // namespace
@@ -219,6 +224,7 @@ void DrawWindow() {
 bool VideoOpen() {
   // The host paces itself on its own clock; presenting never waits for the display.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (const char* delay = SDL_getenv("VESTREL_TEST_PRESENT_DELAY_MS")) TestPresentDelayMillis = Uint32(SDL_atoi(delay));
   ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   SDL_Rect first = FirstWindowRect();

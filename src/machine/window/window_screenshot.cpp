@@ -1,0 +1,129 @@
+// The window host's screenshots: screen memory in the colour registers' palette as an 8-bit
+// indexed 320 x 200 PNG, and a 1600 x 1200 copy at 4:3 (each pixel 5 x 6), in the screenshots
+// folder, named by the date and time.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "machine/machine.h"
+#include "png_io.h"
+#include "settings.h"
+#include "window.h"
+
+namespace {
+
+constexpr int CopyScaleX = 5;
+constexpr int CopyScaleY = 6;
+
+// The screenshots setting, else $XDG_PICTURES_DIR/Vestrel, else ~/Pictures/Vestrel; empty
+// when none can be named.
+std::string ScreenshotFolder() {
+  if (!Settings.Screenshots.empty()) return Settings.Screenshots;
+  const char* pictures = std::getenv("XDG_PICTURES_DIR");
+  if (pictures && *pictures) return std::string(pictures) + "/Vestrel";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::string(home) + "/Pictures/Vestrel";
+  return "";
+}
+
+// Writes the bytes into a new file (never over an existing one). False with *error.
+bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (file < 0) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t written = write(file, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      *error = path + ": " + (written < 0 ? std::strerror(errno) : "the disk is full");
+      close(file);
+      unlink(path.c_str());
+      return false;
+    }
+    done += size_t(written);
+  }
+  if (close(file) != 0) {
+    *error = path + ": " + std::strerror(errno);
+    unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+// "vestrel-YYYY-MM-DD-HHMMSS" in local time, with "-2", "-3", ... when that name is taken.
+std::string FreeBaseName(const std::string& folder) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "vestrel-%Y-%m-%d-%H%M%S", &local);
+  std::string base = stamp;
+  for (int n = 2; n < 1000; ++n) {
+    std::error_code ignored;
+    std::string path = folder;
+    path += "/";
+    path += base;
+    if (!std::filesystem::exists(path + ".png", ignored) && !std::filesystem::exists(path + "-4x3.png", ignored)) break;
+    base = std::string(stamp) + "-" + std::to_string(n);
+  }
+  return base;
+}
+
+bool SaveScreenshot(std::string* shot, std::string* copy, std::string* error) {
+  std::string folder = ScreenshotFolder();
+  if (folder.empty()) {
+    *error = "no folder for screenshots (no screenshots setting, and neither XDG_PICTURES_DIR nor HOME is set)";
+    return false;
+  }
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
+  if (failure) {
+    *error = folder + ": " + failure.message();
+    return false;
+  }
+  uint8_t palette[768];
+  for (int k = 0; k < 256; ++k)
+    for (int c = 0; c < 3; ++c) palette[3 * k + c] = WidenComponent(ColourRegisters[k][c]);
+  constexpr int WideWidth = ScreenWidth * CopyScaleX, WideHeight = ScreenHeight * CopyScaleY;
+  std::vector<uint8_t> wide(size_t(WideWidth) * WideHeight);
+  for (int y = 0; y < WideHeight; ++y)
+    for (int x = 0; x < WideWidth; ++x)
+      wide[size_t(y) * WideWidth + x] = ScreenMemory[(y / CopyScaleY) * ScreenWidth + x / CopyScaleX];
+  std::vector<uint8_t> screenPng, widePng;
+  if (!EncodeIndexedPngRows(ScreenMemory, ScreenWidth, ScreenHeight, palette, PngSmallest, &screenPng, error) ||
+      !EncodeIndexedPngRows(wide.data(), WideWidth, WideHeight, palette, PngSmallest, &widePng, error)) {
+    return false;
+  }
+  std::string base = folder + "/" + FreeBaseName(folder);
+  *shot = base + ".png";
+  *copy = base + "-4x3.png";
+  if (!WriteNewFile(*shot, screenPng, error)) return false;
+  if (!WriteNewFile(*copy, widePng, error)) {
+    unlink(shot->c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ScreenshotSave() {
+  std::string shot, copy, error;
+  if (SaveScreenshot(&shot, &copy, &error)) {
+    std::fprintf(stderr, "vestrel: screenshot saved as %s (4:3 copy %s)\n", shot.c_str(), copy.c_str());
+  } else {
+    std::fprintf(stderr, "vestrel: the screenshot could not be saved: %s\n", error.c_str());
+  }
+}

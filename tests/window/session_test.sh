@@ -1,0 +1,268 @@
+#!/bin/sh
+# Sessions in the window, under Xvfb: a tour typed with xdotool while recording, replayed
+# headless to the pictures the window showed; the recording played again in the window;
+# screenshots; and the clock's pace with every present slowed.
+# Usage: session_test.sh VESTREL VESTREL_REPLAY PACK_DIR [SANITIZED [GAMEPAD_TOUR]]
+# Exits 77 (skipped) when Xvfb, xdotool, xwd or convert is missing, or there is no pack.
+set -u
+for tool in Xvfb xdotool xwd convert compare identify; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+vestrel=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+replay=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+pack=$3
+sanitized=${4:-OFF}
+tour=${5:+$(cd "$(dirname "$5")" && pwd)/$(basename "$5")}
+here=$(cd "$(dirname "$0")" && pwd)
+[ -f "$pack/mfig01.mpx" ] || { echo "skipped: no content pack in $pack"; exit 77; }
+case $sanitized in
+  ON | on | 1 | TRUE | true)
+    SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+    export SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
+    ;;
+esac
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+tries=0
+while [ ! -s "$work/display" ] && [ "$tries" -lt 100 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# Screenshots go where the test looks, never into the home of whoever runs it.
+XDG_PICTURES_DIR=$work/pictures HOME=$work/home
+export XDG_PICTURES_DIR HOME
+
+window=""
+# Starts the game from the pack with the given options and waits for its window.
+start_game() {
+  (cd "$pack" && exec "$vestrel" "$@") >"$work/game.out" 2>"$work/game.err" &
+  game_pid=$!
+  window=$(timeout 10 xdotool search --sync --name '^Vestrel$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && return 0
+  cat "$work/game.err"
+  return 1
+}
+
+stop_game() {
+  kill "-$1" "$game_pid" 2>/dev/null
+  wait "$game_pid" 2>/dev/null
+  game_pid=""
+  if grep -q -e "Sanitizer" -e "runtime error" "$work/game.err"; then
+    fail "sanitizer report"
+    cat "$work/game.err"
+  fi
+}
+
+# Waits up to SECONDS for CONDITION (a command) to hold.
+wait_for() {
+  limit=$(($1 * 10))
+  shift
+  tries=0
+  while [ "$tries" -lt "$limit" ]; do
+    "$@" && return 0
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  return 1
+}
+
+# The window's picture as a 320 x 200 PNG: the largest 4:3 rectangle in the window, centred,
+# sampled at the middle of each of its cells.
+window_picture() {
+  WIDTH=0 HEIGHT=0
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+  if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then pw=$((HEIGHT * 4 / 3)) ph=$HEIGHT; else pw=$WIDTH ph=$((WIDTH * 3 / 4)); fi
+  xwd -id "$window" -silent >"$work/window.xwd" 2>/dev/null || return 1
+  convert "xwd:$work/window.xwd" -crop "${pw}x${ph}+$(((WIDTH - pw) / 2))+$(((HEIGHT - ph) / 2))" +repage \
+    -filter point -resize '320x200!' "$1"
+}
+
+# Pixels that differ between two pictures (colours within 3% count as equal: the window's
+# smooth fit may round).
+differing() { compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | awk '{ print int($1) }'; }
+same_picture() { [ "$(differing "$1" "$2")" = 0 ]; }
+
+# The file of the last frame (or of frame N) a replay wrote into DIR.
+last_frame() { echo "$1/$(tail -n 1 "$1/frames.tsv" | cut -f 4)"; }
+
+title_white() {
+  window_picture "$work/now.png" && [ "$(convert "$work/now.png" -crop 184x8+0+8 +repage -format %c histogram:info:- |
+    grep -ci '#FFFFFF')" -gt 0 ]
+}
+lines_at_least() { [ -f "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]; }
+screenshots() { ls "$XDG_PICTURES_DIR/Vestrel" 2>/dev/null | wc -l; }
+two_screenshots() { [ "$(screenshots)" -ge "$1" ]; }
+menu_drawn() { window_picture "$work/now.png" && same_picture "$work/now.png" "$work/menu.png"; }
+
+# The replay of the menu, for telling when the window shows it.
+(cd "$pack" && "$replay" --keys "@1 Space" --out "$work/menu-frames") >/dev/null 2>&1
+cp "$(last_frame "$work/menu-frames")" "$work/menu.png"
+
+# A tour typed while recording: a screenshot at the title (the title must not fade: the key
+# never reaches the program), into the menu, the walkaround, a few steps, another screenshot;
+# then the game is killed, as a crash would end it.
+record=$work/tour.keys
+if start_game --record "$record"; then
+  wait_for 10 title_white || fail "the title does not show"
+  xdotool windowfocus "$window" key F12
+  wait_for 10 two_screenshots 2 || fail "F12 wrote no screenshot: $(cat "$work/game.err")"
+  sleep 0.8
+  title_white || fail "F12 reached the program: the title faded"
+  cp "$XDG_PICTURES_DIR"/Vestrel/*.png "$work/" 2>/dev/null
+  xdotool windowfocus "$window" key space
+  wait_for 10 menu_drawn || fail "the menu does not show after a key"
+  xdotool windowfocus "$window" key 2
+  sleep 3
+  xdotool windowfocus "$window" key Right Right Down plus Left
+  sleep 1.5
+  xdotool windowfocus "$window" key Print
+  wait_for 10 two_screenshots 4 || fail "PrintScreen wrote no screenshot"
+  sleep 0.5
+  window_picture "$work/tour-window.png" || fail "the window cannot be read back"
+  grep "screenshot saved as" "$work/game.err" | head -n 2 >"$work/said"
+  stop_game KILL
+else
+  fail "no window for the recording"
+fi
+
+# The file is whole after the kill, names only program keys, and replays to the window's picture.
+[ -s "$record" ] || fail "the recording is empty"
+bad=$(grep -c -v -E '^@[0-9]+ [^ ]+$' "$record")
+[ "$bad" -eq 0 ] || fail "$bad lines of the recording are not '@N KEY'"
+grep -q -E ' (F12|Print)' "$record" && fail "a screenshot key was recorded"
+[ "$(cut -d ' ' -f 2 "$record" | tr '\n' ' ')" = "Space 2 Right Right Down + Left " ] ||
+  fail "the recording holds $(cut -d ' ' -f 2 "$record" | tr '\n' ' ')"
+(cd "$pack" && "$replay" --keys-file "$record" --out "$work/tour-frames") >/dev/null 2>"$work/replay.err"
+status=$?
+[ "$status" -eq 0 ] || fail "the replay of the recording ends with status $status: $(cat "$work/replay.err")"
+last=$(last_frame "$work/tour-frames")
+[ -f "$work/tour-window.png" ] && ! same_picture "$work/tour-window.png" "$last" &&
+  fail "the window's last picture differs from the replay's last frame in $(differing "$work/tour-window.png" "$last") pixels"
+
+# The screenshots: named by date and time in the folder, 8-bit indexed, the screen's pixels.
+first=$(ls "$XDG_PICTURES_DIR/Vestrel" | grep -E '^vestrel-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}(-[0-9]+)?\.png$' | head -n 1)
+if [ -n "$first" ]; then
+  shot=$XDG_PICTURES_DIR/Vestrel/$first
+  copy=${shot%.png}-4x3.png
+  grep -q "$shot" "$work/said" || fail "stderr does not say where the screenshot went: $(cat "$work/said")"
+  [ "$(identify -format '%w %h %[depth]' "$shot")" = "320 200 8" ] || fail "the screenshot is not 320 x 200, 8 bits"
+  [ "$(od -An -tu1 -j25 -N1 "$shot" | tr -d ' ')" = 3 ] || fail "the screenshot is not an indexed PNG"
+  [ "$(identify -format '%w %h' "$copy")" = "1600 1200" ] || fail "the 4:3 copy is not 1600 x 1200"
+  convert "$shot" -filter point -resize '1600x1200!' "$work/wide.png"
+  [ "$(compare -metric AE "$copy" "$work/wide.png" null: 2>&1)" = 0 ] || fail "the 4:3 copy is not the screenshot 5 x 6"
+  title=$work/tour-frames/$(awk -F '\t' '$3 == "idle" { print $4; exit }' "$work/tour-frames/frames.tsv")
+  [ "$(compare -metric AE "$shot" "$title" null: 2>&1)" = 0 ] || fail "the screenshot at the title is not the title's frame"
+  final=$(ls "$XDG_PICTURES_DIR/Vestrel"/*.png | grep -v -e 4x3 -e "$shot" | head -n 1)
+  [ "$(compare -metric AE "$final" "$last" null: 2>&1)" = 0 ] || fail "the last screenshot is not the last frame"
+else
+  fail "no screenshot named vestrel-DATE-TIME.png in $XDG_PICTURES_DIR/Vestrel: $(ls "$XDG_PICTURES_DIR/Vestrel")"
+fi
+
+# Without XDG_PICTURES_DIR the screenshots go into ~/Pictures/Vestrel.
+home_shots() { [ "$(ls "$HOME/Pictures/Vestrel" 2>/dev/null | wc -l)" -ge 2 ]; }
+if XDG_PICTURES_DIR="" start_game; then
+  wait_for 10 title_white
+  xdotool windowfocus "$window" key Print
+  wait_for 10 home_shots || fail "without XDG_PICTURES_DIR no screenshot in ~/Pictures/Vestrel"
+  stop_game TERM
+else
+  fail "no window for the screenshot in ~/Pictures"
+fi
+
+# The recording played again in the window, recorded once more: the same keys at the same
+# retraces, and the same last picture.
+if start_game --keys-file "$record" --record "$work/again.keys"; then
+  wait_for 30 lines_at_least "$work/again.keys" "$(wc -l <"$record")" || fail "the playback did not type every key"
+  sleep 1.5
+  window_picture "$work/again-window.png"
+  stop_game TERM
+  cmp -s "$record" "$work/again.keys" || fail "the playback's keys came at other retraces: $(diff "$record" "$work/again.keys")"
+  same_picture "$work/again-window.png" "$last" || fail "the playback's last picture differs from the replay's"
+else
+  fail "no window for the playback"
+fi
+
+# A script without delays played in the window: each key comes at the retrace after the
+# program starts to wait, and the recording of it replays to the same pictures.
+(cd "$pack" && "$replay" --keys "x 2 Right Down" --out "$work/plain-frames") >/dev/null 2>&1
+if start_game --keys "x 2 Right Down" --record "$work/plain.keys"; then
+  wait_for 30 lines_at_least "$work/plain.keys" 4 || fail "the plain script was not typed: $(cat "$work/plain.keys")"
+  sleep 1.5
+  window_picture "$work/plain-window.png"
+  stop_game TERM
+  (cd "$pack" && "$replay" --keys-file "$work/plain.keys" --out "$work/replain-frames") >/dev/null 2>&1
+  plain=$(last_frame "$work/plain-frames")
+  same_picture "$work/plain-window.png" "$plain" || fail "the plain script's window differs from its replay"
+  same_picture "$(last_frame "$work/replain-frames")" "$plain" ||
+    fail "the recording of the plain script replays to another picture: $(cat "$work/plain.keys")"
+else
+  fail "no window for the plain script"
+fi
+
+# Every present slowed to 30 ms (two retraces): the title's fade still takes its retraces, and
+# its wall time stays near theirs, pictures dropped instead.
+(cd "$pack" && "$replay" --keys "@35 Space x" --out "$work/pace-frames") >/dev/null 2>&1
+fade_end=$(awk -F '\t' '$3 == "idle" { n++; if (n == 2) print $2 }' "$work/pace-frames/frames.tsv")
+# x, without @, comes at the retrace after the menu starts to wait.
+expected="@35 Space
+@$((fade_end - 35 + 1)) x"
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+if VESTREL_TEST_PRESENT_DELAY_MS=30 start_game --keys "@35 Space x" --record "$work/pace.keys"; then
+  wait_for 10 lines_at_least "$work/pace.keys" 1
+  began=$(now_ms)
+  wait_for 20 lines_at_least "$work/pace.keys" 2
+  took=$(($(now_ms) - began))
+  stop_game TERM
+  [ "$(cat "$work/pace.keys")" = "$expected" ] || fail "with slow presents the keys came at $(cat "$work/pace.keys"), not $expected"
+  fade_ms=$(((fade_end - 35) * 1000 / 70))
+  echo "slow presents: the fade took $took ms of wall time for $((fade_end - 35)) retraces ($fade_ms ms)"
+  [ "$took" -ge $((fade_ms - 100)) ] || fail "with slow presents the fade ran ahead of real time: $took ms"
+  [ "$took" -le $((fade_ms + 1000)) ] || fail "with slow presents the fade took $took ms instead of about $fade_ms"
+else
+  fail "no window for the slow presents"
+fi
+
+# A virtual gamepad through every screen, recorded: its buttons give the keys, and the
+# recording replays headless through to the program's end.
+if [ -n "$tour" ]; then
+  (cd "$pack" && exec timeout 90 "$tour" "$work/gamepad.keys") >"$work/game.out" 2>"$work/game.err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "the gamepad tour ends with status $status: $(cat "$work/game.err")"
+  grep -q -e "Sanitizer" -e "runtime error" "$work/game.err" && fail "sanitizer report in the gamepad tour"
+  keys=$(cut -d ' ' -f 2 "$work/gamepad.keys" | tr '\n' ' ')
+  echo "$keys" | grep -q -E '^Enter 1 \+ - Enter Esc 2 Down Right( Right){2,} Esc 3 Space $' ||
+    fail "the gamepad typed $keys"
+  (cd "$pack" && "$replay" --keys-file "$work/gamepad.keys" --out "$work/gamepad-frames") >/dev/null 2>&1
+  status=$?
+  [ "$status" -eq 0 ] || fail "the gamepad recording replays with status $status"
+  [ "$(tail -n 1 "$work/gamepad-frames/frames.tsv" | cut -f 3)" = end ] || fail "the gamepad recording does not reach the end"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "sessions: all checks passed"
