@@ -343,9 +343,21 @@ TEST_F(TiledMapTest, OurTmxRoundTripsEveryByteOfTheMapAndControlFile) {
   EXPECT_NE(tmx.find("<objectgroup id=\"2\" name=\"map control\">"), std::string::npos);
   EXPECT_NE(ReadText("tiled/mtil01.tsx").find("<image source=\"mtil01.png\" width=\"256\" height=\"192\""),
             std::string::npos);
-  // The tile set's image is the tile sheet itself, so from-png takes it back as it is.
+  // The tile set's image is the tile sheet itself, so from-png takes it back as it is; an
+  // export over it again is fine, but not over tiles drawn there and not yet brought back.
   ASSERT_EQ(Run({"from-png", "tiled/mtil01.png", "tiles.mpx", "tiles"}), 0) << Err;
   EXPECT_EQ(Read("tiles.mpx"), Read("mtil01.mpx"));
+  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;
+  std::vector<uint8_t> tiles = Read("mtil01.mpx");
+  tiles[7 + 4 + 100] ^= 1;
+  Write("drawn.mpx", tiles);
+  ASSERT_EQ(Run({"to-png", "drawn.mpx", "tiled/mtil01.png"}), 0) << Err;
+  std::vector<uint8_t> drawn = Read("tiled/mtil01.png");
+  EXPECT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 1);
+  EXPECT_NE(Err.find("tiled/mtil01.png: holds tiles other than ./mtil01.mpx"), std::string::npos) << Err;
+  EXPECT_EQ(Read("tiled/mtil01.png"), drawn);
+  ASSERT_EQ(Run({"from-png", "tiled/mtil01.png", "mtil01.mpx", "tiles"}), 0) << Err;
+  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;
   // Back without --mcf: the map files, 1.mcf untouched; with it: 1.mcf too, byte for byte.
   WriteText("out/1.mcf", "mine");
   ASSERT_EQ(Run({"map-from-tmx", "tiled/world.tmx", "out"}), 0) << Err;
