@@ -22,6 +22,7 @@
 #include "machine/files.h"
 #include "machine/machine.h"
 #include "machine/picture.h"
+#include "machine/process.h"
 #include "bench_expected.h"
 #include "peers.h"
 #include "plain_paths.h"
@@ -595,6 +596,7 @@ int RunChecks() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenStandardDescriptors();
   MachineSetMode13();
   SetKeyStringsAndNames();
   std::string notUsed = SetUpContent(VESTREL_BENCH_DATA_DIR);

@@ -27,6 +27,7 @@ esac
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
 
 work=$(mktemp -d)
+
 xvfb_pid=""
 game_pid=""
 cleanup() {
@@ -42,6 +43,16 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
+
+# --help and the man page name the options and keys of sessions.
+"$vestrel" --help >"$work/help" 2>&1
+page=$here/../../packaging/man/vestrel.6
+for word in --record --keys --keys-file PrintScreen F12 Gamepads; do
+  grep -q -- "$word" "$work/help" || fail "--help does not name $word"
+done
+for word in 'record' 'keys\\-file' 'PrintScreen' 'Gamepads'; do
+  grep -q -- "$word" "$page" || fail "the man page does not name $word"
+done
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
