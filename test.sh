@@ -7,8 +7,12 @@ set -e
 set -o pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
-vestrel_require_packages $VESTREL_BUILD_PACKAGES $VESTREL_TEST_PACKAGES
+vestrel_require_packages $VESTREL_BUILD_PACKAGES $VESTREL_TEST_PACKAGES $VESTREL_WEB_PACKAGES $VESTREL_NPM_PACKAGE
 jobs=$(nproc)
+
+echo "== web build (the page and the replay host for node, tested with the suites below)"
+JOBS=$jobs sh scripts/build-web.sh
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

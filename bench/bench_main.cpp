@@ -22,8 +22,10 @@
 #include "machine/files.h"
 #include "machine/machine.h"
 #include "machine/picture.h"
-#include "peers.h"
+#include "machine/process.h"
 #include "bench_expected.h"
+#include "peers.h"
+#include "plain_paths.h"
 #include "video/fades.h"
 #include "video/sprites.h"
 
@@ -39,26 +41,14 @@
 
 namespace {
 
-enum Impl { Vestrel, Allegro4, Allegro4Rle, Sdl2, Sdl2Rle, Limit, ImplCount };
-const char* const ImplNames[ImplCount] = {"vestrel", "allegro4", "allegro4_rle", "sdl2", "sdl2_rle", "limit"};
+// vestrel_plain: the library's routines built with their plain paths (bench/plain_paths.cpp),
+// where the work runs through a routine that has an SSE2 path.
+enum Impl { Vestrel, VestrelPlain, Allegro4, Allegro4Rle, Sdl2, Sdl2Rle, Limit, ImplCount };
+const char* const ImplNames[ImplCount] = {"vestrel", "vestrel_plain", "allegro4", "allegro4_rle", "sdl2", "sdl2_rle", "limit"};
 
 enum Work { Tiles240, ClippedPutsWork, Text1000, Clear, Show, Redraw, Present, PresentUnchanged, FadePass, LoadAssets, WorkCount };
 const char* const WorkNames[WorkCount] = {"tiles240", "clipped_puts", "text1000",          "clear",     "show",
                                           "redraw",   "present",      "present_unchanged", "fade_pass", "load_assets"};
-
-// Which implementations each piece of work has, in the order they are registered.
-const std::vector<Impl> WorkImpls[WorkCount] = {
-    {Vestrel, Allegro4, Allegro4Rle, Sdl2, Sdl2Rle, Limit},  // tiles240
-    {Vestrel, Allegro4, Allegro4Rle, Sdl2, Sdl2Rle, Limit},  // clipped_puts
-    {Vestrel, Allegro4, Sdl2, Sdl2Rle},                      // text1000
-    {Vestrel, Allegro4, Sdl2, Limit},                        // clear
-    {Vestrel, Allegro4, Sdl2, Limit},                        // show
-    {Vestrel, Allegro4, Allegro4Rle, Sdl2, Sdl2Rle, Limit},  // redraw
-    {Vestrel, Allegro4, Sdl2, Limit},                        // present
-    {Vestrel},                                               // present_unchanged
-    {Vestrel, Limit},                                        // fade_pass
-    {Vestrel},                                               // load_assets
-};
 
 // Why a peer library cannot run ("" when it can).
 std::string AllegroProblem = "built without Allegro 4";
@@ -125,136 +115,158 @@ void LoadEverything() {
   DosCloseAll();
 }
 
-// One piece of work, once. checking: the run whose output is compared (Allegro then draws
-// its text in the ROM font's glyphs rather than its built-in font).
-void RunOnce(Work work, Impl impl, [[maybe_unused]] bool checking) {
-  switch (work) {
-    case Tiles240:
-      switch (impl) {
-        case Vestrel:
-          for (const ImagePut& put : Content.View)
-            if (put.Image >= 0) PutVestrel(BlockOf(TileSet), TileRecordBytes, put);
-          break;
 #if VESTREL_BENCH_ALLEGRO
-        case Allegro4: AllegroTiles(false); break;
-        case Allegro4Rle: AllegroTiles(true); break;
+#define WITH_ALLEGRO(call) call
+#else
+#define WITH_ALLEGRO(call)
 #endif
 #if VESTREL_BENCH_SDL2
-        case Sdl2: SdlTiles(false); break;
-        case Sdl2Rle: SdlTiles(true); break;
+#define WITH_SDL(call) call
+#else
+#define WITH_SDL(call)
 #endif
-        case Limit: LimitTiles(LimitBuffer); break;
-        default: break;
-      }
-      break;
-    case ClippedPutsWork:
-      switch (impl) {
-        case Vestrel:
-          for (const ImagePut& put : Content.Clipped) PutVestrel(BlockOf(SpriteSet1), SpriteRecordBytes, put);
-          break;
-#if VESTREL_BENCH_ALLEGRO
-        case Allegro4: AllegroClippedPuts(false); break;
-        case Allegro4Rle: AllegroClippedPuts(true); break;
-#endif
-#if VESTREL_BENCH_SDL2
-        case Sdl2: SdlClippedPuts(false); break;
-        case Sdl2Rle: SdlClippedPuts(true); break;
-#endif
-        case Limit:
-          for (const ImagePut& put : Content.Clipped) LimitCopy(SpriteRecord(put.Image), put.X, put.Y, 16, 32, LimitBuffer);
-          break;
-        default: break;
-      }
-      break;
-    case Text1000:
-      switch (impl) {
-        case Vestrel:
-          for (int k = 0; k < TextLines; ++k) DrawText(FrameBufferBlock(), 0, 0, int16_t(8 * k), Content.Lines[k], TextColour, TextColour);
-          break;
-#if VESTREL_BENCH_ALLEGRO
-        case Allegro4: AllegroText(checking); break;
-#endif
-#if VESTREL_BENCH_SDL2
-        case Sdl2: SdlText(false); break;
-        case Sdl2Rle: SdlText(true); break;
-#endif
-        default: break;
-      }
-      break;
-    case Clear:
-      switch (impl) {
-        case Vestrel: ClearBuffer(); break;
-#if VESTREL_BENCH_ALLEGRO
-        case Allegro4: AllegroClear(); break;
-#endif
-#if VESTREL_BENCH_SDL2
-        case Sdl2: SdlClear(); break;
-#endif
-        case Limit: std::memset(LimitBuffer, 0, ScreenBytes); break;
-        default: break;
-      }
-      break;
-    case Show:
-      switch (impl) {
-        case Vestrel: ShowBuffer(); break;
-#if VESTREL_BENCH_ALLEGRO
-        case Allegro4: AllegroShow(); break;
-#endif
-#if VESTREL_BENCH_SDL2
-        case Sdl2: SdlShow(); break;
-#endif
-        case Limit: std::memcpy(LimitScreen, LimitBuffer, ScreenBytes); break;
-        default: break;
-      }
-      break;
-    case Redraw:
-      switch (impl) {
-        case Vestrel: DrawWalkaroundScreen(); break;
-#if VESTREL_BENCH_ALLEGRO
-        case Allegro4: AllegroRedraw(false, checking); break;
-        case Allegro4Rle: AllegroRedraw(true, checking); break;
-#endif
-#if VESTREL_BENCH_SDL2
-        case Sdl2: SdlRedraw(false); break;
-        case Sdl2Rle: SdlRedraw(true); break;
-#endif
-        case Limit:
-          // Clear, the tiles and the character as plain row copies, show; no text.
-          std::memset(LimitBuffer, 0, ScreenBytes);
-          LimitTiles(LimitBuffer);
-          LimitCopy(SpriteRecord(Content.Character), CharacterX, CharacterY, 16, 32, LimitBuffer);
-          std::memcpy(LimitScreen, LimitBuffer, ScreenBytes);
-          break;
-        default: break;
-      }
-      break;
-    case Present:
-      switch (impl) {
-        case Vestrel:
-          // One byte of the picture changes every frame, the last one, so the change test
-          // reads the whole screen before it finds it.
-          ScreenMemory[ScreenBytes - 1] ^= 1;
-          UpdatePicture();
-          break;
-#if VESTREL_BENCH_ALLEGRO
-        case Allegro4: AllegroPresent(); break;
-#endif
-#if VESTREL_BENCH_SDL2
-        case Sdl2: SdlPresent(); break;
-#endif
-        case Limit: std::memset(LimitFrame, 0, sizeof LimitFrame); break;
-        default: break;
-      }
-      break;
-    case PresentUnchanged: UpdatePicture(); break;
-    case FadePass:
-      if (impl == Vestrel) VestrelFade();
-      if (impl == Limit) LimitFade();
-      break;
-    case LoadAssets: LoadEverything(); break;
-    default: break;
-  }
+
+// Each piece of work done each way, once. checking: the run whose output is compared (Allegro
+// then draws its text in the ROM font's glyphs rather than its built-in font). A peer that is
+// not built does nothing here; its benchmarks end with the reason before they run.
+void VestrelTiles(bool) {
+  for (const ImagePut& put : Content.View)
+    if (put.Image >= 0) PutVestrel(BlockOf(TileSet), TileRecordBytes, put);
 }
+void VestrelPlainTiles(bool) {
+  for (const ImagePut& put : Content.View)
+    if (put.Image >= 0)
+      Plain::PutSprite(BlockOf(TileSet), uint16_t(TileRecordBytes * uint32_t(put.Image)), put.X, put.Y, FrameBufferBlock(), 0);
+}
+void Allegro4Tiles(bool) { WITH_ALLEGRO(AllegroTiles(false)); }
+void Allegro4RleTiles(bool) { WITH_ALLEGRO(AllegroTiles(true)); }
+void Sdl2Tiles(bool) { WITH_SDL(SdlTiles(false)); }
+void Sdl2RleTiles(bool) { WITH_SDL(SdlTiles(true)); }
+void LimitTilesOnce(bool) { LimitTiles(LimitBuffer); }
+
+void VestrelClippedPuts(bool) {
+  for (const ImagePut& put : Content.Clipped) PutVestrel(BlockOf(SpriteSet1), SpriteRecordBytes, put);
+}
+void VestrelPlainClippedPuts(bool) {
+  for (const ImagePut& put : Content.Clipped)
+    Plain::PutSprite(BlockOf(SpriteSet1), uint16_t(SpriteRecordBytes * uint32_t(put.Image)), put.X, put.Y, FrameBufferBlock(), 0);
+}
+void Allegro4ClippedPuts(bool) { WITH_ALLEGRO(AllegroClippedPuts(false)); }
+void Allegro4RleClippedPuts(bool) { WITH_ALLEGRO(AllegroClippedPuts(true)); }
+void Sdl2ClippedPuts(bool) { WITH_SDL(SdlClippedPuts(false)); }
+void Sdl2RleClippedPuts(bool) { WITH_SDL(SdlClippedPuts(true)); }
+void LimitClippedPuts(bool) {
+  for (const ImagePut& put : Content.Clipped) LimitCopy(SpriteRecord(put.Image), put.X, put.Y, 16, 32, LimitBuffer);
+}
+
+void VestrelText(bool) {
+  for (int k = 0; k < TextLines; ++k) DrawText(FrameBufferBlock(), 0, 0, int16_t(8 * k), Content.Lines[k], TextColour, TextColour);
+}
+void Allegro4Text([[maybe_unused]] bool checking) { WITH_ALLEGRO(AllegroText(checking)); }
+void Sdl2Text(bool) { WITH_SDL(SdlText(false)); }
+void Sdl2RleText(bool) { WITH_SDL(SdlText(true)); }
+
+void VestrelClear(bool) { ClearBuffer(); }
+void Allegro4Clear(bool) { WITH_ALLEGRO(AllegroClear()); }
+void Sdl2Clear(bool) { WITH_SDL(SdlClear()); }
+void LimitClear(bool) { std::memset(LimitBuffer, 0, ScreenBytes); }
+
+void VestrelShow(bool) { ShowBuffer(); }
+void Allegro4Show(bool) { WITH_ALLEGRO(AllegroShow()); }
+void Sdl2Show(bool) { WITH_SDL(SdlShow()); }
+void LimitShow(bool) { std::memcpy(LimitScreen, LimitBuffer, ScreenBytes); }
+
+void VestrelRedraw(bool) { DrawWalkaroundScreen(); }
+void Allegro4Redraw([[maybe_unused]] bool checking) { WITH_ALLEGRO(AllegroRedraw(false, checking)); }
+void Allegro4RleRedraw([[maybe_unused]] bool checking) { WITH_ALLEGRO(AllegroRedraw(true, checking)); }
+void Sdl2Redraw(bool) { WITH_SDL(SdlRedraw(false)); }
+void Sdl2RleRedraw(bool) { WITH_SDL(SdlRedraw(true)); }
+// Clear, the tiles and the character as plain row copies, show; no text.
+void LimitRedraw(bool) {
+  std::memset(LimitBuffer, 0, ScreenBytes);
+  LimitTiles(LimitBuffer);
+  LimitCopy(SpriteRecord(Content.Character), CharacterX, CharacterY, 16, 32, LimitBuffer);
+  std::memcpy(LimitScreen, LimitBuffer, ScreenBytes);
+}
+
+// One byte of the picture changes every frame, the last one, so the change test reads the
+// whole screen before it finds it.
+void VestrelPresent(bool) {
+  ScreenMemory[ScreenBytes - 1] ^= 1;
+  UpdatePicture();
+}
+void VestrelPlainPresent(bool) {
+  ScreenMemory[ScreenBytes - 1] ^= 1;
+  Plain::UpdatePicture();
+}
+void Allegro4Present(bool) { WITH_ALLEGRO(AllegroPresent()); }
+void Sdl2Present(bool) { WITH_SDL(SdlPresent()); }
+void LimitPresent(bool) { std::memset(LimitFrame, 0, sizeof LimitFrame); }
+
+void VestrelPresentUnchanged(bool) { UpdatePicture(); }
+void VestrelFadePass(bool) { VestrelFade(); }
+void LimitFadePass(bool) { LimitFade(); }
+void VestrelLoadAssets(bool) { LoadEverything(); }
+
+// The benchmarks, one row each, in the order they are registered.
+struct BenchCase {
+  Work Job;
+  Impl Way;
+  void (*Run)(bool checking);
+};
+const BenchCase BenchCases[] = {
+    {Tiles240, Vestrel, VestrelTiles},
+    {Tiles240, VestrelPlain, VestrelPlainTiles},
+    {Tiles240, Allegro4, Allegro4Tiles},
+    {Tiles240, Allegro4Rle, Allegro4RleTiles},
+    {Tiles240, Sdl2, Sdl2Tiles},
+    {Tiles240, Sdl2Rle, Sdl2RleTiles},
+    {Tiles240, Limit, LimitTilesOnce},
+    {ClippedPutsWork, Vestrel, VestrelClippedPuts},
+    {ClippedPutsWork, VestrelPlain, VestrelPlainClippedPuts},
+    {ClippedPutsWork, Allegro4, Allegro4ClippedPuts},
+    {ClippedPutsWork, Allegro4Rle, Allegro4RleClippedPuts},
+    {ClippedPutsWork, Sdl2, Sdl2ClippedPuts},
+    {ClippedPutsWork, Sdl2Rle, Sdl2RleClippedPuts},
+    {ClippedPutsWork, Limit, LimitClippedPuts},
+    {Text1000, Vestrel, VestrelText},
+    {Text1000, Allegro4, Allegro4Text},
+    {Text1000, Sdl2, Sdl2Text},
+    {Text1000, Sdl2Rle, Sdl2RleText},
+    {Clear, Vestrel, VestrelClear},
+    {Clear, Allegro4, Allegro4Clear},
+    {Clear, Sdl2, Sdl2Clear},
+    {Clear, Limit, LimitClear},
+    {Show, Vestrel, VestrelShow},
+    {Show, Allegro4, Allegro4Show},
+    {Show, Sdl2, Sdl2Show},
+    {Show, Limit, LimitShow},
+    {Redraw, Vestrel, VestrelRedraw},
+    {Redraw, Allegro4, Allegro4Redraw},
+    {Redraw, Allegro4Rle, Allegro4RleRedraw},
+    {Redraw, Sdl2, Sdl2Redraw},
+    {Redraw, Sdl2Rle, Sdl2RleRedraw},
+    {Redraw, Limit, LimitRedraw},
+    {Present, Vestrel, VestrelPresent},
+    {Present, VestrelPlain, VestrelPlainPresent},
+    {Present, Allegro4, Allegro4Present},
+    {Present, Sdl2, Sdl2Present},
+    {Present, Limit, LimitPresent},
+    {PresentUnchanged, Vestrel, VestrelPresentUnchanged},
+    {FadePass, Vestrel, VestrelFadePass},
+    {FadePass, Limit, LimitFadePass},
+    {LoadAssets, Vestrel, VestrelLoadAssets},
+};
+
+// The row of a piece of work done one way (every pair the checks and benchmarks use has one).
+const BenchCase& CaseOf(Work work, Impl impl) {
+  for (const BenchCase& row : BenchCases)
+    if (row.Job == work && row.Way == impl) return row;
+  std::fprintf(stderr, "vestrel-bench: no row for %s/%s\n", WorkNames[work], ImplNames[impl]);
+  std::abort();
+}
+
+void RunOnce(Work work, Impl impl, bool checking) { CaseOf(work, impl).Run(checking); }
 
 // "" when the surfaces agree, else where they first differ.
 std::string Compare(const uint8_t* got, const uint8_t* want) {
@@ -294,7 +306,8 @@ std::string ComparePicture(const uint32_t* got, const uint32_t* want, int tolera
 
 void WriteBuffer(Impl impl, const uint8_t* pixels) {
   switch (impl) {
-    case Vestrel: std::memcpy(FrameBuffer, pixels, ScreenBytes); break;
+    case Vestrel:
+    case VestrelPlain: std::memcpy(FrameBuffer, pixels, ScreenBytes); break;
 #if VESTREL_BENCH_ALLEGRO
     case Allegro4:
     case Allegro4Rle: AllegroWriteBuffer(pixels); break;
@@ -309,7 +322,8 @@ void WriteBuffer(Impl impl, const uint8_t* pixels) {
 
 void ReadBuffer(Impl impl, uint8_t* pixels) {
   switch (impl) {
-    case Vestrel: std::memcpy(pixels, FrameBuffer, ScreenBytes); break;
+    case Vestrel:
+    case VestrelPlain: std::memcpy(pixels, FrameBuffer, ScreenBytes); break;
 #if VESTREL_BENCH_ALLEGRO
     case Allegro4:
     case Allegro4Rle: AllegroReadBuffer(pixels); break;
@@ -324,7 +338,8 @@ void ReadBuffer(Impl impl, uint8_t* pixels) {
 
 void WriteScreen(Impl impl, const uint8_t* pixels) {
   switch (impl) {
-    case Vestrel: std::memcpy(ScreenMemory, pixels, ScreenBytes); break;
+    case Vestrel:
+    case VestrelPlain: std::memcpy(ScreenMemory, pixels, ScreenBytes); break;
 #if VESTREL_BENCH_ALLEGRO
     case Allegro4:
     case Allegro4Rle: AllegroWriteScreen(pixels); break;
@@ -339,7 +354,8 @@ void WriteScreen(Impl impl, const uint8_t* pixels) {
 
 void ReadScreen(Impl impl, uint8_t* pixels) {
   switch (impl) {
-    case Vestrel: std::memcpy(pixels, ScreenMemory, ScreenBytes); break;
+    case Vestrel:
+    case VestrelPlain: std::memcpy(pixels, ScreenMemory, ScreenBytes); break;
 #if VESTREL_BENCH_ALLEGRO
     case Allegro4:
     case Allegro4Rle: AllegroReadScreen(pixels); break;
@@ -355,6 +371,7 @@ void ReadScreen(Impl impl, uint8_t* pixels) {
 void ReadPicture(Impl impl, uint32_t* pixels) {
   switch (impl) {
     case Vestrel: std::memcpy(pixels, PicturePixels, sizeof PicturePixels); break;
+    case VestrelPlain: std::memcpy(pixels, Plain::PicturePixels, sizeof Plain::PicturePixels); break;
 #if VESTREL_BENCH_ALLEGRO
     case Allegro4: AllegroReadPresented(pixels); break;
 #endif
@@ -385,6 +402,7 @@ void Prepare(Work work, Impl impl) {
   if (work == Present || work == PresentUnchanged) {
     WriteScreen(impl, ReferenceScreen);
     ForgetPicture();
+    Plain::ForgetPicture();
     if (work == PresentUnchanged) UpdatePicture();
   }
 }
@@ -394,6 +412,7 @@ std::string CheckPicture(Impl impl) {
   static uint32_t got[ScreenBytes], want[ScreenBytes];
   WriteScreen(impl, ReferenceScreen);
   ForgetPicture();
+  Plain::ForgetPicture();
   RunOnce(Present, impl, true);
   ReadScreen(impl, screen);
   ReferenceDefaultPicture(screen, want);
@@ -557,20 +576,19 @@ void RunLoadAssets(benchmark::State& state) {
 // --check: every output check once, without timing; status 1 when one differs.
 int RunChecks() {
   int passed = 0, failed = 0, skipped = 0;
-  for (int work = 0; work < WorkCount; ++work)
-    for (Impl impl : WorkImpls[work]) {
-      if (!Comparable(Work(work), impl)) continue;
-      std::string name = std::string(WorkNames[work]) + "/" + ImplNames[impl];
-      std::string problem = PeerProblem(impl);
-      if (!problem.empty()) {
-        std::printf("%-28s skipped: %s\n", name.c_str(), problem.c_str());
-        ++skipped;
-        continue;
-      }
-      std::string message = Check(Work(work), impl);
-      std::printf("%-28s %s%s\n", name.c_str(), message.empty() ? "agrees with the reference" : "differs: ", message.c_str());
-      ++(message.empty() ? passed : failed);
+  for (const BenchCase& row : BenchCases) {
+    if (!Comparable(row.Job, row.Way)) continue;
+    std::string name = std::string(WorkNames[row.Job]) + "/" + ImplNames[row.Way];
+    std::string problem = PeerProblem(row.Way);
+    if (!problem.empty()) {
+      std::printf("%-28s skipped: %s\n", name.c_str(), problem.c_str());
+      ++skipped;
+      continue;
     }
+    std::string message = Check(row.Job, row.Way);
+    std::printf("%-28s %s%s\n", name.c_str(), message.empty() ? "agrees with the reference" : "differs: ", message.c_str());
+    ++(message.empty() ? passed : failed);
+  }
   std::printf("%d passed, %d failed, %d skipped\n", passed, failed, skipped);
   return failed == 0 ? 0 : 1;
 }
@@ -578,6 +596,7 @@ int RunChecks() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenStandardDescriptors();
   MachineSetMode13();
   SetKeyStringsAndNames();
   std::string notUsed = SetUpContent(VESTREL_BENCH_DATA_DIR);
@@ -593,17 +612,21 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("vestrel_content", Content.Source + (notUsed.empty() ? "" : " (" + notUsed + ")"));
   benchmark::AddCustomContext("vestrel_compiler", VESTREL_BENCH_COMPILER);
   benchmark::AddCustomContext("vestrel_flags", VESTREL_BENCH_FLAGS);
+  // Which path the library's own routines were built with; vestrel_plain is always the plain one.
+#if defined(__SSE2__) && !defined(VESTREL_PLAIN)
+  benchmark::AddCustomContext("vestrel_path", "sse2");
+#else
+  benchmark::AddCustomContext("vestrel_path", "plain");
+#endif
   benchmark::AddCustomContext("vestrel_peers", std::string(AllegroProblem.empty() ? "allegro4 " : "") + (SdlProblem.empty() ? "sdl2" : ""));
 
-  for (int work = 0; work < WorkCount; ++work)
-    for (Impl impl : WorkImpls[work]) {
-      std::string name = std::string(WorkNames[work]) + "/" + ImplNames[impl];
-      benchmark::TimeUnit unit = work == LoadAssets ? benchmark::kMillisecond : benchmark::kMicrosecond;
-      if (work == LoadAssets)
-        benchmark::RegisterBenchmark(name.c_str(), RunLoadAssets)->Unit(unit);
-      else
-        benchmark::RegisterBenchmark(name.c_str(), RunBenchmark, Work(work), impl)->Unit(unit);
-    }
+  for (const BenchCase& row : BenchCases) {
+    std::string name = std::string(WorkNames[row.Job]) + "/" + ImplNames[row.Way];
+    if (row.Job == LoadAssets)
+      benchmark::RegisterBenchmark(name.c_str(), RunLoadAssets)->Unit(benchmark::kMillisecond);
+    else
+      benchmark::RegisterBenchmark(name.c_str(), RunBenchmark, row.Job, row.Way)->Unit(benchmark::kMicrosecond);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -71,6 +71,12 @@ status=$?
 [ "$status" -eq 1 ] || fail "without a pack the status is $status, not 1"
 grep -q "$work/moved/share/vestrel/data" "$work/out" && grep -q -- "--data" "$work/out" ||
   { cat "$work/out"; fail "without a pack the message names neither the folder tried nor --data"; }
+# The window host says so before it looks for a display.
+(cd "$elsewhere" && XDG_CONFIG_HOME=$work/config env -u DISPLAY -u WAYLAND_DISPLAY "$work/moved/bin/vestrel") >"$work/out" 2>&1
+status=$?
+[ "$status" -eq 1 ] || fail "vestrel without a pack: status $status, not 1"
+grep -q "no game data found" "$work/out" && grep -q "$work/moved/share/vestrel/data" "$work/out" ||
+  { cat "$work/out"; fail "vestrel without a pack does not say where it looked"; }
 
 [ "$failures" -eq 0 ] || exit 1
 echo "install tree: all checks passed"

@@ -3,6 +3,11 @@
 
 VESTREL_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev liballegro4-dev libpugixml-dev zlib1g-dev"
 VESTREL_TEST_PACKAGES="xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev desktop-file-utils appstream man-db openbox"
+# The web version and its tests: emscripten for the build (its optimizer runs on node), chromium
+# for the browser test. npm (for puppeteer-core, tests/web/package.json) comes with some builds
+# of nodejs; VESTREL_NPM_PACKAGE names Debian's npm where it does not.
+VESTREL_WEB_PACKAGES="emscripten nodejs chromium"
+VESTREL_NPM_PACKAGE=$(command -v npm >/dev/null 2>&1 || echo npm)
 
 vestrel_require_packages() {
   local missing=""

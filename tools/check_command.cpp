@@ -1,6 +1,8 @@
 // The check command of vestrel-asset: loads every file of a data folder with the game's own
 // loaders, in the game's order, and lists every problem (the game stops at the first), then
 // what loads but looks wrong.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -200,6 +202,8 @@ int CheckCommand(int argc, char** argv) {
     return ReportBadCommandLine("check", argc == 2 ? std::string("unknown option '") + argv[1] + "'"
                                                    : "check takes DIR (got " + std::to_string(argc - 1) + " arguments)");
   std::string dir = argv[1];
+  struct stat info;
+  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ReportBadFile(dir, "is not a folder");
   ResetStores();
   CheckReport report;
   // The game's order: sprite sets, the map and its control file, the tile images.

@@ -80,7 +80,9 @@ const CommandHelp Helps[] = {
      "tile t of mtil01 (global id t + 1). When DIR holds 1.mcf, its records come along as an\n"
      "object layer \"map control\": one object a record, of type list1 or list2, with its fields\n"
      "as properties f1..f6 (list 1) or f1..f5 and text (list 2), and the counts as the layer's\n"
-     "properties count1 and count2. A cell holding no tile of the tile set is refused.\n"},
+     "properties count1 and count2. A cell holding no tile of the tile set is refused. An\n"
+     "mtil01.png already there that holds other tiles (drawn and not yet brought back with\n"
+     "from-png) is kept, and the command refuses.\n"},
     {"map-from-tmx", "map-from-tmx IN.tmx DIR [--mcf]", "a Tiled map back into the map files",
      "Reads IN.tmx and writes 1.agm, 1a.agm and 1b.agm into DIR. The map must be orthogonal and\n"
      "finite, 257 x 257 tiles of 16 x 16, with one tile layer, its data in CSV, base64, base64\n"

@@ -251,11 +251,14 @@ void CollectLayers(pugi::xml_node parent, std::vector<pugi::xml_node>* layers, s
   }
 }
 
+// A tile set file or name without directories and extension, in lower case.
 std::string BaseNameWithoutExtension(std::string path) {
   size_t slash = path.find_last_of("/\\");
   if (slash != std::string::npos) path = path.substr(slash + 1);
   size_t dot = path.rfind('.');
   if (dot != std::string::npos) path = path.substr(0, dot);
+  for (char& c : path)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');  // MTIL01.TSX from a DOS disk is the same set
   return path;
 }
 
@@ -454,7 +457,7 @@ bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRec
   pugi::xml_node ours;
   for (pugi::xml_node tileset : tilesets)
     if (BaseNameWithoutExtension(tileset.attribute("source").as_string()) == "mtil01" ||
-        std::string(tileset.attribute("name").as_string()) == "mtil01")
+        BaseNameWithoutExtension(tileset.attribute("name").as_string()) == "mtil01")
       ours = tileset;
   if (!ours && tilesets.size() == 1) ours = tilesets[0];
   if (!ours) {

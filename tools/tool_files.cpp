@@ -75,7 +75,7 @@ bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first, second;
-  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
+  if (stat(DosFoldName(a).c_str(), &first) != 0 || stat(DosFoldName(b).c_str(), &second) != 0) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 

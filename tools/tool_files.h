@@ -18,7 +18,8 @@ bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8
 // signal ends, leaves the old file as it was and no temporary file behind.
 bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 
-// True when both paths name the same existing file (same device and inode).
+// True when both paths name the same existing file (same device and inode, links followed),
+// each name found as the game finds it (any case).
 bool SameFile(const std::string& a, const std::string& b);
 
 // A memory-image file as it lies on disk: its header, its payload (exactly Header.Length bytes)

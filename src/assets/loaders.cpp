@@ -24,7 +24,10 @@ void LoadSpriteSets() {
 }
 
 void LoadMapAndControl() {
-  // One piece per 64 KiB window of the map; the third has 1026 bytes of room.
+  // One piece per 64 KiB window of the map; the third has 1026 bytes of room. A piece holds
+  // at most 65535 bytes, so the last byte of each full window, map bytes 65535 and 131071 (the
+  // high bytes of cells (128, 127) and (0, 255)), is never loaded and stays 0: kept, as the
+  // original's three files lose them.
   LoadMemoryImage("1.agm", StoreFrom(TileMap, 0));
   LoadMemoryImage("1a.agm", StoreFrom(TileMap, 65536));
   LoadMemoryImage("1b.agm", StoreFrom(TileMap, 131072));

@@ -72,6 +72,8 @@ FileFailure ReadMemoryImage(const std::string& name, MemoryBlock destination, Me
 
   // Only the length decides how much is read; the tag, segment and offset are not looked at.
   uint32_t length = fields.Length;
+  // A payload larger than its store fails before a byte is stored; the original read it
+  // over whatever lay behind the store (mended).
   if (length > destination.Size) {
     DosClose(handle);
     return Failure("Bad file mode", "payload of " + std::to_string(length) + " bytes does not fit its store of " +

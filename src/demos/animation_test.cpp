@@ -99,7 +99,8 @@ void RunAnimation() {
     if (++FrameCounter > 1) FrameCounter = 0;  // the first frame draws with FrameCounter 1
     DrawAnimationFrame();
     WaitRetraces(FrameRetraces);
-    // The key polled for this frame acts only once the frame's wait has passed.
+    // The key polled for this frame acts only once the frame's wait has passed; "Q" and "q"
+    // stop it as Esc does, though the screen names only Esc: both kept as the original has them.
     if (LastKey == KeyEsc || LastKey == "Q" || LastKey == "q") return;
   }
 }

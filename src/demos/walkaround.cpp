@@ -93,6 +93,8 @@ void Walkaround() {
   for (;;) {
     WaitKey();
     if (LastKey == KeyEsc) return;
+    // Every accepted key redraws the whole screen, and nothing else does: kept as the original
+    // draws it (of the keys typed during a redraw, the next key wait's first poll drops one).
     if (HandleWalkaroundKey()) DrawWalkaroundScreen();
   }
 }

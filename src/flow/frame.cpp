@@ -56,6 +56,8 @@ void ReportText(const std::string& text) {
 }  // namespace
 
 [[noreturn]] void FatalError(const std::string& message, const std::string& where, const std::string& note) {
+  // Closing the window while the report is up ends the program as a failure too.
+  MachineSetCloseStatus(1);
   // The title's fade leaves every colour register black; a report in black would be unseen.
   RestoreDefaultPalette();
   ZeroBuffer(ScreenBlock(), 0);

@@ -46,7 +46,8 @@ extern MapPair MoveTarget;
 
 inline MemoryBlock FrameBufferBlock() { return BlockOf(FrameBuffer); }
 
-// The tile number of map cell (x, y), both 0..256.
+// The tile number of map cell (x, y), both 0..256. The high bytes of cells (128, 127) and
+// (0, 255) are always 0: no map file can hold them (see LoadMapAndControl).
 inline int16_t TileMapCell(int x, int y) {
   uint32_t at = uint32_t(x + MapSize * y) * 2;
   return int16_t(TileMap[at] | (TileMap[at + 1] << 8));

@@ -14,5 +14,8 @@ void HostAwaitRetrace(uint32_t retrace);
 void HostIdle();
 // Ends the process with the status; never returns.
 [[noreturn]] void HostExit(int status);
-// Whether a person can answer a prompt (FatalError's key wait).
+// Whether a person can answer a prompt (FatalError's key wait). A plain query.
 bool HostHasConsole();
+// The status the program ends with if it is closed from outside from now on (the window closed,
+// SIGINT, SIGTERM); 0 until set. Hosts that cannot be closed so ignore it.
+void HostSetCloseStatus(int status);

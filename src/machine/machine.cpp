@@ -101,6 +101,8 @@ void MachineIdle() { HostIdle(); }
 
 bool MachineHasConsole() { return HostHasConsole(); }
 
+void MachineSetCloseStatus(int status) { HostSetCloseStatus(status); }
+
 [[noreturn]] void MachineExit(int status) {
   DosCloseAll();
   HostExit(status);

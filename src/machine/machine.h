@@ -93,4 +93,6 @@ void MachineIdle();
 // True when a person sits at the console and can answer a "hit any key" prompt
 // (the window host); false in the replay and the tools.
 bool MachineHasConsole();
+// From now on, closing the program from outside (its window, a signal) ends it with `status`.
+void MachineSetCloseStatus(int status);
 

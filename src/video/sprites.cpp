@@ -30,6 +30,8 @@ ImageShape ReadShape(MemoryBlock image, uint16_t offset) {
   const uint8_t* header = image.Bytes + offset;
   shape.Width = int32_t(uint16_t(header[0] | (header[1] << 8)) >> 3);
   int32_t height = int32_t(uint16_t(header[2] | (header[3] << 8)));
+  // A width or height of 0 draws nothing; the original drew one stray pixel at (x - 1, y - 1)
+  // from the byte before the pixels (mended).
   if (shape.Width == 0 || height == 0) return ImageShape{0, 0, nullptr};
   const uint64_t pixelBytes = image.Size - offset - ImageHeaderBytes;
   // Nearly every record lies wholly inside its block; only one cut short needs the division.

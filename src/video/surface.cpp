@@ -19,7 +19,8 @@ void StoreByte(MemoryBlock base, uint32_t at, uint8_t value) {
   if (at < base.Size) base.Bytes[at] = value;
 }
 
-// The scrolls' fill pattern: fill low, fill high, count low, count high.
+// The scrolls' fill pattern: fill low, fill high, count low, count high. The row count among
+// the fill bytes is kept as the original's scroll stores it, a word after the fill word.
 void FillRows(uint8_t* start, uint32_t bytes, int16_t rowCount, int16_t fill) {
   const uint8_t pattern[4] = {uint8_t(fill), uint8_t(uint16_t(fill) >> 8), uint8_t(rowCount), uint8_t(uint16_t(rowCount) >> 8)};
   for (uint32_t k = 0; k < bytes; k += 4) std::memcpy(start + k, pattern, 4);

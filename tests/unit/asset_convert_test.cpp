@@ -310,13 +310,16 @@ TEST_F(AssetConvertTest, BadCommandLinesAndHelp) {
       {},           {"paint"},          {"to-png", "mfig01.mpx"}, {"from-png", "a.png", "b.mpx"},
       {"from-png", "a.png", "b.mpx", "pictures"}, {"map-csv", "."}, {"map-from-csv", "a", "b", "c"},
       {"pack"},     {"pack", "-x"},     {"map-png", "--bogus", ".", "x.png"},
+      {"map-tmx", "."}, {"map-from-tmx", "a.tmx"}, {"map-from-tmx", "a.tmx", ".", "--bogus"},
+      {"check"},    {"check", ".", "."}, {"from-png", "a.png", "b.mpx", "image", "--palette"},
   };
   for (const auto& command : bad) {
     EXPECT_EQ(Run(command), 2) << (command.empty() ? "(none)" : command[0]);
     EXPECT_NE(Err.find("vestrel-asset"), std::string::npos);
   }
   EXPECT_EQ(Run({"--help"}), 0);
-  for (const char* command : {"pack", "info", "to-png", "from-png", "map-png", "map-csv", "map-from-csv", "mcf"}) {
+  for (const char* command : {"pack", "info", "to-png", "from-png", "map-png", "map-csv", "map-from-csv", "mcf",
+                              "map-tmx", "map-from-tmx", "check"}) {
     EXPECT_NE(Out.find(command), std::string::npos) << command;
     std::string overview = Out;
     EXPECT_EQ(Run({command, "--help"}), 0) << command;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <sstream>
@@ -242,6 +243,372 @@ TEST_F(AuthorPathTest, AOnePixelEditSavedWithTheColoursRenumberedChangesOnePixel
   size_t differing = 0;
   for (size_t k = 0; k < back.size(); ++k) differing += back[k] != expected[k];
   EXPECT_EQ(differing, 0u);
+}
+
+// ---- The map through Tiled's format ----
+
+std::string Base64(const std::vector<uint8_t>& bytes) {
+  static const char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t at = 0; at < bytes.size(); at += 3) {
+    uint32_t group = uint32_t(bytes[at]) << 16;
+    if (at + 1 < bytes.size()) group |= uint32_t(bytes[at + 1]) << 8;
+    if (at + 2 < bytes.size()) group |= bytes[at + 2];
+    size_t present = std::min<size_t>(3, bytes.size() - at);
+    for (size_t k = 0; k < 4; ++k) text += k <= present ? Digits[(group >> (18 - 6 * k)) & 63] : '=';
+  }
+  return text;
+}
+
+// zlib (windowBits 15) or gzip (31) data, as Tiled compresses its layers.
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes, int windowBits) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::vector<uint8_t> out(deflateBound(&stream, uLong(bytes.size())) + 32);
+  stream.next_in = const_cast<Bytef*>(bytes.data());
+  stream.avail_in = uInt(bytes.size());
+  stream.next_out = out.data();
+  stream.avail_out = uInt(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+class TiledMapTest : public AuthorPathTest {
+ protected:
+  void SetUp() override {
+    AuthorPathTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_EQ(Run({"map-csv", ".", "map.csv"}), 0) << Err;
+    std::string text = ReadText("map.csv");
+    std::replace(text.begin(), text.end(), '\n', ',');
+    std::istringstream csv(text);
+    for (std::string number; std::getline(csv, number, ',');) Tiles.push_back(std::stoi(number));
+    ASSERT_EQ(Tiles.size(), 257u * 257u);
+    for (const char* piece : {"1.agm", "1a.agm", "1b.agm", "1.mcf"}) Pack.push_back(Read(piece));
+    ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+  }
+  // The global ids of the pack's map with the tile set starting at firstGid.
+  std::vector<uint32_t> Gids(uint32_t firstGid) const {
+    std::vector<uint32_t> gids;
+    for (int tile : Tiles) gids.push_back(uint32_t(tile) + firstGid);
+    return gids;
+  }
+  static std::vector<uint8_t> LittleEndian(const std::vector<uint32_t>& gids) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t gid : gids) bytes.insert(bytes.end(), {uint8_t(gid), uint8_t(gid >> 8), uint8_t(gid >> 16), uint8_t(gid >> 24)});
+    return bytes;
+  }
+  // The layer's <data> as Tiled writes it in each encoding.
+  static std::string Data(const std::vector<uint32_t>& gids, const std::string& encoding) {
+    if (encoding == "csv") {
+      std::string text = "<data encoding=\"csv\">\n";
+      for (size_t k = 0; k < gids.size(); ++k) text += std::to_string(gids[k]) + (k + 1 < gids.size() ? "," : "") + (k % 257 == 256 ? "\n" : "");
+      return text + "</data>";
+    }
+    std::vector<uint8_t> bytes = LittleEndian(gids);
+    if (encoding == "base64") return "<data encoding=\"base64\">\n   " + Base64(bytes) + "\n  </data>";
+    int windowBits = encoding == "zlib" ? 15 : 31;
+    return "<data encoding=\"base64\" compression=\"" + encoding + "\">\n   " + Base64(Deflated(bytes, windowBits)) +
+           "\n  </data>";
+  }
+  // A map as Tiled 1.10 saves it: its own attributes, tile sets by file, objects with class.
+  static std::string TiledMap(const std::string& data, const std::string& tilesets = "", const std::string& extra = "",
+                              const std::string& size = "width=\"257\" height=\"257\"") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<map version=\"1.10\" tiledversion=\"1.10.2\" orientation=\"orthogonal\" renderorder=\"right-down\" " +
+           size + " tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\"3\" nextobjectid=\"3\">\n" +
+           (tilesets.empty() ? " <tileset firstgid=\"1\" source=\"mtil01.tsx\"/>\n" : tilesets) +
+           " <layer id=\"1\" name=\"Tile Layer 1\" width=\"257\" height=\"257\">\n  " + data + "\n </layer>\n" + extra +
+           "</map>\n";
+  }
+  void ExpectMapFiles(const std::string& dir) {
+    const char* pieces[3] = {"1.agm", "1a.agm", "1b.agm"};
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Read(dir + "/" + pieces[k]), Pack[size_t(k)]) << pieces[k];
+  }
+  std::vector<int> Tiles;
+  std::vector<std::vector<uint8_t>> Pack;  // 1.agm, 1a.agm, 1b.agm, 1.mcf as the pack wrote them
+};
+
+TEST_F(TiledMapTest, OurTmxRoundTripsEveryByteOfTheMapAndControlFile) {
+  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 1);  // no such folder: nothing half-written
+  EXPECT_NE(Err.find("tiled/"), std::string::npos) << Err;
+  ASSERT_EQ(mkdir(Path("tiled").c_str(), 0755), 0);
+  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;
+  std::string tmx = ReadText("tiled/world.tmx");
+  EXPECT_NE(tmx.find("width=\"257\" height=\"257\" tilewidth=\"16\" tileheight=\"16\""), std::string::npos);
+  EXPECT_NE(tmx.find("<data encoding=\"csv\">"), std::string::npos);
+  EXPECT_NE(tmx.find("<tileset firstgid=\"1\" source=\"mtil01.tsx\""), std::string::npos);
+  EXPECT_NE(tmx.find("<objectgroup id=\"2\" name=\"map control\">"), std::string::npos);
+  EXPECT_NE(ReadText("tiled/mtil01.tsx").find("<image source=\"mtil01.png\" width=\"256\" height=\"192\""),
+            std::string::npos);
+  // The tile set's image is the tile sheet itself, so from-png takes it back as it is; an
+  // export over it again is fine, but not over tiles drawn there and not yet brought back.
+  ASSERT_EQ(Run({"from-png", "tiled/mtil01.png", "tiles.mpx", "tiles"}), 0) << Err;
+  EXPECT_EQ(Read("tiles.mpx"), Read("mtil01.mpx"));
+  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;
+  std::vector<uint8_t> tiles = Read("mtil01.mpx");
+  tiles[7 + 4 + 100] ^= 1;
+  Write("drawn.mpx", tiles);
+  ASSERT_EQ(Run({"to-png", "drawn.mpx", "tiled/mtil01.png"}), 0) << Err;
+  std::vector<uint8_t> drawn = Read("tiled/mtil01.png");
+  EXPECT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 1);
+  EXPECT_NE(Err.find("tiled/mtil01.png: holds tiles other than ./mtil01.mpx"), std::string::npos) << Err;
+  EXPECT_EQ(Read("tiled/mtil01.png"), drawn);
+  ASSERT_EQ(Run({"from-png", "tiled/mtil01.png", "mtil01.mpx", "tiles"}), 0) << Err;
+  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;
+  // Back without --mcf: the map files, 1.mcf untouched; with it: 1.mcf too, byte for byte.
+  WriteText("out/1.mcf", "mine");
+  ASSERT_EQ(Run({"map-from-tmx", "tiled/world.tmx", "out"}), 0) << Err;
+  ExpectMapFiles("out");
+  EXPECT_EQ(ReadText("out/1.mcf"), "mine");
+  ASSERT_EQ(Run({"map-from-tmx", "tiled/world.tmx", "out", "--mcf"}), 0) << Err;
+  EXPECT_EQ(Read("out/1.mcf"), Pack[3]);
+}
+
+TEST_F(TiledMapTest, MapControlTextsTravelThroughTheObjectLayer) {
+  // Commas, line ends and high bytes inside quotes; a quote in an unquoted text; a count above
+  // the objects (records past the list's room were dropped by the reader) becomes theirs.
+  const std::string control =
+      "1\r\n-5,0,32767,-32768,1,2\r\n3\r\n1,2,3,4,5,\"a, b\r\nc \xE9\xFF\"\r\n6,7,8,9,10,say \"hi\"\r\n"
+      "0,0,0,0,0,\"\"\r\n";
+  WriteText("1.mcf", control);
+  ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
+  ASSERT_EQ(Run({"map-from-tmx", "world.tmx", "out", "--mcf"}), 0) << Err;
+  EXPECT_EQ(ReadText("out/1.mcf"), control);
+  // A text the file cannot hold is refused, naming the record; nothing is written.
+  std::string tmx = ReadText("world.tmx");
+  size_t text = tmx.find("say &quot;hi&quot;");
+  ASSERT_NE(text, std::string::npos) << tmx.substr(tmx.find("<objectgroup"));
+  WriteText("bad.tmx", tmx.replace(text, 18, "&quot;hi&quot;, you"));
+  WriteText("out/1.mcf", "old");
+  EXPECT_EQ(Run({"map-from-tmx", "bad.tmx", "out", "--mcf"}), 1);
+  EXPECT_NE(Err.find("bad.tmx: list 2, record 1: its text holds a double quote"), std::string::npos) << Err;
+  EXPECT_EQ(ReadText("out/1.mcf"), "old");
+}
+
+TEST_F(TiledMapTest, MapsSavedByTiledInEveryEncodingReadBack) {
+  const std::string objects =
+      " <objectgroup id=\"2\" name=\"map control\">\n  <object id=\"1\" name=\"door\" class=\"list1\" x=\"3\" y=\"4\">\n"
+      "   <properties>\n    <property name=\"f1\" type=\"int\" value=\"1\"/>\n    <property name=\"f2\" type=\"int\" value=\"2\"/>\n"
+      "    <property name=\"f3\" type=\"int\" value=\"3\"/>\n    <property name=\"f4\" type=\"int\" value=\"4\"/>\n"
+      "    <property name=\"f5\" type=\"int\" value=\"5\"/>\n    <property name=\"f6\" type=\"int\" value=\"6\"/>\n"
+      "   </properties>\n  </object>\n  <object id=\"2\" class=\"list2\" x=\"0\" y=\"0\">\n   <properties>\n"
+      "    <property name=\"f1\" type=\"int\" value=\"7\"/>\n    <property name=\"f2\" type=\"int\" value=\"8\"/>\n"
+      "    <property name=\"f3\" type=\"int\" value=\"9\"/>\n    <property name=\"f4\" type=\"int\" value=\"10\"/>\n"
+      "    <property name=\"f5\" type=\"int\" value=\"11\"/>\n    <property name=\"text\">two\nlines</property>\n"
+      "   </properties>\n  </object>\n </objectgroup>\n";
+  const std::string twoTilesets =
+      " <tileset firstgid=\"1\" source=\"trees.tsx\"/>\n <tileset firstgid=\"20\" source=\"../art/MTIL01.tsx\"/>\n";
+  struct Case {
+    const char* Encoding;
+    uint32_t FirstGid;
+    std::string Tilesets;
+  };
+  for (const Case& c : {Case{"csv", 1, ""}, Case{"base64", 1, ""}, Case{"zlib", 1, ""}, Case{"gzip", 1, ""},
+                        Case{"zlib", 20, twoTilesets}}) {
+    SCOPED_TRACE(std::string(c.Encoding) + " from id " + std::to_string(c.FirstGid));
+    WriteText("tiled.tmx", TiledMap(Data(Gids(c.FirstGid), c.Encoding), c.Tilesets, objects));
+    ASSERT_EQ(Run({"map-from-tmx", "tiled.tmx", "out", "--mcf"}), 0) << Err;
+    ExpectMapFiles("out");
+    EXPECT_EQ(ReadText("out/1.mcf"), "1\r\n1,2,3,4,5,6\r\n1\r\n7,8,9,10,11,\"two\nlines\"\r\n");
+  }
+}
+
+TEST_F(TiledMapTest, MapsTheGameCannotHoldAreRefusedNamingTheCause) {
+  std::vector<uint32_t> flipped = Gids(1), foreign = Gids(20), fewer = Gids(1);
+  flipped[3 + 257 * 2] |= 0x80000000u;
+  foreign[5] = 3;
+  fewer.pop_back();
+  const std::string twoTilesets =
+      " <tileset firstgid=\"1\" name=\"trees\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"19\" columns=\"1\"/>\n"
+      " <tileset firstgid=\"20\" source=\"mtil01.tsx\"/>\n";
+  std::string zlib = Data(Gids(1), "zlib");
+  std::string cut = zlib.substr(0, zlib.size() / 2) + "\n  </data>";
+  std::string zstd = zlib;
+  zstd.replace(zstd.find("zlib"), 4, "zstd");
+  std::string csv = Data(Gids(1), "csv");
+  std::string layer2 = " <layer id=\"2\" name=\"more\" width=\"257\" height=\"257\">\n  " + csv + "\n </layer>\n";
+  std::string infinite = TiledMap(csv);
+  infinite.replace(infinite.find("infinite=\"0\""), 12, "infinite=\"1\"");
+  struct Case {
+    std::string Text;
+    std::string Says;
+  };
+  const Case cases[] = {
+      {TiledMap(Data(flipped, "csv")), "cell (3, 2) holds a flipped or rotated tile (id"},
+      {TiledMap(Data(foreign, "base64"), twoTilesets), "cell (5, 0) holds tile id 3, not a tile of mtil01 (ids 20..198)"},
+      {TiledMap(Data(fewer, "csv")), "the layer data holds 66048 cells; the map has 66049"},
+      {TiledMap(csv, "", layer2), "has 2 tile layers"},
+      {TiledMap(csv, "", "", "width=\"100\" height=\"257\""), "is a map of 100 x 257 tiles of 16 x 16"},
+      {infinite, "is an infinite map"},
+      {TiledMap(cut), "cannot be inflated"},
+      {TiledMap(zstd), "compressed with \"zstd\" is not read"},
+      {TiledMap(csv, " <tileset firstgid=\"1\" source=\"a.tsx\"/>\n <tileset firstgid=\"200\" source=\"b.tsx\"/>\n"),
+       "has several tile sets and none is mtil01"},
+      {"<map><layer>", "is not well-formed XML"},
+      {"<tileset/>", "is not a Tiled map"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Says);
+    WriteText("bad.tmx", c.Text);
+    EXPECT_EQ(Run({"map-from-tmx", "bad.tmx", "."}), 1);
+    EXPECT_NE(Err.find("bad.tmx: "), std::string::npos) << Err;
+    EXPECT_NE(Err.find(c.Says), std::string::npos) << Err;
+  }
+  ExpectMapFiles(".");  // never touched
+  // --mcf with no map control layer has nothing to write; an object missing a field is named.
+  WriteText("plain.tmx", TiledMap(csv));
+  EXPECT_EQ(Run({"map-from-tmx", "plain.tmx", ".", "--mcf"}), 1);
+  EXPECT_NE(Err.find("has no \"map control\" object layer"), std::string::npos) << Err;
+  WriteText("short.tmx", TiledMap(csv, "", " <objectgroup id=\"2\" name=\"map control\">\n  <object id=\"7\" type=\"list1\"/>\n </objectgroup>\n"));
+  EXPECT_EQ(Run({"map-from-tmx", "short.tmx", ".", "--mcf"}), 1);
+  EXPECT_NE(Err.find("map control object 1 (id 7): its property f1 is missing"), std::string::npos) << Err;
+  EXPECT_EQ(Read("1.mcf"), Pack[3]);
+  // A map cell naming no tile has no place in a Tiled map: map-tmx refuses it.
+  std::vector<uint8_t> piece = Read("1.agm");
+  piece[7 + 2 * 300] = 0x2C, piece[7 + 2 * 300 + 1] = 0x01;
+  Write("1.agm", piece);
+  EXPECT_EQ(Run({"map-tmx", ".", "odd.tmx"}), 1);
+  EXPECT_NE(Err.find("cell (43, 1) holds 300, no tile of the tile set"), std::string::npos) << Err;
+}
+
+// ---- The checker, and messages that lead to the cause ----
+
+TEST_F(AuthorPathTest, CheckFindsTheBuiltInPackGood) {
+  EXPECT_EQ(Run({"check", "."}), 0) << Out << Err;
+  EXPECT_EQ(Out.find(": error:"), std::string::npos) << Out;
+  EXPECT_NE(Out.find(".: the game would run; 0 errors"), std::string::npos) << Out;
+  EXPECT_EQ(Err, "");
+  EXPECT_EQ(Run({"check", "nowhere"}), 1);
+  EXPECT_EQ(Err, "nowhere: is not a folder\n");
+}
+
+TEST_F(AuthorPathTest, CheckListsEveryProblemOfABrokenFolder) {
+  ASSERT_EQ(unlink(Path("mfig03.mpx").c_str()), 0);
+  std::vector<uint8_t> sprites = Read("mfig02.mpx");
+  for (int k = 0; k < 5; ++k) std::fill(sprites.begin() + 7 + 516 * k + 4, sprites.begin() + 7 + 516 * (k + 1), 0);
+  Write("mfig02.mpx", sprites);
+  std::vector<uint8_t> tiles = Read("mtil01.mpx");
+  Write("mtil01.mpx", std::vector<uint8_t>(tiles.begin(), tiles.begin() + 2007));
+  std::string control = ReadText("1.mcf");
+  control.erase(std::remove(control.begin(), control.end(), '\r'), control.end());
+  WriteText("1.mcf", control);
+  std::vector<uint8_t> first = Read("1.agm");
+  first[7 + 20] = 0x2C, first[7 + 21] = 0x01;  // cell (10, 0): 300
+  Write("1.agm", first);
+  // The second piece as a tool writes a whole 64 KiB window: the length wraps to 0.
+  std::vector<uint8_t> second = Read("1a.agm");
+  second[5] = second[6] = 0;
+  second.push_back(0);
+  Write("1a.agm", second);
+  std::vector<uint8_t> third = Read("1b.agm");
+  third[5] = uint8_t(1000 & 0xFF), third[6] = uint8_t(1000 >> 8);
+  Write("1b.agm", std::vector<uint8_t>(third.begin(), third.begin() + 1007));
+  std::vector<uint8_t> logo = Read("triangle.mpx");
+  logo.insert(logo.end(), {1, 2, 3, 4, 5});
+  Write("triangle.mpx", logo);
+
+  EXPECT_EQ(Run({"check", "."}), 1) << Out;
+  const char* expected[] = {
+      "./mfig03.mpx: error: the game stops with \"File not found\"",
+      "./1.mcf: error: the game stops with \"Input past end of file\"",
+      "; hint: line 1 ends with a line feed alone",
+      "./mtil01.mpx: error: the game stops with \"Bad file mode\"",
+      "./1a.agm: warning: 65536 bytes behind the 0-byte payload are never read",
+      "./triangle.mpx: warning: 5 bytes behind the",
+      "./mfig02.mpx: warning: every image is empty",
+      "./1.agm: warning: 1 map cell names no tile (first: cell (10, 0) holds 300); the walkaround leaves them black",
+      "./1a.agm: warning: payload of 0 bytes leaves map bytes 65536..131070 at zero",
+      "./1a.agm: warning: map byte 131071 (the high byte of cell (0, 255)) cannot be stored",
+      "./1b.agm: warning: payload of 1000 bytes leaves map bytes 132072..132097 at zero",
+      ".: the game would stop at start; 3 errors, 7 warnings",
+  };
+  size_t at = 0;
+  for (const char* line : expected) {
+    size_t found = Out.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << "\n" << Out;
+    if (found != std::string::npos) at = found;
+  }
+  // The game itself stops at the first of them with the same message.
+  ReplayRun run = RunReplay(Dir, "x");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Stderr, "vestrel: mfig03.mpx: File not found\n");
+}
+
+TEST_F(AuthorPathTest, MapControlFailuresSayWhenLineEndsOrBlankLinesAreTheCause) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    int Status;
+    std::string Hint;  // "" for none
+  };
+  const Case cases[] = {
+      {"line feeds alone", "0\n0\n", 1, "hint: line 1 ends with a line feed alone; the reader needs CR LF"},
+      {"a blank line shifts the fields", "1\r\n\r\n1,2,3,4,5,6\r\n0\r\n", 1, "hint: line 2 is blank; the reader takes"},
+      {"a later lone line feed", "1\r\n1,2,3\n4,5,6\r\n2\r\n", 1, "hint: line 2 ends with a line feed alone"},
+      {"a good file", "1\r\n1,2,3,4,5,6\r\n0\r\n", 0, ""},
+      {"overflow, nothing to do with line ends", "40000\r\n\r\n", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteText("c.mcf", c.Text);
+    EXPECT_EQ(Run({"mcf", "c.mcf"}), c.Status) << Err;
+    size_t hint = Err.find("c.mcf: hint: ");
+    if (c.Hint.empty()) {
+      EXPECT_EQ(hint, std::string::npos) << Err;
+      continue;
+    }
+    // The reader's own line first, as before, then the hint on a line of its own.
+    EXPECT_EQ(Err.find("c.mcf: Input past end of file (line "), 0u) << Err;
+    EXPECT_NE(Err.find("\nc.mcf: " + c.Hint), std::string::npos) << Err;
+    EXPECT_EQ(Out, "");
+  }
+  // The game says the same on stderr, a line after its report; the screen shows the report alone.
+  WriteText("1.mcf", "0\n0\n");
+  ReplayRun run = RunReplay(Dir, "x");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Stderr.substr(0, run.Stderr.find('\n') + 1),
+            "vestrel: 1.mcf (line 3, column 1: the second count): Input past end of file\n");
+  EXPECT_NE(run.Stderr.find("\nvestrel: 1.mcf: hint: line 1 ends with a line feed alone"), std::string::npos)
+      << run.Stderr;
+}
+
+TEST_F(AuthorPathTest, InfoTellsAMapControlFileByNameOrContent) {
+  ASSERT_EQ(Run({"info", "1.mcf"}), 0) << Err;
+  EXPECT_EQ(Out.find("1.mcf\tkind\tmap control file\n"), 0u) << Out;
+  EXPECT_NE(Out.find("1.mcf\tline-ends\tCR LF\t"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("\tLF alone\t0\tCR alone\t0\n"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("1.mcf\tcount1\t"), std::string::npos) << Out;
+  EXPECT_EQ(Out.find("tag"), std::string::npos) << "no memory-image header invented: " << Out;
+  WriteText("notes.txt", "2\n1,2,3,4,5,6\n\n");
+  EXPECT_EQ(Run({"info", "notes.txt"}), 1);
+  EXPECT_EQ(Out,
+            "notes.txt\tkind\tmap control file\nnotes.txt\tsize\t15\nnotes.txt\tlines\t3\n"
+            "notes.txt\tline-ends\tCR LF\t0\tLF alone\t3\tCR alone\t0\nnotes.txt\tblank\t1\tfirst line\t3\n");
+  EXPECT_NE(Err.find("notes.txt: hint: line 1 ends with a line feed alone"), std::string::npos) << Err;
+}
+
+TEST_F(AuthorPathTest, ImageCommandsNameTheCommandThatServesAFile) {
+  ASSERT_EQ(Run({"to-png", "triangle.mpx", "logo.png"}), 0) << Err;
+  WriteText("world.tmx", "<map/>");
+  WriteText("map.csv", "1,2\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"to-png", "1.mcf", "x.png"}, "1.mcf: is a map control file (text), not an image: 'vestrel-asset mcf FILE'"},
+      {{"to-png", "1b.agm", "x.png"}, "1b.agm: is a piece of the tile map, not an image: 'vestrel-asset map-png"},
+      {{"to-png", "logo.png", "x.png"}, "logo.png: is a PNG: 'vestrel-asset from-png"},
+      {{"from-png", "mfig01.mpx", "x.mpx", "sprites"}, "mfig01.mpx: is a memory-image file, not a PNG: 'vestrel-asset to-png"},
+      {{"from-png", "world.tmx", "x.mpx", "tiles"}, "world.tmx: is a Tiled map: 'vestrel-asset map-from-tmx"},
+      {{"from-png", "map.csv", "x.mpx", "tiles"}, "map.csv: is map CSV text: 'vestrel-asset map-from-csv"},
+      {{"from-png", "1.mcf", "x.mpx", "image"}, "1.mcf: is a map control file"},
+  };
+  for (const auto& [command, says] : cases) {
+    SCOPED_TRACE(command[1]);
+    EXPECT_EQ(Run(command), 1);
+    EXPECT_EQ(Err.find(says), 0u) << Err;
+    EXPECT_NE(access(Path(command[2]).c_str(), F_OK), 0) << "nothing written";
+  }
 }
 
 }  // namespace

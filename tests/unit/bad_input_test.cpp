@@ -302,6 +302,11 @@ std::string MatrixRowName(const testing::TestParamInfo<MatrixRow>& info) {
   return name + "_" + DamageNames[info.param.Kind];
 }
 
+// How GoogleTest shows a row (in ctest's list and in failures): the file, the damage, the message.
+void PrintTo(const MatrixRow& row, std::ostream* out) {
+  *out << row.File->Name << " " << DamageNames[row.Kind] << ", expecting \"" << row.Expected << "\"";
+}
+
 INSTANTIATE_TEST_SUITE_P(Matrix, BadDataFile, testing::ValuesIn(MatrixRows()), MatrixRowName);
 
 // ---- 1.mcf garbled, each rule of the field syntax broken once ----
@@ -375,7 +380,12 @@ TEST_P(GarbledControlFile, EndsWithItsMessageOrReachesTheMenu) {
   ExpectOutcome(RunReplay(dir, "x"), "1.mcf", row.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, GarbledControlFile, testing::ValuesIn(GarbledControls),
-                         [](const testing::TestParamInfo<GarbledControl>& info) { return info.param.Name; });
+std::string GarbledControlName(const testing::TestParamInfo<GarbledControl>& info) { return info.param.Name; }
+
+void PrintTo(const GarbledControl& garbled, std::ostream* out) {
+  *out << garbled.Name << ", expecting \"" << garbled.Expected << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, GarbledControlFile, testing::ValuesIn(GarbledControls), GarbledControlName);
 
 }  // namespace

@@ -75,6 +75,8 @@ TEST_F(FlowTest, FatalErrorIsReadableOnScreenAndOnStderrAndEndsWithStatusOne) {
   }
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
+  // Closing the window at the report would end the program as a failure too.
+  EXPECT_EQ(TestCloseStatus, 1);
   EXPECT_NE(err.find("mfig03.mpx: File not found"), std::string::npos) << err;
   // The default palette is back, and the report stands alone in white on a cleared screen, in
   // the second and third text rows.
@@ -83,6 +85,25 @@ TEST_F(FlowTest, FatalErrorIsReadableOnScreenAndOnStderrAndEndsWithStatusOne) {
   // The rows break between words.
   DrawText(BlockOf(expected), 0, 0, 8, "File not found in module VESTREL at", 15, 15);
   DrawText(BlockOf(expected), 0, 0, 16, "address 0001:0000", 15, 15);
+  for (uint32_t k = 0; k < ScreenBytes; ++k) {
+    ASSERT_EQ(ScreenMemory[k], expected[k]) << "pixel " << k % 320 << ", " << k / 320;
+  }
+}
+
+// A word longer than a row is cut at the row's end, and the rows after it still break
+// between words.
+TEST_F(FlowTest, FatalReportCutsOnlyAWordLongerThanARow) {
+  const std::string word(45, 'W');
+  testing::internal::CaptureStderr();
+  try {
+    FatalError(word + " gone");
+  } catch (const TestProgramEnded&) {
+  }
+  testing::internal::GetCapturedStderr();
+  uint8_t expected[ScreenBytes] = {};
+  DrawText(BlockOf(expected), 0, 0, 8, word.substr(0, 40), 15, 15);
+  DrawText(BlockOf(expected), 0, 0, 16, "WWWWW gone in module VESTREL at address", 15, 15);
+  DrawText(BlockOf(expected), 0, 0, 24, "0001:0000", 15, 15);
   for (uint32_t k = 0; k < ScreenBytes; ++k) {
     ASSERT_EQ(ScreenMemory[k], expected[k]) << "pixel " << k % 320 << ", " << k / 320;
   }

@@ -188,7 +188,7 @@ TEST(ReplayHost, BadCommandLinesAndScriptsEndWithStatusTwo) {
       {{"--keys", "x", "--keys-file", "bad keys.txt"}, 2, "not both"},
       {{"--keys", "x", "stray"}, 2, "stray"},
       {{"--keys", "x", "--digests"}, 2, "--digests needs a value"},
-      {{"--keys", "x", "--digests", "no such dir/d.tsv"}, 2, "no such dir/d.tsv"},
+      {{"--keys", "x", "--digests", "no such dir/d.tsv"}, 2, "no such dir/d.tsv: its directory does not exist"},
       {{"--help"}, 0, "--keys-file FILE"},
   };
   for (const CommandLineCase& c : cases) {

@@ -10,6 +10,7 @@
 
 std::deque<uint16_t> TestIdleKeys;
 uint32_t TestRetraces;
+int TestCloseStatus;
 std::vector<uint32_t> TestIdleRetraces;
 void (*TestRetraceWatcher)(uint32_t retrace);
 
@@ -33,12 +34,15 @@ void HostIdle() {
 
 bool HostHasConsole() { return false; }
 
+void HostSetCloseStatus(int status) { TestCloseStatus = status; }
+
 void TestResetMachine() {
   DosCloseAll();
   ResetStores();
   TestIdleKeys.clear();
   TestIdleRetraces.clear();
   TestRetraces = 0;
+  TestCloseStatus = 0;
   TestRetraceWatcher = nullptr;
   std::memset(BiosDataArea, 0, sizeof BiosDataArea);
   MachineResetKeyboard();

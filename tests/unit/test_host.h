@@ -21,6 +21,9 @@ extern std::vector<uint32_t> TestIdleRetraces;
 // tests that watch the colour registers pass by pass).
 extern void (*TestRetraceWatcher)(uint32_t retrace);
 
+// The status a close from outside would end the program with (HostSetCloseStatus).
+extern int TestCloseStatus;
+
 // Puts the machine and the stores back to their start-up state.
 void TestResetMachine();
 

@@ -172,7 +172,10 @@ TEST_F(SettingsTest, PathFollowsXdgConfigHome) {
   setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
   EXPECT_EQ(SettingsPath(), "/somewhere/config/vestrel/vestrel.conf");
   setenv("XDG_CONFIG_HOME", "relative", 1);  // ignored, as the base directory rules say
-  EXPECT_EQ(SettingsPath(), std::string(std::getenv("HOME")) + "/.config/vestrel/vestrel.conf");
+  const char* home = std::getenv("HOME");
+  if (home && *home) {
+    EXPECT_EQ(SettingsPath(), std::string(home) + "/.config/vestrel/vestrel.conf");
+  }
   if (saved) setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
   else unsetenv("XDG_CONFIG_HOME");
 }

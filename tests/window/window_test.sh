@@ -220,6 +220,23 @@ else
   fail "no window named Vestrel appeared without data"
 fi
 
+# Ended from outside at the fatal report (SIGTERM, as closing the window does), the program
+# still ends with status 1.
+if start_game "$empty" --data "$empty"; then
+  wait_for 5 title_shown || fail "the title does not show without data"
+  xdotool windowfocus "$window" key space
+  if wait_for 6 report_shown; then
+    kill -TERM "$game_pid"
+    expect_end 1 "SIGTERM at the fatal report"
+  else
+    fail "without data no fatal report shows after the title"
+    kill -TERM "$game_pid"
+    expect_end 1 "SIGTERM after the title"
+  fi
+else
+  fail "no window named Vestrel appeared without data"
+fi
+
 # Alt+Enter toggles fullscreen and never reaches the program: the title stays (a key would
 # start its fade, and no white would be left after 0.8 s). SIGINT ends the game at once.
 if start_game "$empty" --data "$empty"; then
@@ -288,6 +305,18 @@ if command -v openbox >/dev/null 2>&1; then
     [ "$WIDTH" -ge 320 ] && [ "$HEIGHT" -ge 240 ] || fail "the window shrank below 320 x 240: $WIDTH x $HEIGHT"
     kill -TERM "$game_pid"
     expect_end 0 "SIGTERM under openbox"
+    # The next start comes back at that size and place: no creeping by the window's frame.
+    first=$(grep -E '^(width|height|x|y) ' "$XDG_CONFIG_HOME/vestrel/vestrel.conf")
+    if start_game "$empty" --data "$empty"; then
+      sleep 1
+      kill -TERM "$game_pid"
+      expect_end 0 "SIGTERM at the second start"
+      second=$(grep -E '^(width|height|x|y) ' "$XDG_CONFIG_HOME/vestrel/vestrel.conf")
+      [ "$first" = "$second" ] || fail "the window does not come back where it was: $first / $second"
+      echo "$first" | grep -qx "width = 320" || fail "the shrunk window's size is not kept: $first"
+    else
+      fail "no window named Vestrel appeared for the second start"
+    fi
   else
     fail "no window named Vestrel appeared under openbox"
   fi

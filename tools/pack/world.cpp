@@ -551,12 +551,23 @@ void LayOrchard(Layout& layout) {
   Reserve(layout, 141, 60, 20, 15);
 }
 
+// The last cell of the line from a to b that a road was laid on, or (-1, -1): where a road
+// towards the coast stopped short of the beach.
+Point RoadEnd(const Layout& layout, Point a, Point b) {
+  Point end{-1, -1};
+  for (Point p : LineCells(a, b))
+    if (InCells(p.X, p.Y) && layout.Trodden[CellIndex(p.X, p.Y)]) end = p;
+  return end;
+}
+
 // A round patch of grass with a ragged edge, cut into woods or rock for a clearing.
 void LayGlade(Layout& layout, Point centre, int radius, uint32_t seed) {
   for (int y = centre.Y - radius - 4; y <= centre.Y + radius + 4; ++y)
     for (int x = centre.X - radius - 4; x <= centre.X + radius + 4; ++x) {
       int dx = 2 * x - 2 * centre.X - 1, dy = 2 * y - 2 * centre.Y - 1;  // from the cell's centre
-      if (IntSqrt(dx * dx + dy * dy) <= 2 * radius + WorldNoise(x, y, 4, seed) / 20) SetLand(layout, x, y, Grass);
+      if (!InCorners(x, y) || IntSqrt(dx * dx + dy * dy) > 2 * radius + WorldNoise(x, y, 4, seed) / 20) continue;
+      Ground& ground = CornerAt(layout, x, y);
+      if (ground == Forest || ground == Rock) ground = Grass;  // roads and water stay
     }
 }
 
@@ -575,7 +586,9 @@ void LayRoads(Layout& layout) {
   LayRoad(layout, {{78, 80}, {60, 80}, {46, 87}, {30, 93}, {18, 97}});                       // west through the hills
   LayRoad(layout, {{85, 83}, {85, 110}, {79, 140}, {84, 180}, {96, 214}, {100, 232}});         // south to the bay
   LayRoad(layout, {{91, 80}, {140, 80}, {149, 85}, {151, 95}, {160, 99}});                              // east to the bridge, Amberlin
-  LayRoad(layout, {{85, 94}, {117, 94}});                                                    // to the farm
+  LayRoad(layout, {{85, 94}, {111, 94}});                                                    // to the farm
+  LayRoad(layout, {{97, 94}, {97, 95}});                                                     // to the field gates
+  LayRoad(layout, {{110, 94}, {110, 95}});
   LayRoad(layout, {{81, 160}, {100, 163}, {113, 166}});                                      // to the south farm
   LayRoad(layout, {{214, 103}, {218, 126}, {225, 136}, {226, 143}});                                     // into the east woods
   LayRoad(layout, {{79, 140}, {60, 160}, {42, 188}, {38, 194}});                             // to the south-west shore
@@ -598,6 +611,13 @@ void LayOutskirts(Layout& layout) {
   LayHouse(layout, House{32, 198, Hut, 1}, 32);
   LaySign(layout, 66, 156, 1, "South-west: Gull Point.");
   LaySign(layout, 89, 45, 1, "The Greywood. Keep to the path.");
+  // The north road ends in a woodcutters' glade in the Greywood.
+  Point end = RoadEnd(layout, {87, 44}, {100, 16});
+  if (end.X >= 0) {
+    LayGlade(layout, end, 5, 53);
+    for (Point p : {Point{-3, 1}, Point{3, -1}, Point{2, 3}}) PlaceObject(layout, end.X + p.X, end.Y + p.Y, TileStump, false);
+    PlaceObject(layout, end.X - 2, end.Y - 2, TileWoodpile, false);
+  }
 }
 
 void LayFields(Layout& layout) {
@@ -612,9 +632,7 @@ void LayFields(Layout& layout) {
 // The landing at Saltmarsh Bay, where the south road comes down to the beach: a trodden
 // patch at the road's end with a lantern and a pot, and the signpost beside it.
 void LayLanding(Layout& layout) {
-  Point end{-1, -1};
-  for (Point p : LineCells({96, 214}, {100, 232}))
-    if (layout.Trodden[CellIndex(p.X, p.Y)]) end = p;
+  Point end = RoadEnd(layout, {96, 214}, {100, 232});
   if (end.X < 0) return;
   for (int y = end.Y - 1; y <= end.Y; ++y)
     for (int x = end.X - 1; x <= end.X + 1; ++x)

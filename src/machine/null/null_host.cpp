@@ -17,3 +17,4 @@ void HostIdle() {
 }
 [[noreturn]] void HostExit(int status) { std::exit(status); }
 bool HostHasConsole() { return false; }
+void HostSetCloseStatus(int) {}

@@ -16,6 +16,8 @@
 #include "machine/replay/gif.h"
 #include "machine/replay/gif_stream.h"
 
+const bool FramesPicturesBuilt = true;
+
 namespace {
 
 constexpr size_t PaletteBytes = 768;

@@ -10,10 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <vector>
 
-#include "assets/loaders.h"
+#include "machine/data_folder.h"
 #include "machine/files.h"
 #include "machine/machine.h"
 #include "machine/output_file.h"
@@ -70,7 +69,7 @@ bool IsFrameName(const std::string& name, uint32_t* number) {
 
 // The data files of the folder (found as the program finds them) can never be outputs.
 void ProtectDataFiles() {
-  for (const char* name : DataFileNames) OutputProtectInput(DosFoldName(name));
+  for (const char* name : GameFileNames) OutputProtectInput(DosFoldName(name));
 }
 
 // Refuses an --out folder where a frame or frames.tsv already is one of the run's inputs: the
@@ -97,9 +96,11 @@ bool CheckOutFolder(const std::string& dir, std::string* error) {
 // The frame files the earlier run's frames.tsv lists (its fourth column), frame names only.
 void ReadOldFrames(const std::string& tsvPath) {
   OldFrames.clear();
-  std::ifstream in(tsvPath, std::ios::binary);
-  if (!in || !std::filesystem::is_regular_file(tsvPath) || std::filesystem::file_size(tsvPath) > uint64_t(MaxOldListBytes))
+  std::error_code failure;
+  if (!std::filesystem::is_regular_file(tsvPath, failure) ||
+      std::filesystem::file_size(tsvPath, failure) > uint64_t(MaxOldListBytes) || failure)
     return;
+  std::ifstream in(tsvPath, std::ios::binary);
   std::string line;
   if (!std::getline(in, line) || line != "frame\tretrace\ttrigger\tfile") return;
   while (std::getline(in, line)) {

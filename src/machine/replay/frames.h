@@ -27,6 +27,10 @@ bool FramesCapture(uint32_t retrace, const char* trigger);
 // away instead, the old ones left as they were. False with *error if anything failed.
 bool FramesClose(std::string* error);
 
+// Whether this build writes pictures (--out, --gif). The digests need no image library, so
+// every build has them; a build without one (WebAssembly) refuses --out and --gif.
+extern const bool FramesPicturesBuilt;
+
 // Records a frame or file that could not be written (the first one is kept for FramesClose);
 // the writer threads call it too.
 void FramesNoteFailure(const std::string& message);

@@ -88,3 +88,6 @@ void HostIdle() {
 }
 
 bool HostHasConsole() { return false; }
+
+// Nothing closes a replay from outside but a signal, which ends the process outright.
+void HostSetCloseStatus(int) {}

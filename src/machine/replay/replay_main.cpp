@@ -119,6 +119,11 @@ int main(int argc, char** argv) {
     *seen = true;
     if (value.empty() && option != "--keys") CommandLineError(option + " needs a value");
   }
+  if (!FramesPicturesBuilt && (haveOut || haveGif)) {
+    ScriptError(std::string(haveOut ? "--out" : "--gif") +
+                " is not in this build: it has no image library to write pictures with (--digests writes the "
+                "frames' digests)");
+  }
   if (haveKeys == haveKeysFile) CommandLineError(haveKeys ? "give --keys or --keys-file, not both" : "no keys: give --keys or --keys-file");
 
   std::string script = keys;

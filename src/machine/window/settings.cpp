@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/output_file.h"
+
 WindowSettings Settings;
 WindowSettings SavedSettings;
 std::string SettingsFile;
@@ -213,28 +215,14 @@ bool WriteSettings(const std::string& path) {
                  std::strerror(errno));
     return false;
   }
-  std::string temporary = path + ".XXXXXX";
-  int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) {
-    std::fprintf(stderr, "vestrel: cannot write the settings beside %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  fchmod(descriptor, 0644);
+  // Through the replacing writer: the old settings stay whole until the new ones are on disk.
   std::string text = SettingsText(SavedSettings);
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t wrote = write(descriptor, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += size_t(wrote);
-  }
-  int error = done == text.size() ? 0 : (errno ? errno : EIO);
-  if (!error && fsync(descriptor) != 0) error = errno;
-  if (close(descriptor) != 0 && !error) error = errno;
-  if (!error && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error) {
-    unlink(temporary.c_str());
-    std::fprintf(stderr, "vestrel: cannot write the settings to %s: %s\n", path.c_str(), std::strerror(error));
+  OutputFile file;
+  int error = 0;
+  OutputProblem problem = OutputWriteWhole(path, text.data(), text.size(), &file, &error);
+  if (problem != OutputOk) {
+    std::fprintf(stderr, "vestrel: cannot write the settings to %s: %s\n", path.c_str(),
+                 OutputProblemText(problem, error, file).c_str());
     return false;
   }
   return true;

@@ -13,9 +13,9 @@ namespace {
 // The idle wait wakes at least this often even when no event comes.
 constexpr int IdleWaitMillis = 250;
 
-// Set once the fatal report asks whether someone can answer it (only it asks, right before
-// its key wait): closing the window from there must not turn the failure into status 0.
-bool FailureReported;
+// What closing the window ends the program with: 0, or 1 once the fatal report is on screen,
+// so that closing the window from there does not turn the failure into success.
+int CloseStatus;
 
 // The program's clock: the retrace the program last saw begin. Each retrace wait moves it by
 // exactly the retraces waited for, so a picture that is slow to show never costs the program
@@ -32,7 +32,7 @@ bool LeftAltWith(const SDL_KeyboardEvent& event, SDL_Keycode key) {
   return event.keysym.sym == key && (event.keysym.mod & KMOD_LALT) && !(event.keysym.mod & (KMOD_CTRL | KMOD_GUI));
 }
 
-[[noreturn]] void EndAtOnce() { MachineExit(FailureReported ? 1 : 0); }
+[[noreturn]] void EndAtOnce() { MachineExit(CloseStatus); }
 
 // Keys the host keeps for itself (never typed, never recorded): Alt+Enter, Alt+S, Alt+A and
 // the screenshot keys. The system repeats a held key; only the press itself acts.
@@ -160,7 +160,6 @@ void HostIdle() {
   std::exit(status);
 }
 
-bool HostHasConsole() {
-  FailureReported = true;
-  return true;
-}
+bool HostHasConsole() { return true; }
+
+void HostSetCloseStatus(int status) { CloseStatus = status; }

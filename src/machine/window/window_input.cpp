@@ -1,6 +1,7 @@
 // The window host's keyboard: SDL's key and text events as the BIOS key words of a US keyboard.
 #include <cstddef>
 
+#include "machine/code_page.h"
 #include "machine/machine.h"
 #include "window.h"
 
@@ -61,20 +62,6 @@ constexpr ScanCodeEntry KeypadCursorScanCodes[] = {
     {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_1, 79},
     {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82},
     {SDL_SCANCODE_KP_PERIOD, 83},
-};
-
-// Code page 437's characters 0x80..0xFF, as Unicode code points.
-constexpr uint16_t Cp437High[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC,
-    0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2,
-    0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310,
-    0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C,
-    0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF,
-    0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2,
-    0x25A0, 0x00A0,
 };
 
 template <size_t N>
@@ -142,40 +129,6 @@ uint16_t KeyWord(const SDL_Keysym& key) {
   if ((key.mod & KMOD_LALT) && LetterScanCode(scan)) return ExtendedWord(scan);
   if ((key.mod & KMOD_CTRL) && key.sym >= SDLK_a && key.sym <= SDLK_z)
     return uint16_t(scan << 8 | (key.sym - SDLK_a + 1));
-  return 0;
-}
-
-// The code point of the UTF-8 character at text[*at], moving *at past it; a malformed or
-// overlong sequence gives 0xFFFD.
-uint32_t NextCodePoint(const unsigned char* text, size_t* at) {
-  constexpr uint32_t Malformed = 0xFFFD;
-  unsigned char lead = text[(*at)++];
-  if (lead < 0x80) return lead;
-  int extra;
-  uint32_t codePoint, least;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, codePoint = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, codePoint = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, codePoint = lead & 0x07, least = 0x10000;
-  } else {
-    return Malformed;
-  }
-  for (int i = 0; i < extra; ++i) {
-    unsigned char next = text[*at];
-    if ((next & 0xC0) != 0x80) return Malformed;  // also stops at the terminating NUL
-    codePoint = codePoint << 6 | (next & 0x3F);
-    ++*at;
-  }
-  return codePoint < least ? Malformed : codePoint;
-}
-
-// The code page 437 code of a character, or 0 when it has none (or is a control character).
-uint8_t Cp437Code(uint32_t codePoint) {
-  if (codePoint >= 32 && codePoint <= 126) return uint8_t(codePoint);
-  for (int i = 0; i < 128; ++i)
-    if (Cp437High[i] == codePoint) return uint8_t(0x80 + i);
   return 0;
 }
 

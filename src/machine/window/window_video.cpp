@@ -98,6 +98,13 @@ void NoteWindowGeometry() {
   if (!Window || (SDL_GetWindowFlags(Window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) return;
   SDL_GetWindowSize(Window, &SavedSettings.Width, &SavedSettings.Height);
   SDL_GetWindowPosition(Window, &SavedSettings.X, &SavedSettings.Y);
+  // The position is the picture's; a new window is placed by its frame, so the frame's own
+  // top and left are taken off, or the window would creep down by its title bar every run.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(Window, &top, &left, &bottom, &right) == 0) {
+    SavedSettings.X -= left;
+    SavedSettings.Y -= top;
+  }
   SavedSettings.HasPosition = 1;
 }
 

@@ -1,0 +1,27 @@
+// The plain paths of the SSE2 routines, compiled into the benchmark beside the library's own
+// paths, so one run times both: the routines' sources with VESTREL_PLAIN, in namespace Plain.
+// Every header they use is included first, so their own includes add nothing inside it.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "machine/machine.h"
+#include "machine/picture.h"
+#include "plain_paths.h"
+#include "video/sprites.h"
+
+#ifdef VESTREL_PLAIN
+#define VESTREL_PLAIN_ALREADY 1
+#else
+#define VESTREL_PLAIN 1
+#endif
+
+namespace Plain {
+#include "../src/machine/picture.cpp"
+#include "../src/video/sprites.cpp"
+}  // namespace Plain
+
+#ifndef VESTREL_PLAIN_ALREADY
+#undef VESTREL_PLAIN
+#endif

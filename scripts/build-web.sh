@@ -1,0 +1,30 @@
+#!/bin/sh
+# Builds the web version into build-web/: the page build-web/web/index.html (the program, its
+# content pack and the page in one file) and build-web/vestrel-replay.js, the replay host for
+# node. Needs Debian's emscripten; the content pack comes from a native vestrel-asset, built
+# into build-web/native first. JOBS sets the build's parallel jobs (default: all cores).
+set -e
+cd "$(dirname "$0")/.."
+jobs=${JOBS:-$(nproc)}
+# Debian's emscripten finds its optimizer's node modules here.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+if ! command -v emcmake >/dev/null 2>&1; then
+  echo "build-web.sh: emscripten is not installed (apt-get install emscripten)" >&2
+  exit 1
+fi
+
+cmake -S . -B build-web/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESTREL_BENCH=OFF >/dev/null
+cmake --build build-web/native -j "$jobs" --target vestrel-asset
+rm -rf build-web/pack
+build-web/native/bin/vestrel-asset pack build-web/pack
+
+emcmake cmake -S . -B build-web/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVESTREL_PACK_DIR="$PWD/build-web/pack" >/dev/null
+cmake --build build-web/wasm -j "$jobs"
+
+mkdir -p build-web/web
+cp build-web/wasm/bin/index.html build-web/web/index.html
+if [ -f build-web/wasm/bin/vestrel-replay.js ]; then
+  cp build-web/wasm/bin/vestrel-replay.js build-web/vestrel-replay.js
+fi
+echo "build-web.sh: the page is build-web/web/index.html (python3 -m http.server -d build-web/web)"

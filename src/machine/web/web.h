@@ -1,0 +1,43 @@
+// What the files of the web host share: the page (web_page), the picture (web_video), the
+// 70 Hz clock (web_clock) and the seam (web_host). Only web_page.cpp holds JavaScript.
+#pragma once
+#include <cstdint>
+
+// The canvas's data-state values.
+inline constexpr const char* PageLoading = "loading";
+inline constexpr const char* PageRunning = "running";
+inline constexpr const char* PageIdle = "idle";
+inline constexpr const char* PageEnded = "ended";
+inline constexpr const char* PageFailed = "failed";
+
+// Sets the canvas's data-state (one of the values above).
+void PageSetState(const char* state);
+// Sets the canvas's data-retrace and data-idles (idle points reached so far).
+void PageSetCounts(uint32_t retrace, uint32_t idlePoints);
+// Puts 320 x 200 RGBA pixels (4 bytes each, red first) on the canvas.
+void PagePutPicture(const uint8_t* rgba);
+// Takes the oldest key event the page has queued: its KeyboardEvent.key and .code as UTF-8
+// (cut to the sizes given, terminated) and returns its WebModifier bits; -1 when none waits.
+int PageTakeKey(char* key, int keySize, char* code, int codeSize);
+// Whether a key event is queued.
+bool PageKeyWaiting();
+// Sleeps, yielding to the browser, for `millis` or, when `wakeOnKey`, until a key event
+// arrives, whichever comes first. Never spins.
+void PageSleep(double millis, bool wakeOnKey);
+// Shows that the program has ended with `status`: "the program has ended" and a button to
+// start again; for a failure also the report that went to stderr.
+void PageShowEnd(int status);
+// Stops the program for good: it yields to the page and is never resumed. (An exit() would
+// end the runtime by throwing through the page's event handler as an uncaught error.)
+[[noreturn]] void PageHalt();
+
+// Shows screen memory through the colour registers on the canvas when either changed since
+// the canvas last got a picture; otherwise only compares them.
+void VideoShowIfChanged();
+
+// Starts the clock: retrace 0 begins now (performance.now()).
+void ClockStart();
+// Retraces begun since the start: floor(elapsed seconds * 70).
+uint32_t ClockRetraces();
+// Milliseconds until retrace `retrace` begins, 0 when it has begun.
+double ClockMillisUntil(uint32_t retrace);

@@ -1,0 +1,113 @@
+// The web host's side of the seam: retrace waits on the page's clock that yield to the
+// browser, the idle sleep until a key comes, the keys from the page, and the end.
+#include "machine/host.h"
+#include "machine/machine.h"
+#include "machine/web/web.h"
+#include "machine/web/web_keys.h"
+
+namespace {
+
+// The idle sleep wakes at least this often even when no key comes (to keep data-retrace
+// moving); a key wakes it at once.
+constexpr double IdleSleepMillis = 250;
+// A program running behind its clock still gives the browser a turn every few retraces, so
+// keys, painting and the page stay alive.
+constexpr uint32_t MostRetracesWithoutYield = 4;
+
+const char* ShownState = PageLoading;
+uint32_t ShownRetrace = ~0u;
+uint32_t IdlePoints;
+uint32_t ShownIdlePoints = ~0u;
+// Since the last idle call the program has waited for a retrace or been given a key: the next
+// idle call is a new idle point (a key wait of its own), not the same wait polling on.
+bool BusySinceIdle = true;
+// Set once the fatal report asks whether someone can answer it (only it asks, right before its
+// key wait): the page shows the failure from then on.
+bool Failed;
+uint32_t LastYield;
+
+void ShowState(const char* state) {
+  if (Failed && state != PageFailed) state = PageFailed;
+  if (state == ShownState) return;
+  ShownState = state;
+  PageSetState(state);
+}
+
+void ShowCounts() {
+  uint32_t retrace = ClockRetraces();
+  if (retrace == ShownRetrace && IdlePoints == ShownIdlePoints) return;
+  ShownRetrace = retrace;
+  ShownIdlePoints = IdlePoints;
+  PageSetCounts(retrace, IdlePoints);
+}
+
+void Sleep(double millis, bool wakeOnKey) {
+  PageSleep(millis, wakeOnKey);
+  LastYield = ClockRetraces();
+}
+
+// Every key the page has queued goes into the ring (a full ring drops it, as the BIOS does).
+void TypeQueuedKeys() {
+  char key[32], code[32];
+  int modifiers;
+  while ((modifiers = PageTakeKey(key, sizeof key, code, sizeof code)) >= 0) {
+    uint16_t word = WebKeyWord(key, code, unsigned(modifiers));
+    if (word == 0) continue;
+    MachineTypeKey(word);
+    BusySinceIdle = true;
+  }
+}
+
+}  // namespace
+
+uint32_t HostRetraceCount() { return ClockRetraces(); }
+
+void HostAwaitRetrace(uint32_t retrace) {
+  BusySinceIdle = true;
+  // What the program drew before this wait shows now, at the latest by the retrace it awaits.
+  VideoShowIfChanged();
+  ShowState(PageRunning);
+  double left = ClockMillisUntil(retrace);
+  if (left > 0) {
+    Sleep(left, false);
+  } else if (ClockRetraces() - LastYield > MostRetracesWithoutYield) {
+    Sleep(0, false);
+  }
+  // Keys that came meanwhile enter the ring at the start of this retrace.
+  TypeQueuedKeys();
+  ShowCounts();
+}
+
+void HostIdle() {
+  VideoShowIfChanged();
+  if (BusySinceIdle) ++IdlePoints;
+  BusySinceIdle = false;
+  ShowState(PageIdle);
+  ShowCounts();
+  if (!PageKeyWaiting()) Sleep(IdleSleepMillis, true);
+  if (PageKeyWaiting()) {
+    // A key enters the ring at the start of the retrace after it arrives, idle or busy.
+    Sleep(ClockMillisUntil(ClockRetraces() + 1), false);
+    TypeQueuedKeys();
+  }
+  ShowCounts();
+}
+
+[[noreturn]] void HostExit(int status) {
+  VideoShowIfChanged();
+  ShowState(status == 0 ? PageEnded : PageFailed);
+  ShowCounts();
+  PageShowEnd(status);
+  PageHalt();
+}
+
+// A person at the page answers the fatal report's prompt.
+bool HostHasConsole() { return true; }
+
+// Only the fatal report sets a failing status: the page shows its failed state from then on,
+// also while the report waits for its key.
+void HostSetCloseStatus(int status) {
+  if (status == 0) return;
+  Failed = true;
+  ShowState(PageFailed);
+}

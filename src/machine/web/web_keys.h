@@ -1,0 +1,17 @@
+// The web host's keyboard mapping: a browser key event (KeyboardEvent.key, .code and the
+// modifiers) as the BIOS key word a US keyboard gives. Plain C++, so it is tested natively.
+#pragma once
+#include <cstdint>
+
+enum WebModifier : unsigned {
+  WebShift = 1,
+  WebCtrl = 2,
+  WebAlt = 4,
+  WebMeta = 8,
+};
+
+// The BIOS word for a key press, or 0 when the key gives none (a modifier alone, a dead key,
+// a character code page 437 lacks). `key` is UTF-8; `code` names the physical key and gives
+// a typed character its scan code (0 for a place the US keyboard lacks). Alt with a letter
+// gives the extended key, Ctrl with a letter its control code; Meta combinations give nothing.
+uint16_t WebKeyWord(const char* key, const char* code, unsigned modifiers);

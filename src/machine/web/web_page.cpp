@@ -1,0 +1,37 @@
+// The web host's calls into its page: the global VestrelPage object that index.html defines
+// (canvas, key queue, sleep, the end) is reached only from here.
+#include <emscripten.h>
+
+#include "machine/web/web.h"
+
+// clang-format off
+EM_JS(void, PageSetStateJs, (const char* state), { VestrelPage.setState(UTF8ToString(state)); });
+EM_JS(void, PageSetCountsJs, (uint32_t retrace, uint32_t idlePoints), {
+  VestrelPage.setCounts(retrace >>> 0, idlePoints >>> 0);
+});
+EM_JS(void, PagePutPictureJs, (const uint8_t* rgba), { VestrelPage.putPicture(HEAPU8.subarray(rgba, rgba + 256000)); });
+EM_JS(int, PageTakeKeyJs, (char* key, int keySize, char* code, int codeSize), {
+  const event = VestrelPage.takeKey();
+  if (!event) return -1;
+  stringToUTF8(event.key, key, keySize);
+  stringToUTF8(event.code, code, codeSize);
+  return event.modifiers;
+});
+EM_JS(int, PageKeyWaitingJs, (), { return VestrelPage.keyWaiting() ? 1 : 0; });
+EM_ASYNC_JS(void, PageSleepJs, (double millis, int wakeOnKey), { await VestrelPage.sleep(millis, wakeOnKey != 0); });
+EM_JS(void, PageShowEndJs, (int status), { VestrelPage.showEnd(status); });
+EM_ASYNC_JS(void, PageHaltJs, (), { await new Promise(() => {}); });
+// clang-format on
+
+void PageSetState(const char* state) { PageSetStateJs(state); }
+void PageSetCounts(uint32_t retrace, uint32_t idlePoints) { PageSetCountsJs(retrace, idlePoints); }
+void PagePutPicture(const uint8_t* rgba) { PagePutPictureJs(rgba); }
+int PageTakeKey(char* key, int keySize, char* code, int codeSize) { return PageTakeKeyJs(key, keySize, code, codeSize); }
+bool PageKeyWaiting() { return PageKeyWaitingJs() != 0; }
+void PageSleep(double millis, bool wakeOnKey) { PageSleepJs(millis, wakeOnKey ? 1 : 0); }
+void PageShowEnd(int status) { PageShowEndJs(status); }
+
+[[noreturn]] void PageHalt() {
+  PageHaltJs();
+  __builtin_unreachable();
+}

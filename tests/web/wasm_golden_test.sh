@@ -1,0 +1,21 @@
+#!/bin/sh
+# The replay host on WebAssembly against every golden script: the same digests and exit status
+# as the native build stored. Usage: wasm_golden_test.sh REPLAY_JS PACK_DIR
+# Exits 77 (skipped) when node or REPLAY_JS (scripts/build-web.sh) is missing.
+replay_js=$1
+pack=$2
+if ! command -v node >/dev/null 2>&1; then
+  echo "skipped: no node"
+  exit 77
+fi
+if [ ! -f "$replay_js" ]; then
+  echo "skipped: no $replay_js (run scripts/build-web.sh)"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The golden runner starts the replay as one program.
+replay_js=$(cd "$(dirname "$replay_js")" && pwd)/$(basename "$replay_js")
+printf '#!/bin/sh\nexec node "%s" "$@"\n' "$replay_js" >"$work/vestrel-replay"
+chmod +x "$work/vestrel-replay"
+sh "$(dirname "$0")/../golden/run.sh" "$work/vestrel-replay" "$pack"
