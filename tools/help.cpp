@@ -96,10 +96,10 @@ const CommandHelp Helps[] = {
      "Loads every file of DIR as the game does, in the game's order, and prints every problem,\n"
      "one a line, FILE: error: ... for what stops the game (with the game's message) and\n"
      "FILE: warning: ... for what loads but looks wrong: map cells naming no tile (the\n"
-     "walkaround leaves them black), tiles the map never uses, map bytes no piece supplies, the\n"
-     "two map bytes that cannot be stored, image records of an odd size, sprite sets whose\n"
-     "images are all empty, bytes behind a payload, counts above a list's room. A last line\n"
-     "sums up. Status 0 when the game would run, 1 when it would stop.\n"},
+     "walkaround leaves them black), tiles 1..177 the map never uses, map bytes no piece\n"
+     "supplies, the two map bytes that cannot be stored, image records of an odd size, sprite\n"
+     "sets whose images are all empty, bytes behind a payload, counts above a list's room.\n"
+     "A last line sums up. Status 0 when the game would run, 1 when it would stop.\n"},
 };
 
 }  // namespace

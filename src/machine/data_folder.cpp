@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/files.h"
+#include "machine/output_file.h"
+
 namespace {
 
 bool IsFolder(const std::string& path) {
@@ -108,4 +111,8 @@ bool EnterDataFolder(const char* program, const std::string& given) {
     return false;
   }
   return true;
+}
+
+void ProtectGameFiles() {
+  for (const char* name : GameFileNames) OutputProtectInput(DosFoldName(name));
 }

@@ -26,3 +26,8 @@ std::string ChooseDataFolder(const std::string& given, const std::string& curren
 // tried and the --data option, and the result is false: the caller ends with status 1 before
 // it shows anything.
 bool EnterDataFolder(const char* program, const std::string& given);
+
+// Makes the game's files of the current folder (found as the program finds them, any case)
+// protected inputs that no output may replace (machine/output_file.h). Call once the data
+// folder is the current directory.
+void ProtectGameFiles();

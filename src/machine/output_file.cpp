@@ -223,7 +223,11 @@ OutputProblem OutputWrite(OutputFile* file, const void* bytes, size_t count, int
   return OutputOk;
 }
 
-OutputProblem OutputFinish(OutputFile* file, int* error) {
+namespace {
+
+// The steps of OutputFinish and OutputFinishNew: sync and close, put in place (by rename, or by
+// a link that never replaces a file), sync the directory.
+OutputProblem FinishAs(OutputFile* file, bool replace, int* error) {
   // The bytes reach the disk before the name does, so a crash leaves the old file or the new.
   if (fsync(file->Descriptor) != 0 && errno != EINVAL) {
     *error = errno;
@@ -237,11 +241,14 @@ OutputProblem OutputFinish(OutputFile* file, int* error) {
     OutputDiscard(file);
     return OutputWriteFailed;
   }
-  if (rename(file->Temporary.c_str(), file->Target.c_str()) != 0) {
+  int placed = replace ? rename(file->Temporary.c_str(), file->Target.c_str())
+                       : link(file->Temporary.c_str(), file->Target.c_str());
+  if (placed != 0) {
     *error = errno;
     OutputDiscard(file);
     return OutputRenameFailed;
   }
+  if (!replace) unlink(file->Temporary.c_str());
   ReleaseSlot(file);
   int directory = open(DirectoryOf(file->Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0) {
@@ -255,6 +262,12 @@ OutputProblem OutputFinish(OutputFile* file, int* error) {
   *error = 0;
   return OutputOk;
 }
+
+}  // namespace
+
+OutputProblem OutputFinish(OutputFile* file, int* error) { return FinishAs(file, true, error); }
+
+OutputProblem OutputFinishNew(OutputFile* file, int* error) { return FinishAs(file, false, error); }
 
 void OutputDiscard(OutputFile* file) {
   if (file->Descriptor >= 0) close(file->Descriptor);

@@ -41,6 +41,9 @@ OutputProblem OutputWrite(OutputFile* file, const void* bytes, size_t count, int
 // Syncs the file, renames it over the target and syncs the directory. On a failure before the
 // rename the temporary file is removed and the target left as it was.
 OutputProblem OutputFinish(OutputFile* file, int* error);
+// OutputFinish for a file that must be new: the finished file gets the target's name only if
+// no file has it (a link, then the temporary name removed); else OutputRenameFailed, EEXIST.
+OutputProblem OutputFinishNew(OutputFile* file, int* error);
 // Closes and removes the temporary file; the target stays as it was. Safe on a closed file.
 void OutputDiscard(OutputFile* file);
 // The whole of bytes written to path in one go, through the three steps above; *file tells

@@ -1,6 +1,6 @@
-// Where vestrel-replay's outputs go: never over one of the run's inputs (refused before the
-// program starts), never half-written over an old file, and a reused --out folder loses only
-// the earlier frames its frames.tsv listed.
+// Where vestrel-replay's outputs and the window's recording go: never over one of the run's
+// inputs (refused before the program starts), never half-written over an old file, and a
+// reused --out folder loses only the earlier frames its frames.tsv listed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +133,33 @@ TEST(ReplayOutput, AFailedRunLeavesTheOldFiles) {
   EXPECT_EQ(ReadText(dir + "/old.gif"), "the old GIF\n");
   EXPECT_EQ(ReadText(dir + "/old.tsv"), "the old digests\n");
   EXPECT_FALSE(AnyTemporary(dir));
+}
+
+// The window's recording is checked the same way, before any window is opened.
+TEST(ReplayOutput, TheWindowsRecordingNeverReplacesAnInput) {
+  struct Case {
+    std::vector<std::string> Arguments;
+    const char* Input;
+  };
+  const Case cases[] = {
+      {{"--record", "mtil01.mpx"}, "mtil01.mpx"},
+      {{"--record", "link.txt"}, "1.mcf"},
+      {{"--keys-file", "keys.txt", "--record", "keys.txt"}, "keys.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Arguments.back());
+    std::string dir = MakeTempDir("record-input");
+    WriteFixtureData(dir);
+    WriteText(dir + "/keys.txt", "x 3 y\n");
+    ASSERT_EQ(symlink("1.mcf", (dir + "/link.txt").c_str()), 0);
+    const std::string input = ReadText(dir + "/" + c.Input);
+    std::vector<std::string> argv = {VESTREL_WINDOW_PATH};
+    argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
+    std::string out, err;
+    EXPECT_EQ(RunProgram(dir, argv, &out, &err), 2) << err;
+    EXPECT_NE(err.find("would replace one of the run's inputs"), std::string::npos) << err;
+    EXPECT_EQ(ReadText(dir + "/" + c.Input), input);
+  }
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ TEST_F(ToolInput, APipeInAnInputsPlaceIsRefusedAtOnce) {
       {{"map-png", "in", "out.png"}, "1a.agm", "in/1a.agm: is not a regular file"},
       {{"map-png", "in", "out.png"}, "mtil01.mpx", "in/mtil01.mpx: is not a regular file"},
       {{"map-csv", "in", "out.csv"}, "1b.agm", "in/1b.agm: is not a regular file"},
+      {{"map-from-tmx", "in/pipe", "in"}, "pipe", "in/pipe: is not a regular file"},
+      {{"map-tmx", "in", "out.tmx"}, "1.agm", "in/1.agm: is not a regular file"},
+      {{"check", "in"}, "1a.agm", ""},  // its report goes to stdout; here: it ends, with status 1
       {{"info", "in/pipe"}, "pipe", "in/pipe: Path/File access error"},
       {{"mcf", "in/1.mcf"}, "1.mcf", "in/1.mcf: Path/File access error"},
   };
@@ -73,8 +76,8 @@ TEST_F(ToolInput, APipeInAnInputsPlaceIsRefusedAtOnce) {
     ChildRun run = RunChild(Dir, argv, options);
     EXPECT_EQ(run.Status, 1) << run.Stderr;
     EXPECT_NE(run.Stderr.find(c.Says), std::string::npos) << run.Stderr;
-    EXPECT_FALSE(std::filesystem::exists(Path("out.png")) || std::filesystem::exists(Path("out.csv")) ||
-                 std::filesystem::exists(Path("out.mpx")));
+    for (const char* output : {"out.png", "out.csv", "out.mpx", "out.tmx"})
+      EXPECT_FALSE(std::filesystem::exists(Path(output))) << output;
   }
 }
 

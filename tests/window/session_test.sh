@@ -195,6 +195,26 @@ else
   fail "no screenshot named vestrel-DATE-TIME.png in $XDG_PICTURES_DIR/Vestrel: $(ls "$XDG_PICTURES_DIR/Vestrel")"
 fi
 
+# The screenshots setting beats XDG_PICTURES_DIR.
+mkdir -p "$work/config/vestrel"
+echo "screenshots = $work/chosen" >"$work/config/vestrel/vestrel.conf"
+chosen_shots() { [ "$(ls "$work/chosen" 2>/dev/null | wc -l)" -ge 2 ]; }
+if XDG_CONFIG_HOME=$work/config start_game; then
+  wait_for 10 title_white
+  xdotool windowfocus "$window" key Print
+  wait_for 10 chosen_shots || fail "the screenshots setting is not followed: $(cat "$work/game.err")"
+  stop_game TERM
+else
+  fail "no window for the screenshots setting"
+fi
+
+# A recording never replaces the script it plays.
+"$vestrel" --keys-file "$record" --record "$record" >/dev/null 2>"$work/same.err"
+status=$?
+[ "$status" -eq 2 ] || fail "recording over the played script gives status $status, not 2"
+[ "$(cut -d ' ' -f 2 "$record" | tr '\n' ' ')" = "Space 2 Right Right Down + Left " ] ||
+  fail "recording over the played script changed it"
+
 # Without XDG_PICTURES_DIR the screenshots go into ~/Pictures/Vestrel.
 home_shots() { [ "$(ls "$HOME/Pictures/Vestrel" 2>/dev/null | wc -l)" -ge 2 ]; }
 if XDG_PICTURES_DIR="" start_game; then

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "machine/data_folder.h"
-#include "machine/files.h"
 #include "machine/machine.h"
 #include "machine/output_file.h"
 #include "machine/replay/frame_digest.h"
@@ -65,11 +64,6 @@ bool IsFrameName(const std::string& name, uint32_t* number) {
   }
   *number = value > 0xFFFFFFFFu ? 0 : uint32_t(value);
   return true;
-}
-
-// The data files of the folder (found as the program finds them) can never be outputs.
-void ProtectDataFiles() {
-  for (const char* name : GameFileNames) OutputProtectInput(DosFoldName(name));
 }
 
 // Refuses an --out folder where a frame or frames.tsv already is one of the run's inputs: the
@@ -154,7 +148,7 @@ void ExpandPalette(const uint8_t registers[256][3], uint8_t palette[768]) {
 
 bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std::string& digestsPath,
                 std::string* error) {
-  ProtectDataFiles();
+  ProtectGameFiles();
   if (!outDir.empty()) {
     std::error_code failure;
     std::filesystem::create_directories(outDir, failure);

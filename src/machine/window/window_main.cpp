@@ -1,5 +1,7 @@
 // The window host's entry: the command line, the settings, the data folder, the window, the
 // clock, then the program.
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "flow/screens.h"
@@ -42,19 +44,27 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!OptionRecord.empty()) {
-    // The recording must not replace the script it plays back.
-    if (!OptionKeysFile.empty() && OutputProtectInput(OptionKeysFile) && OutputIsProtected(OptionRecord)) {
-      std::fprintf(stderr, "vestrel: --record %s would replace the script that --keys-file plays\n",
+  // The recording is named from the folder the game was started in; it is opened once the data
+  // folder is known, so that neither a data file nor the script played back can be its target.
+  std::string record = OptionRecord;
+  if (!record.empty() && record[0] != '/') {
+    char here[4096];
+    if (getcwd(here, sizeof here)) record = std::string(here) + "/" + record;
+  }
+  if (!OptionKeysFile.empty()) OutputProtectInput(OptionKeysFile);
+  if (!EnterDataFolder("vestrel", OptionData)) return 1;
+  ProtectGameFiles();
+  if (!record.empty()) {
+    if (OutputIsProtected(record)) {
+      std::fprintf(stderr, "vestrel: --record %s would replace one of the run's inputs (a data file or the script that --keys-file plays)\n",
                    OptionRecord.c_str());
       return 2;
     }
-    if (!RecordOpen(OptionRecord.c_str(), &problem)) {
+    if (!RecordOpen(record.c_str(), &problem)) {
       std::fprintf(stderr, "vestrel: %s\n", problem.c_str());
       return 1;
     }
   }
-  if (!EnterDataFolder("vestrel", OptionData)) return 1;
   if (!VideoOpen()) {
     std::fprintf(stderr, "vestrel: no display to open a window on (%s); vestrel-replay runs the game without one\n",
                  SDL_GetError());

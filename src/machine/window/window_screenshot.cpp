@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/output_file.h"
 #include "png_io.h"
 #include "settings.h"
 #include "window.h"
@@ -35,31 +36,17 @@ std::string ScreenshotFolder() {
   return "";
 }
 
-// Writes the bytes into a new file (never over an existing one). False with *error.
+// Writes the bytes into a new file (never over an existing one), through a temporary file
+// that is synced before it gets the name, so no half-written picture is ever seen under it.
 bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (file < 0) {
-    *error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written = write(file, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      *error = path + ": " + (written < 0 ? std::strerror(errno) : "the disk is full");
-      close(file);
-      unlink(path.c_str());
-      return false;
-    }
-    done += size_t(written);
-  }
-  if (close(file) != 0) {
-    *error = path + ": " + std::strerror(errno);
-    unlink(path.c_str());
-    return false;
-  }
-  return true;
+  OutputFile file;
+  int failure = 0;
+  OutputProblem problem = OutputCreate(path, &file, &failure);
+  if (problem == OutputOk) problem = OutputWrite(&file, bytes.data(), bytes.size(), &failure);
+  if (problem == OutputOk) problem = OutputFinishNew(&file, &failure);
+  if (problem == OutputOk) return true;
+  *error = path + ": " + OutputProblemText(problem, failure, file);
+  return false;
 }
 
 // "vestrel-YYYY-MM-DD-HHMMSS" in local time, with "-2", "-3", ... when that name is taken.
