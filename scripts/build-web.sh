@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the web version into build-web/: the page build-web/web/index.html (the program, its
-# content pack and the page in one file) and build-web/vestrel-replay.js, the replay host for
-# node. Needs Debian's emscripten; the content pack comes from a native vestrel-asset, built
+# content pack and the page in one file), build-web/vestrel-replay.js, the replay host for
+# node, and build-web/vestrel-bench.js, the benchmark rows for WebAssembly. Needs Debian's emscripten; the content pack comes from a native vestrel-asset, built
 # into build-web/native first. JOBS sets the build's parallel jobs (default: all cores).
 set -e
 cd "$(dirname "$0")/.."
@@ -24,7 +24,7 @@ cmake --build build-web/wasm -j "$jobs"
 
 mkdir -p build-web/web
 cp build-web/wasm/bin/index.html build-web/web/index.html
-if [ -f build-web/wasm/bin/vestrel-replay.js ]; then
-  cp build-web/wasm/bin/vestrel-replay.js build-web/vestrel-replay.js
-fi
+for program in vestrel-replay vestrel-bench; do
+  cp build-web/wasm/bin/$program.js build-web/$program.js
+done
 echo "build-web.sh: the page is build-web/web/index.html (python3 -m http.server -d build-web/web)"

@@ -158,7 +158,9 @@ void CheckMap(const std::string& dir, const LoadedFile* pieces, bool tilesLoaded
   if (!allPieces || !tilesLoaded) return;
   std::string unused;
   int count = 0;
-  for (int tile = 1; tile < TileSlots; ++tile)
+  // Tile 0 is the empty tile and the last one a marker that no screen shows (the animation
+  // test offers 1..177): neither is missed when the map leaves it out.
+  for (int tile = 1; tile < TileSlots - 1; ++tile)
     if (!used[size_t(tile)]) {
       ++count;
       if (count <= 20) unused += (count > 1 ? ", " : "") + std::to_string(tile);

@@ -282,7 +282,22 @@ int MapTmxCommand(int argc, char** argv) {
   DefaultPaletteRgb(defaultPalette);
   IndexedPicture sheet;
   PayloadToSheet(tiles.Payload, SheetTiles, defaultPalette, &sheet, palette);
+  // A tile image left from an earlier export may hold tiles drawn since and not yet brought
+  // back; writing over it would lose them.
   std::vector<uint8_t> png;
+  if (ReadWholeFile(imagePath, MaxPngBytes, &png, &error)) {
+    ColourPicture old;
+    IndexedPicture oldSheet;
+    std::vector<uint8_t> oldTiles;
+    bool same = DecodeColourPng(png.data(), png.size(), MaxPngSide, MaxPngSide, &old, &error) &&
+                MatchColours(old, defaultPalette, &oldSheet, &error) &&
+                SheetToPayload(oldSheet, SheetTiles, &oldTiles, &error) && oldTiles == tiles.Payload;
+    if (!same)
+      return ReportBadFile(imagePath, "holds tiles other than " + tilePath +
+                                          " (drawn and not brought back?); bring them back with 'vestrel-asset "
+                                          "from-png' or move the file away, then run map-tmx again");
+  }
+  error.clear();
   if (!EncodeIndexedPng(sheet, palette, &png, &error) || !MarkColourZeroTransparent(&png))
     return ReportBadFile(imagePath, error.empty() ? "cannot encode the tile sheet" : error);
   if (!WriteFileReplacing(imagePath, png, &error)) return ReportBadFile(imagePath, error);

@@ -80,7 +80,9 @@ const CommandHelp Helps[] = {
      "tile t of mtil01 (global id t + 1). When DIR holds 1.mcf, its records come along as an\n"
      "object layer \"map control\": one object a record, of type list1 or list2, with its fields\n"
      "as properties f1..f6 (list 1) or f1..f5 and text (list 2), and the counts as the layer's\n"
-     "properties count1 and count2. A cell holding no tile of the tile set is refused.\n"},
+     "properties count1 and count2. A cell holding no tile of the tile set is refused. An\n"
+     "mtil01.png already there that holds other tiles (drawn and not yet brought back with\n"
+     "from-png) is kept, and the command refuses.\n"},
     {"map-from-tmx", "map-from-tmx IN.tmx DIR [--mcf]", "a Tiled map back into the map files",
      "Reads IN.tmx and writes 1.agm, 1a.agm and 1b.agm into DIR. The map must be orthogonal and\n"
      "finite, 257 x 257 tiles of 16 x 16, with one tile layer, its data in CSV, base64, base64\n"
@@ -94,10 +96,10 @@ const CommandHelp Helps[] = {
      "Loads every file of DIR as the game does, in the game's order, and prints every problem,\n"
      "one a line, FILE: error: ... for what stops the game (with the game's message) and\n"
      "FILE: warning: ... for what loads but looks wrong: map cells naming no tile (the\n"
-     "walkaround leaves them black), tiles the map never uses, map bytes no piece supplies, the\n"
-     "two map bytes that cannot be stored, image records of an odd size, sprite sets whose\n"
-     "images are all empty, bytes behind a payload, counts above a list's room. A last line\n"
-     "sums up. Status 0 when the game would run, 1 when it would stop.\n"},
+     "walkaround leaves them black), tiles 1..177 the map never uses, map bytes no piece\n"
+     "supplies, the two map bytes that cannot be stored, image records of an odd size, sprite\n"
+     "sets whose images are all empty, bytes behind a payload, counts above a list's room.\n"
+     "A last line sums up. Status 0 when the game would run, 1 when it would stop.\n"},
 };
 
 }  // namespace

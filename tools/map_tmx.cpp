@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <pugixml.hpp>
 
 namespace {
@@ -20,11 +21,6 @@ std::string CellText(size_t cell) {
   return "cell (" + std::to_string(cell % Side) + ", " + std::to_string(cell / Side) + ")";
 }
 
-struct StringWriter : pugi::xml_writer {
-  std::string Text;
-  void write(const void* data, size_t size) override { Text.append(static_cast<const char*>(data), size); }
-};
-
 // An XML declaration and the root element, of the TMX format version the files follow.
 pugi::xml_node StartDocument(pugi::xml_document* document, const char* root) {
   pugi::xml_node declaration = document->append_child(pugi::node_declaration);
@@ -36,9 +32,9 @@ pugi::xml_node StartDocument(pugi::xml_document* document, const char* root) {
 }
 
 std::string Saved(const pugi::xml_document& document) {
-  StringWriter writer;
-  document.save(writer, " ", pugi::format_default, pugi::encoding_utf8);
-  return writer.Text;
+  std::ostringstream text;
+  document.save(text, " ", pugi::format_default, pugi::encoding_utf8);
+  return text.str();
 }
 
 // Bytes of the reader's strings as characters U+0000..U+00FF in UTF-8, and back.

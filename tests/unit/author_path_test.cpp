@@ -245,6 +245,30 @@ TEST_F(AuthorPathTest, AOnePixelEditSavedWithTheColoursRenumberedChangesOnePixel
   EXPECT_EQ(differing, 0u);
 }
 
+TEST_F(AuthorPathTest, ATileDrawnInAnRgbaPictureIsWhatTheGameShows) {
+  // The tile sheet as an RGBA picture (colour 0 transparent), tile 1 painted over: colour 40
+  // with its top row left transparent.
+  std::vector<uint8_t> tiles = Read("mtil01.mpx");
+  std::vector<uint8_t> rgba(256 * 192 * 4, 0);
+  auto put = [&](int x, int y, int number) {
+    std::vector<uint8_t> colour = Colour(number);
+    uint8_t* pixel = rgba.data() + 4 * size_t(y * 256 + x);
+    pixel[0] = colour[0], pixel[1] = colour[1], pixel[2] = colour[2], pixel[3] = number == 0 ? 0 : 255;
+  };
+  for (int k = 0; k < 179; ++k)
+    for (int p = 0; p < 256; ++p) put(16 * (k % 16) + p % 16, 16 * (k / 16) + p / 16, tiles[7 + size_t(k) * 260 + 4 + size_t(p)]);
+  for (int p = 0; p < 256; ++p) put(16 + p % 16, p / 16, p < 16 ? 0 : 40);
+  Write("painted.png", MakePng({256, 192, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, rgba, {}, {}}));
+  ASSERT_EQ(Run({"from-png", "painted.png", "mtil01.mpx", "tiles"}), 0) << Err;
+  // The animation test's choice screen previews tile 1 at (128, 48).
+  ReplayRun run = RunReplay(Dir, "x 1");
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  std::vector<const ReplayFrame*> idle = IdleFrames(run);
+  ASSERT_EQ(idle.size(), 3u);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(PixelAt(*idle[2], 128 + x, 48 + y), y == 0 ? 0 : 40) << x << ", " << y;
+}
+
 // ---- The map through Tiled's format ----
 
 std::string Base64(const std::vector<uint8_t>& bytes) {
@@ -343,9 +367,21 @@ TEST_F(TiledMapTest, OurTmxRoundTripsEveryByteOfTheMapAndControlFile) {
   EXPECT_NE(tmx.find("<objectgroup id=\"2\" name=\"map control\">"), std::string::npos);
   EXPECT_NE(ReadText("tiled/mtil01.tsx").find("<image source=\"mtil01.png\" width=\"256\" height=\"192\""),
             std::string::npos);
-  // The tile set's image is the tile sheet itself, so from-png takes it back as it is.
+  // The tile set's image is the tile sheet itself, so from-png takes it back as it is; an
+  // export over it again is fine, but not over tiles drawn there and not yet brought back.
   ASSERT_EQ(Run({"from-png", "tiled/mtil01.png", "tiles.mpx", "tiles"}), 0) << Err;
   EXPECT_EQ(Read("tiles.mpx"), Read("mtil01.mpx"));
+  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;
+  std::vector<uint8_t> tiles = Read("mtil01.mpx");
+  tiles[7 + 4 + 100] ^= 1;
+  Write("drawn.mpx", tiles);
+  ASSERT_EQ(Run({"to-png", "drawn.mpx", "tiled/mtil01.png"}), 0) << Err;
+  std::vector<uint8_t> drawn = Read("tiled/mtil01.png");
+  EXPECT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 1);
+  EXPECT_NE(Err.find("tiled/mtil01.png: holds tiles other than ./mtil01.mpx"), std::string::npos) << Err;
+  EXPECT_EQ(Read("tiled/mtil01.png"), drawn);
+  ASSERT_EQ(Run({"from-png", "tiled/mtil01.png", "mtil01.mpx", "tiles"}), 0) << Err;
+  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;
   // Back without --mcf: the map files, 1.mcf untouched; with it: 1.mcf too, byte for byte.
   WriteText("out/1.mcf", "mine");
   ASSERT_EQ(Run({"map-from-tmx", "tiled/world.tmx", "out"}), 0) << Err;
@@ -467,7 +503,7 @@ TEST_F(TiledMapTest, MapsTheGameCannotHoldAreRefusedNamingTheCause) {
 TEST_F(AuthorPathTest, CheckFindsTheBuiltInPackGood) {
   EXPECT_EQ(Run({"check", "."}), 0) << Out << Err;
   EXPECT_EQ(Out.find(": error:"), std::string::npos) << Out;
-  EXPECT_NE(Out.find(".: the game would run; 0 errors"), std::string::npos) << Out;
+  EXPECT_EQ(Out, ".: the game would run; 0 errors, 0 warnings\n");
   EXPECT_EQ(Err, "");
   EXPECT_EQ(Run({"check", "nowhere"}), 1);
   EXPECT_EQ(Err, "nowhere: is not a folder\n");

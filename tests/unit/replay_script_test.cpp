@@ -119,3 +119,32 @@ TEST(ReplayScript, ShowsLongTokensCut) {
 }
 
 }  // namespace
+
+// A recording names each key by the token that types it again.
+TEST(ReplayScript, KeyTokensTypeTheirKeysAgain) {
+  struct Case {
+    uint16_t Word;
+    const char* Token;
+  };
+  const Case cases[] = {
+      {0x1C0D, "Enter"},  {0x011B, "Esc"},  {0x0F09, "Tab"},   {0x0E08, "Backspace"}, {0x3920, "Space"},
+      {72 << 8, "Up"},    {0x48E0, "Up"},   {83 << 8, "Del"},  {134 << 8, "F12"},     {0x1071, "q"},
+      {0x0D2B, "+"},      {0x2D58, "X"},    {0x0340, "@"},
+      // A character typed on another layout's key: the character counts, not the key.
+      {0x1079, "y"},
+      // No name in the language: Ctrl+A, Alt+X, Shift+Tab, a character beyond ASCII.
+      {0x1E01, "Space"},  {0x2D00, "Space"}, {0x0F00, "Space"}, {0x0084, "Space"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScriptKeyToken(c.Word), c.Token) << std::hex << c.Word;
+  }
+  // Every key the language names comes back as itself.
+  for (const char* name : {"Space", "Enter", "Esc", "Tab", "Backspace", "Up", "Down", "Left", "Right", "Home",
+                           "End", "PgUp", "PgDn", "Ins", "Del", "F1", "F10", "F11", "F12", "a", "Z", "~", "!"}) {
+    uint16_t word = 0;
+    ASSERT_TRUE(ScriptKeyWord(name, &word));
+    uint16_t again = 0;
+    ASSERT_TRUE(ScriptKeyWord(ScriptKeyToken(word), &again)) << name;
+    EXPECT_EQ(again, word) << name;
+  }
+}

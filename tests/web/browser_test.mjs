@@ -134,6 +134,19 @@ try {
   const size = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.clientWidth, c.clientHeight]; });
   check(size[0] === 960 && size[1] === 720, `the canvas shows 4:3 at a whole scale (${size.join(" x ")} in 1000 x 760)`);
 
+  // Alt+Enter toggles fullscreen and never reaches the game (no key wait ends).
+  await page.keyboard.down("Alt");
+  await page.keyboard.press("Enter");
+  await page.keyboard.up("Alt");
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 }).catch(() => {});
+  const fullscreen = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return { on: document.fullscreenElement !== null, idles: c.dataset.idles, state: c.dataset.state };
+  });
+  check(fullscreen.on && fullscreen.idles === "1" && fullscreen.state === "idle",
+    `Alt+Enter goes fullscreen and not to the game (${JSON.stringify(fullscreen)})`);
+  await page.evaluate(() => document.exitFullscreen());
+
   // A waiting page sleeps: its main thread is busy for a small share of the time.
   const before = await page.metrics();
   await new Promise(resolve => setTimeout(resolve, 3000));

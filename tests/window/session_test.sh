@@ -27,6 +27,7 @@ esac
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
 
 work=$(mktemp -d)
+
 xvfb_pid=""
 game_pid=""
 cleanup() {
@@ -42,6 +43,16 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
+
+# --help and the man page name the options and keys of sessions.
+"$vestrel" --help >"$work/help" 2>&1
+page=$here/../../packaging/man/vestrel.6
+for word in --record --keys --keys-file PrintScreen F12 Gamepads; do
+  grep -q -- "$word" "$work/help" || fail "--help does not name $word"
+done
+for word in 'record' 'keys\\-file' 'PrintScreen' 'Gamepads'; do
+  grep -q -- "$word" "$page" || fail "the man page does not name $word"
+done
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -183,6 +194,26 @@ if [ -n "$first" ]; then
 else
   fail "no screenshot named vestrel-DATE-TIME.png in $XDG_PICTURES_DIR/Vestrel: $(ls "$XDG_PICTURES_DIR/Vestrel")"
 fi
+
+# The screenshots setting beats XDG_PICTURES_DIR.
+mkdir -p "$work/config/vestrel"
+echo "screenshots = $work/chosen" >"$work/config/vestrel/vestrel.conf"
+chosen_shots() { [ "$(ls "$work/chosen" 2>/dev/null | wc -l)" -ge 2 ]; }
+if XDG_CONFIG_HOME=$work/config start_game; then
+  wait_for 10 title_white
+  xdotool windowfocus "$window" key Print
+  wait_for 10 chosen_shots || fail "the screenshots setting is not followed: $(cat "$work/game.err")"
+  stop_game TERM
+else
+  fail "no window for the screenshots setting"
+fi
+
+# A recording never replaces the script it plays.
+"$vestrel" --keys-file "$record" --record "$record" >/dev/null 2>"$work/same.err"
+status=$?
+[ "$status" -eq 2 ] || fail "recording over the played script gives status $status, not 2"
+[ "$(cut -d ' ' -f 2 "$record" | tr '\n' ' ')" = "Space 2 Right Right Down + Left " ] ||
+  fail "recording over the played script changed it"
 
 # Without XDG_PICTURES_DIR the screenshots go into ~/Pictures/Vestrel.
 home_shots() { [ "$(ls "$HOME/Pictures/Vestrel" 2>/dev/null | wc -l)" -ge 2 ]; }

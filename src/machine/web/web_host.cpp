@@ -101,8 +101,13 @@ void HostIdle() {
   PageHalt();
 }
 
-bool HostHasConsole() {
+// A person at the page answers the fatal report's prompt.
+bool HostHasConsole() { return true; }
+
+// Only the fatal report sets a failing status: the page shows its failed state from then on,
+// also while the report waits for its key.
+void HostSetCloseStatus(int status) {
+  if (status == 0) return;
   Failed = true;
   ShowState(PageFailed);
-  return true;
 }

@@ -44,7 +44,7 @@ Uint64 RepeatDue;
 
 // Stick halves as sources after the buttons: 0 left, 1 right, 2 up, 3 down.
 constexpr int StickSource = SDL_CONTROLLER_BUTTON_MAX;
-// Which halves of the left stick are pushed, per source (one set for all gamepads).
+// Which halves of the left stick are pushed (one set for all gamepads).
 bool StickHeld[4];
 
 bool IsDirection(uint16_t word) { return word == KeyUp || word == KeyDown || word == KeyLeft || word == KeyRight; }
