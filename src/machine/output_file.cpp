@@ -68,16 +68,8 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// Flushes a file or directory to the disk. The WebAssembly toolchain's fsync fails inside the
-// program's asynchronous waits, and its files are the host's own to keep: no sync there.
-bool SyncToDisk(int descriptor) {
-#ifdef __EMSCRIPTEN__
-  (void)descriptor;
-  return true;
-#else
-  return fsync(descriptor) == 0 || errno == EINVAL;
-#endif
-}
+// Flushes a file or directory to the disk; EINVAL: a file system with nothing to flush.
+bool SyncToDisk(int descriptor) { return fsync(descriptor) == 0 || errno == EINVAL; }
 
 void BlockCleanedSignals(sigset_t* old) {
   sigset_t blocked;
