@@ -61,10 +61,15 @@ mode_t NewFileMode() {
   static const mode_t mask = [] {
     mode_t old = umask(022);
     umask(old);
-    return old;
+    // A mask that would leave the owner unable to read the file is no user's choice (the
+    // WebAssembly toolchain's libc reports 0777): the usual 022 then.
+    return (old & 0600) != 0 ? mode_t(022) : old;
   }();
   return 0666 & ~mask;
 }
+
+// Flushes a file or directory to the disk; EINVAL: a file system with nothing to flush.
+bool SyncToDisk(int descriptor) { return fsync(descriptor) == 0 || errno == EINVAL; }
 
 void BlockCleanedSignals(sigset_t* old) {
   sigset_t blocked;
@@ -229,7 +234,7 @@ namespace {
 // a link that never replaces a file), sync the directory.
 OutputProblem FinishAs(OutputFile* file, bool replace, int* error) {
   // The bytes reach the disk before the name does, so a crash leaves the old file or the new.
-  if (fsync(file->Descriptor) != 0 && errno != EINVAL) {
+  if (!SyncToDisk(file->Descriptor)) {
     *error = errno;
     OutputDiscard(file);
     return OutputWriteFailed;
@@ -255,7 +260,7 @@ OutputProblem FinishAs(OutputFile* file, bool replace, int* error) {
     *error = errno;
     return OutputSyncFailed;
   }
-  bool synced = fsync(directory) == 0 || errno == EINVAL;
+  bool synced = SyncToDisk(directory);
   *error = errno;
   close(directory);
   if (!synced) return OutputSyncFailed;
