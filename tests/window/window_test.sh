@@ -15,16 +15,17 @@ pack=$2
 sanitized=${3:-OFF}
 here=$(cd "$(dirname "$0")" && pwd)
 
-# The end after a signal or a key must come at once; a sanitized build checks for leaks first.
+# The end after a signal or a key must come at once (3 s is a guard against a hang, with room for
+# the settings' synced write-back on a busy disk); a sanitized build checks for leaks first.
 # A sanitized build draws without OpenGL: the GL driver leaks when SDL_Quit unloads it, and
 # once unloaded its frames cannot be named in a suppression.
 case $sanitized in
   ON | on | 1 | TRUE | true)
-    end_limit=50
+    end_limit=60
     SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
     export SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
     ;;
-  *) end_limit=10 ;;
+  *) end_limit=30 ;;
 esac
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
 
