@@ -1,6 +1,9 @@
 // The web host's keys: a browser's KeyboardEvent (key, code, modifiers) as the BIOS key word.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ostream>
+
 #include "machine/web/web_keys.h"
 
 namespace {
@@ -47,6 +50,13 @@ const WebKeyCase WebKeyCases[] = {
     {"UnknownPlace", "z", "", 0, 0x007A},
     {"Empty", "", "", 0, 0},
 };
+
+// ctest lists each case by its name and expected word, not as a dump of its bytes.
+void PrintTo(const WebKeyCase& c, std::ostream* out) {
+  char word[8];
+  std::snprintf(word, sizeof word, "%04X", unsigned(c.Word));
+  *out << c.Name << ", expecting " << word;
+}
 
 class WebKeys : public ::testing::TestWithParam<WebKeyCase> {};
 
