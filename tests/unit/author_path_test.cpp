@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_tool_folder.h"
 #include "asset_test_files.h"
 #include "machine/machine.h"
 #include "replay_harness.h"
@@ -22,7 +23,7 @@ namespace {
 
 // ---- PNGs made here with libpng, of any colour type ----
 
-struct PngSpec {
+struct PngPicture {
   int Width, Height, ColourType, BitDepth;
   bool Interlaced;
   std::vector<uint8_t> Samples;  // row by row, packed as the file holds them (16-bit big-endian)
@@ -39,7 +40,7 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
 }
 void NoFlush(png_structp) {}
 // Plain data only in the frame that calls setjmp.
-bool EncodeSpec(const PngSpec* spec, PngBytes* sink, png_bytepp rows, png_colorp colours) {
+bool EncodePicture(const PngPicture* picture, PngBytes* sink, png_bytepp rows, png_colorp colours) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
@@ -48,27 +49,27 @@ bool EncodeSpec(const PngSpec* spec, PngBytes* sink, png_bytepp rows, png_colorp
   }
   png_set_write_fn(png, sink, AppendBytes, NoFlush);
   png_set_check_for_invalid_index(png, 0);  // a test may write colour numbers past its palette
-  png_set_IHDR(png, info, png_uint_32(spec->Width), png_uint_32(spec->Height), spec->BitDepth, spec->ColourType,
-               spec->Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, png_uint_32(picture->Width), png_uint_32(picture->Height), picture->BitDepth, picture->ColourType,
+               picture->Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (!spec->Palette.empty()) png_set_PLTE(png, info, colours, int(spec->Palette.size() / 3));
-  if (!spec->Alphas.empty())
-    png_set_tRNS(png, info, const_cast<png_bytep>(spec->Alphas.data()), int(spec->Alphas.size()), nullptr);
+  if (!picture->Palette.empty()) png_set_PLTE(png, info, colours, int(picture->Palette.size() / 3));
+  if (!picture->Alphas.empty())
+    png_set_tRNS(png, info, const_cast<png_bytep>(picture->Alphas.data()), int(picture->Alphas.size()), nullptr);
   png_set_rows(png, info, rows);
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
 }
-std::vector<uint8_t> MakePng(const PngSpec& spec) {
-  size_t rowBytes = spec.Samples.size() / size_t(spec.Height);
+std::vector<uint8_t> MakePng(const PngPicture& picture) {
+  size_t rowBytes = picture.Samples.size() / size_t(picture.Height);
   std::vector<png_bytep> rows;
-  for (int r = 0; r < spec.Height; ++r) rows.push_back(const_cast<png_bytep>(spec.Samples.data()) + size_t(r) * rowBytes);
+  for (int r = 0; r < picture.Height; ++r) rows.push_back(const_cast<png_bytep>(picture.Samples.data()) + size_t(r) * rowBytes);
   std::vector<png_color> colours;
-  for (size_t k = 0; k + 2 < spec.Palette.size(); k += 3)
-    colours.push_back(png_color{spec.Palette[k], spec.Palette[k + 1], spec.Palette[k + 2]});
+  for (size_t k = 0; k + 2 < picture.Palette.size(); k += 3)
+    colours.push_back(png_color{picture.Palette[k], picture.Palette[k + 1], picture.Palette[k + 2]});
   std::vector<uint8_t> bytes;
   PngBytes sink{&bytes};
-  EXPECT_TRUE(EncodeSpec(&spec, &sink, rows.data(), colours.data()));
+  EXPECT_TRUE(EncodePicture(&picture, &sink, rows.data(), colours.data()));
   return bytes;
 }
 
@@ -88,19 +89,13 @@ std::vector<uint8_t> Wide(const std::vector<uint8_t>& samples) {
   return wide;
 }
 
-class AuthorPathTest : public ::testing::Test {
+class AuthorPathTest : public AssetToolFolder {
  protected:
   void SetUp() override {
     if (access(AssetBinary().c_str(), X_OK) != 0) GTEST_SKIP() << "vestrel-asset is not built";
     Dir = MakeTempDir("author-path");
     ASSERT_EQ(Run({"pack", "."}), 0) << Err;
   }
-  int Run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {AssetBinary()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return RunProgram(Dir, argv, &Out, &Err);
-  }
-  std::string Path(const std::string& name) { return Dir + "/" + name; }
   std::vector<uint8_t> Read(const std::string& name) { return ReadFileBytes(Path(name)); }
   std::string ReadText(const std::string& name) {
     std::vector<uint8_t> bytes = Read(name);
@@ -108,7 +103,6 @@ class AuthorPathTest : public ::testing::Test {
   }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) { WriteFileBytes(Path(name), bytes); }
   void WriteText(const std::string& name, const std::string& text) { WriteFileText(Path(name), text); }
-  std::string Dir, Out, Err;
 };
 
 // ---- from-png by colour ----
@@ -138,7 +132,7 @@ TEST_F(AuthorPathTest, FromPngReadsEveryKindOfPngByColour) {
   halfSeen[4 * 5 + 3] = 128;  // pixel (1, 1)
   struct Case {
     const char* Name;
-    PngSpec Spec;
+    PngPicture Picture;
     std::vector<uint8_t> Numbers;  // expected colour numbers, or empty for a refusal
     const char* Says;              // in the refusal
   };
@@ -172,7 +166,7 @@ TEST_F(AuthorPathTest, FromPngReadsEveryKindOfPngByColour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Write("in.png", MakePng(c.Spec));
+    Write("in.png", MakePng(c.Picture));
     WriteText("out.mpx", "old");
     int status = Run({"from-png", "in.png", "out.mpx", "image"});
     if (c.Numbers.empty()) {

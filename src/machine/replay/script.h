@@ -19,7 +19,7 @@ inline constexpr size_t ScriptMaxFileBytes = 16 << 20;  // what --keys-file read
 
 // Parses `length` bytes of script text into *keys (replacing what it held). On the first bad
 // token returns false and sets *error to a message naming the token, its number (from 1) and,
-// when sourceName is given (a --keys-file), its line:column; *keys is then unspecified.
+// when sourceName is given (a --keys-file), its line:column; *keys then holds no usable script.
 bool ParseScript(const char* text, size_t length, const char* sourceName, std::vector<ScriptKey>* keys,
                  std::string* error);
 
