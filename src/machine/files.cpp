@@ -32,16 +32,6 @@ int FreeSlot() {
 
 bool ValidHandle(int handle) { return handle >= 0 && handle < DosMaxHandles && Handles[handle].Descriptor >= 0; }
 
-std::string DirectoryOf(const std::string& name) {
-  size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : name.substr(0, slash));
-}
-
-bool DirectoryExists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 DosError FromErrno(int error, const std::string& name) {
   switch (error) {
     case ENOENT:

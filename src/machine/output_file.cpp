@@ -45,16 +45,6 @@ bool IsProtected(const struct stat& info) {
   return false;
 }
 
-std::string DirectoryOf(const std::string& name) {
-  size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : name.substr(0, slash));
-}
-
-bool DirectoryExists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // The permission bits of a new file: 0666 less the umask, read once (reading it means setting
 // it, so before any writer thread runs: the first output is always made on the main thread).
 mode_t NewFileMode() {
@@ -194,6 +184,16 @@ OutputProblem ResolveTarget(const std::string& path, OutputFile* file, mode_t* m
 }
 
 }  // namespace
+
+std::string DirectoryOf(const std::string& name) {
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : name.substr(0, slash));
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 OutputProblem OutputCreate(const std::string& path, OutputFile* file, int* error) {
   *error = 0;
