@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_tool_folder.h"
 #include "replay_harness.h"
 
 namespace {
@@ -104,20 +105,13 @@ std::pair<int, int> PngSize(const std::vector<uint8_t>& png) {
   return {big(16), big(20)};
 }
 
-class AssetConvertTest : public ::testing::Test {
+class AssetConvertTest : public AssetToolFolder {
  protected:
   void SetUp() override {
     if (access(AssetBinary().c_str(), X_OK) != 0) GTEST_SKIP() << "vestrel-asset is not built";
     Dir = MakeTempDir("asset-convert");
     ASSERT_EQ(Run({"pack", "."}), 0) << Err;
   }
-  int Run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {AssetBinary()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return RunProgram(Dir, argv, &Out, &Err);
-  }
-  std::string Path(const std::string& name) { return Dir + "/" + name; }
-  std::string Dir, Out, Err;
 };
 
 TEST_F(AssetConvertTest, ToPngAndBackGiveTheSameFile) {

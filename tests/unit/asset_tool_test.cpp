@@ -4,28 +4,23 @@
 
 #include <fstream>
 
+#include "asset_tool_folder.h"
 #include "asset_test_files.h"
 #include "fixture_data.h"
 #include "replay_harness.h"
 
 namespace {
 
-class AssetToolTest : public ::testing::Test {
+class AssetToolTest : public AssetToolFolder {
  protected:
   void SetUp() override {
     if (access(AssetBinary().c_str(), X_OK) != 0) GTEST_SKIP() << "vestrel-asset is not built";
     Dir = MakeTempDir("asset-tool");
     WriteFixtureData(Dir);
   }
-  int Run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {AssetBinary()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return RunProgram(Dir, argv, &Out, &Err);
-  }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(Dir + "/" + name, std::ios::binary) << text;
   }
-  std::string Dir, Out, Err;
 };
 
 TEST_F(AssetToolTest, McfPrintsTheRecordsTabSeparated) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_tool_folder.h"
 #include "child_run.h"
 #include "replay_harness.h"
 
@@ -27,19 +28,12 @@ std::string UpperCase(std::string name) {
   return name;
 }
 
-class ToolInput : public testing::Test {
+class ToolInput : public AssetToolFolder {
  protected:
   void SetUp() override {
     Dir = MakeTempDir("tool-input");
     ASSERT_EQ(Run({"pack", "."}), 0) << Err;
   }
-  int Run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {AssetBinary()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return RunProgram(Dir, argv, &Out, &Err);
-  }
-  std::string Path(const std::string& name) const { return Dir + "/" + name; }
-  std::string Dir, Out, Err;
 };
 
 // A FIFO nobody writes to in each input's place: an open that blocked would hang until the

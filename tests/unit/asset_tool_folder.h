@@ -1,0 +1,21 @@
+// The fixture of the content tool's tests: a folder of the test's own (filled by the test's
+// SetUp: the built-in pack, a fixture, or nothing) and vestrel-asset run as a child in it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "replay_harness.h"
+
+class AssetToolFolder : public ::testing::Test {
+ protected:
+  // vestrel-asset ARGUMENTS in Dir; its status, its output in Out and Err.
+  int Run(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {AssetBinary()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunProgram(Dir, argv, &Out, &Err);
+  }
+  std::string Path(const std::string& name) const { return Dir + "/" + name; }
+  std::string Dir, Out, Err;
+};
