@@ -26,23 +26,7 @@ case $sanitized in
 esac
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
 
-work=$(mktemp -d)
-
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$here/xvfb_test_common.sh"
 
 # --help and the man page name the options and keys of sessions.
 "$vestrel" --help >"$work/help" 2>&1
@@ -54,17 +38,7 @@ for word in 'record' 'keys\\-file' 'PrintScreen' 'Gamepads'; do
   grep -q -- "$word" "$page" || fail "the man page does not name $word"
 done
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-tries=0
-while [ ! -s "$work/display" ] && [ "$tries" -lt 100 ]; do
-  sleep 0.1
-  tries=$((tries + 1))
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb
 # Screenshots go where the test looks, never into the home of whoever runs it.
 XDG_PICTURES_DIR=$work/pictures HOME=$work/home
 export XDG_PICTURES_DIR HOME

@@ -29,25 +29,10 @@ case $sanitized in
 esac
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
 
-work=$(mktemp -d)
+. "$here/xvfb_test_common.sh"
 # The game's settings file lives here, never in the home of whoever runs the tests.
 XDG_CONFIG_HOME=$work/config
 export XDG_CONFIG_HOME
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # Without a display: one line on stderr pointing to the replay host, status 1.
 timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$vestrel" >"$work/out" 2>"$work/err"
@@ -66,21 +51,7 @@ status=$?
 grep -q -- "--frobnicate" "$work/out" || fail "the message for an unknown argument does not name it"
 
 # A display of our own.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-tries=0
-while [ ! -s "$work/display" ] && [ "$tries" -lt 100 ]; do
-  sleep 0.1
-  tries=$((tries + 1))
-done
-if [ ! -s "$work/display" ]; then
-  echo "FAIL: Xvfb did not start"
-  cat "$work/xvfb.log"
-  exit 1
-fi
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb
 
 empty=$work/empty
 mkdir -p "$empty"
@@ -203,39 +174,31 @@ else
   echo "no content pack in $pack: the menu is not checked"
 fi
 
-# Without data the menu's loading fails: the fatal report waits for a key in the window, and
-# the key ends the program with status 1. A folder named with --data is used as it stands.
-if start_game "$empty" --data "$empty"; then
+# Starts the game in an empty folder named with --data (used as it stands) and types past the
+# title: the menu's loading fails. True once the fatal report shows; else says so and ends it.
+reach_fatal_report() {
+  start_game "$empty" --data "$empty" || { fail "no window named Vestrel appeared without data"; return 1; }
   wait_for 5 title_shown || fail "the title does not show without data"
   xdotool windowfocus "$window" key space
-  if wait_for 6 report_shown; then
-    check_idle "at the fatal report"
-    xdotool windowfocus "$window" key space
-    expect_end 1 "a key at the fatal report"
-  else
-    fail "without data no fatal report shows after the title"
-    kill -TERM "$game_pid"
-    expect_end 1 "SIGTERM after the title"
-  fi
-else
-  fail "no window named Vestrel appeared without data"
+  wait_for 6 report_shown && return 0
+  fail "without data no fatal report shows after the title"
+  kill -TERM "$game_pid"
+  expect_end 1 "SIGTERM after the title"
+  return 1
+}
+
+# The fatal report waits for a key in the window, and the key ends the program with status 1.
+if reach_fatal_report; then
+  check_idle "at the fatal report"
+  xdotool windowfocus "$window" key space
+  expect_end 1 "a key at the fatal report"
 fi
 
 # Ended from outside at the fatal report (SIGTERM, as closing the window does), the program
 # still ends with status 1.
-if start_game "$empty" --data "$empty"; then
-  wait_for 5 title_shown || fail "the title does not show without data"
-  xdotool windowfocus "$window" key space
-  if wait_for 6 report_shown; then
-    kill -TERM "$game_pid"
-    expect_end 1 "SIGTERM at the fatal report"
-  else
-    fail "without data no fatal report shows after the title"
-    kill -TERM "$game_pid"
-    expect_end 1 "SIGTERM after the title"
-  fi
-else
-  fail "no window named Vestrel appeared without data"
+if reach_fatal_report; then
+  kill -TERM "$game_pid"
+  expect_end 1 "SIGTERM at the fatal report"
 fi
 
 # Alt+Enter toggles fullscreen and never reaches the program: the title stays (a key would
