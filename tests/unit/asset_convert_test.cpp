@@ -16,6 +16,7 @@
 
 #include "asset_tool_folder.h"
 #include "replay_harness.h"
+#include "test_png.h"
 
 namespace {
 
@@ -28,42 +29,14 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// A PNG of the given colour type and bit depth, all pixels 0, made with libpng. Plain data
-// only in the frame that calls setjmp.
-struct PngSink {
-  std::vector<uint8_t>* Bytes;
-};
-void SinkWrite(png_structp png, png_bytep data, png_size_t size) {
-  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  sink->Bytes->insert(sink->Bytes->end(), data, data + size);
-}
-void SinkFlush(png_structp) {}
-bool EncodeTestPng(PngSink* sink, int width, int height, int colourType, int bitDepth, png_bytepp rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, sink, SinkWrite, SinkFlush);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth, colourType, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[16] = {};
-  if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, colours, 1 << std::min(bitDepth, 4));
-  png_set_rows(png, info, rows);
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
+// A PNG of the given colour type and bit depth, all pixels 0 (a palette PNG: up to 16 black
+// entries).
 std::vector<uint8_t> TestPng(int width, int height, int colourType, int bitDepth) {
-  std::vector<uint8_t> bytes;
   int channels = colourType == PNG_COLOR_TYPE_RGB ? 3 : colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
-  std::vector<uint8_t> pixels(size_t(width) * size_t(height) * size_t(channels) * 2, 0);
-  std::vector<png_bytep> rows(static_cast<size_t>(height));
-  for (int r = 0; r < height; ++r) rows[size_t(r)] = pixels.data() + size_t(r) * size_t(width) * size_t(channels) * 2;
-  PngSink sink{&bytes};
-  EXPECT_TRUE(EncodeTestPng(&sink, width, height, colourType, bitDepth, rows.data()));
-  return bytes;
+  std::vector<uint8_t> samples(size_t(width) * size_t(height) * size_t(channels) * 2, 0);
+  std::vector<uint8_t> palette;
+  if (colourType == PNG_COLOR_TYPE_PALETTE) palette.assign(size_t(3) << std::min(bitDepth, 4), 0);
+  return MakePng({width, height, colourType, bitDepth, false, samples, palette, {}});
 }
 
 // The first row of an 8-bit PNG's pixels.
