@@ -1,7 +1,6 @@
 // The check command of vestrel-asset: loads every file of a data folder with the game's own
 // loaders, in the game's order, and lists every problem (the game stops at the first), then
 // what loads but looks wrong.
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -13,6 +12,7 @@
 #include "flow/stores.h"
 #include "help.h"
 #include "machine/files.h"
+#include "machine/output_file.h"
 #include "tool_files.h"
 
 namespace {
@@ -204,8 +204,7 @@ int CheckCommand(int argc, char** argv) {
     return ReportBadCommandLine("check", argc == 2 ? std::string("unknown option '") + argv[1] + "'"
                                                    : "check takes DIR (got " + std::to_string(argc - 1) + " arguments)");
   std::string dir = argv[1];
-  struct stat info;
-  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ReportBadFile(dir, "is not a folder");
+  if (!DirectoryExists(dir)) return ReportBadFile(dir, "is not a folder");
   ResetStores();
   CheckReport report;
   // The game's order: sprite sets, the map and its control file, the tile images.

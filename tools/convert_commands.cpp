@@ -224,7 +224,7 @@ int MapFromCsvCommand(int argc, char** argv) {
 namespace {
 
 // The directory part of a path, "" for a bare name.
-std::string DirectoryOf(const std::string& path) {
+std::string DirectoryPrefix(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
@@ -256,7 +256,7 @@ int MapTmxCommand(int argc, char** argv) {
   int early = CheckArguments(argc, argv, "map-tmx", 2, "DIR OUT.tmx");
   if (early >= 0) return early;
   std::string dir = argv[1], output = argv[2];
-  std::string tilesetPath = DirectoryOf(output) + TmxTilesetFile, imagePath = DirectoryOf(output) + TmxTilesImageFile;
+  std::string tilesetPath = DirectoryPrefix(output) + TmxTilesetFile, imagePath = DirectoryPrefix(output) + TmxTilesImageFile;
   std::string tilePath = JoinPath(dir, "mtil01.mpx"), controlPath = JoinPath(dir, "1.mcf");
   std::vector<std::string> inputs = {tilePath, controlPath};
   for (const MapPiece& piece : MapPieces) inputs.push_back(JoinPath(dir, piece.Name));

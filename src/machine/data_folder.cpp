@@ -16,11 +16,6 @@
 
 namespace {
 
-bool IsFolder(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool IsRegularFile(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -101,7 +96,7 @@ bool EnterDataFolder(const char* program, const std::string& given) {
     return false;
   }
   // A folder given with --data must be one; its files are the program's to report on.
-  if (!IsFolder(folder)) {
+  if (!DirectoryExists(folder)) {
     std::fprintf(stderr, "%s: --data %s: %s\n", program, folder.c_str(),
                  access(folder.c_str(), F_OK) == 0 ? "not a folder" : "no such folder");
     return false;

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "figures.h"
 #include "help.h"
+#include "machine/output_file.h"
 #include "map_files.h"
 #include "tiles.h"
 #include "tool_files.h"
@@ -35,8 +36,7 @@ bool MakeDirectories(const std::string& dir, std::string* error) {
       return false;
     }
   }
-  struct stat info;
-  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  if (!DirectoryExists(dir)) {
     *error = "is not a directory";
     return false;
   }
