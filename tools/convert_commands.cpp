@@ -28,11 +28,6 @@ constexpr uint64_t MaxTmxBytes = 64u << 20;
 // The largest sheet is 256 x 192; a PNG far larger is no sheet and is refused before decoding.
 constexpr int MaxPngSide = 1024;
 
-void DefaultPaletteRgb(uint8_t* palette768) {
-  for (int c = 0; c < 256; ++c)
-    for (int part = 0; part < 3; ++part) palette768[3 * c + part] = WidenComponent(DefaultPalette[c][part]);
-}
-
 // A palette file's colours (a memory-image file of 1023 or 1024 payload bytes, 4 an entry),
 // each 6-bit component widened to 8 bits as the colour registers show it.
 bool ReadPaletteRgb(const std::string& path, uint8_t* palette768, std::string* error) {
@@ -101,7 +96,7 @@ int ToPngCommand(int argc, char** argv) {
   SheetKind kind;
   if (!SheetKindOf(file.Payload, &kind, &error)) return ReportBadFile(input, error);
   uint8_t defaultPalette[768], palette[768];
-  DefaultPaletteRgb(defaultPalette);
+  ExpandPalette(DefaultPalette, defaultPalette);
   IndexedPicture sheet;
   PayloadToSheet(file.Payload, kind, defaultPalette, &sheet, palette);
   std::vector<uint8_t> png;
@@ -143,7 +138,7 @@ int FromPngCommand(int argc, char** argv) {
   if (!paletteFile.empty() && SameFile(paletteFile, output)) return RefuseOverwrite(output, paletteFile);
   std::string error;
   uint8_t palette[768];
-  DefaultPaletteRgb(palette);
+  ExpandPalette(DefaultPalette, palette);
   if (!paletteFile.empty() && !ReadPaletteRgb(paletteFile, palette, &error)) return ReportBadFile(paletteFile, error);
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(input, MaxPngBytes, &bytes, &error)) return ReportBadFile(input, error);
@@ -185,7 +180,7 @@ int MapPngCommand(int argc, char** argv) {
                   picture.Pixels.data() + size_t(y * TileSide + r) * size_t(side) + size_t(x * TileSide));
     }
   uint8_t palette[768];
-  DefaultPaletteRgb(palette);
+  ExpandPalette(DefaultPalette, palette);
   if (!WritePng(output, picture, palette, &error)) return ReportBadFile(output, error);
   return 0;
 }
@@ -279,7 +274,7 @@ int MapTmxCommand(int argc, char** argv) {
   if (!FormatMapTmx(cells.data(), withRecords ? &records : nullptr, &tmx, &error))
     return ReportBadFile(JoinPath(dir, "1.agm"), error);
   uint8_t defaultPalette[768], palette[768];
-  DefaultPaletteRgb(defaultPalette);
+  ExpandPalette(DefaultPalette, defaultPalette);
   IndexedPicture sheet;
   PayloadToSheet(tiles.Payload, SheetTiles, defaultPalette, &sheet, palette);
   // A tile image left from an earlier export may hold tiles drawn since and not yet brought

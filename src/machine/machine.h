@@ -64,6 +64,13 @@ inline uint8_t WidenComponent(uint8_t component) {
   return uint8_t((v << 2) | (v >> 4));
 }
 
+// A whole palette of 6-bit registers as 768 bytes of 8-bit red, green, blue (an image file's
+// palette: the replay's frames, screenshots, the tools' PNGs).
+inline void ExpandPalette(const uint8_t registers[256][3], uint8_t palette[768]) {
+  for (int k = 0; k < 256; ++k)
+    for (int c = 0; c < 3; ++c) palette[3 * k + c] = WidenComponent(registers[k][c]);
+}
+
 // The standard default palette of mode 13h, 6-bit components.
 extern const uint8_t DefaultPalette[256][3];
 

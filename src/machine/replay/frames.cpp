@@ -140,12 +140,6 @@ bool FramesFailed() {
   return FailureSeen;
 }
 
-void ExpandPalette(const uint8_t registers[256][3], uint8_t palette[768]) {
-  for (int k = 0; k < 256; ++k) {
-    for (int c = 0; c < 3; ++c) palette[3 * k + c] = WidenComponent(registers[k][c]);
-  }
-}
-
 bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std::string& digestsPath,
                 std::string* error) {
   ProtectGameFiles();

@@ -37,5 +37,3 @@ void FramesNoteFailure(const std::string& message);
 // Whether a failure has been noted.
 bool FramesFailed();
 
-// The 8-bit palette of the colour registers: each 6-bit component v as (v << 2) | (v >> 4).
-void ExpandPalette(const uint8_t registers[256][3], uint8_t palette[768]);

@@ -81,8 +81,7 @@ bool SaveScreenshot(std::string* shot, std::string* copy, std::string* error) {
     return false;
   }
   uint8_t palette[768];
-  for (int k = 0; k < 256; ++k)
-    for (int c = 0; c < 3; ++c) palette[3 * k + c] = WidenComponent(ColourRegisters[k][c]);
+  ExpandPalette(ColourRegisters, palette);
   constexpr int WideWidth = ScreenWidth * CopyScaleX, WideHeight = ScreenHeight * CopyScaleY;
   std::vector<uint8_t> wide(size_t(WideWidth) * WideHeight);
   for (int y = 0; y < WideHeight; ++y)
