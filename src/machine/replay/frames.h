@@ -36,4 +36,3 @@ extern const bool FramesPicturesBuilt;
 void FramesNoteFailure(const std::string& message);
 // Whether a failure has been noted.
 bool FramesFailed();
-
