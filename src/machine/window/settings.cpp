@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "machine/output_file.h"
 
@@ -81,20 +83,6 @@ std::string HomeFolder() {
   if (home && *home) return home;
   const passwd* entry = getpwuid(getuid());
   return entry && entry->pw_dir ? entry->pw_dir : "";
-}
-
-// The folder part of path ("" when it has none).
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-bool MakeFolders(const std::string& folder) {
-  if (folder.empty()) return true;
-  struct stat info;
-  if (stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  if (!MakeFolders(FolderOf(folder))) return false;
-  return mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
 std::string SettingsText(const WindowSettings& from) {
@@ -209,10 +197,13 @@ void ReadSettings(const std::string& path) {
 }
 
 bool WriteSettings(const std::string& path) {
-  std::string folder = FolderOf(path);
-  if (!MakeFolders(folder)) {
+  // The folders as the screenshots make theirs.
+  std::string folder = DirectoryOf(path);
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
+  if (failure) {
     std::fprintf(stderr, "vestrel: cannot make the folder %s for the settings: %s\n", folder.c_str(),
-                 std::strerror(errno));
+                 failure.message().c_str());
     return false;
   }
   // Through the replacing writer: the old settings stay whole until the new ones are on disk.
