@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/replay/script.h"
+#include "hosts/replay/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* text = reinterpret_cast<const char*>(data);

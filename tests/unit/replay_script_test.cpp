@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/replay/script.h"
+#include "hosts/replay/script.h"
 
 namespace {
 

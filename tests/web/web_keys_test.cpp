@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "machine/web/web_keys.h"
+#include "hosts/web/web_keys.h"
 
 namespace {
 

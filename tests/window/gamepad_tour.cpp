@@ -8,7 +8,7 @@
 
 #include "flow/screens.h"
 #include "machine/machine.h"
-#include "machine/window/window.h"
+#include "hosts/window/window.h"
 
 namespace {
 

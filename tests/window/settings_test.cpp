@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "machine/window/settings.h"
-#include "machine/window/window_options.h"
+#include "hosts/window/settings.h"
+#include "hosts/window/window_options.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "machine/window/window.h"
+#include "hosts/window/window.h"
 
 namespace {
 

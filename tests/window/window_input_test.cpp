@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "machine/window/window.h"
+#include "hosts/window/window.h"
 
 // The keys go straight into the ring here; their wait for the next retrace is the host's.
 void KeyArrives(uint16_t keyWord) { MachineTypeKey(keyWord); }

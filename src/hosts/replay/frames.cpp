@@ -1,6 +1,6 @@
 // Frame capture: which pictures become frames, their list (frames.tsv) and digests, and the
 // hand-over of the pictures to the writer threads and the GIF stream. Runs on the main thread.
-#include "machine/replay/frames.h"
+#include "hosts/replay/frames.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -15,10 +15,10 @@
 #include "machine/data_folder.h"
 #include "machine/machine.h"
 #include "machine/output_file.h"
-#include "machine/replay/frame_digest.h"
-#include "machine/replay/frame_queue.h"
-#include "machine/replay/gif_stream.h"
-#include "machine/replay/replay_file.h"
+#include "hosts/replay/frame_digest.h"
+#include "hosts/replay/frame_queue.h"
+#include "hosts/replay/gif_stream.h"
+#include "hosts/replay/replay_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "flow/screens.h"
-#include "machine/web/web.h"
+#include "hosts/web/web.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // A frame's PNG: encoded in memory, then written out in one piece through the replacing writer.
-#include "machine/replay/frame_png.h"
+#include "hosts/replay/frame_png.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The web host's retrace clock: 70 retraces a second on performance.now(), from start-up.
 #include <emscripten.h>
 
-#include "machine/web/web.h"
+#include "hosts/web/web.h"
 
 namespace {
 

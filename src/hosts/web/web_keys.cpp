@@ -1,6 +1,6 @@
 // Browser key events as BIOS key words: the named keys by KeyboardEvent.key, typed characters
 // through code page 437 with the scan code of their place (KeyboardEvent.code).
-#include "machine/web/web_keys.h"
+#include "hosts/web/web_keys.h"
 
 #include <cstring>
 

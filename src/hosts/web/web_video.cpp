@@ -2,7 +2,7 @@
 // pixels, put on the canvas only when the screen or the registers changed.
 #include "machine/machine.h"
 #include "machine/picture.h"
-#include "machine/web/web.h"
+#include "hosts/web/web.h"
 
 namespace {
 

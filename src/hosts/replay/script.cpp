@@ -1,5 +1,5 @@
 // The key script reader: key names and characters to BIOS words, KEY*N repeats, @N delays.
-#include "machine/replay/script.h"
+#include "hosts/replay/script.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/replay/script.h"
+#include "hosts/replay/script.h"
 
 // Opens SDL's video, the window titled "Vestrel", its renderer and textures, and starts text
 // input. False when there is no display to be had; SDL_GetError() then says why.

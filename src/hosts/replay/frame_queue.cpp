@@ -1,6 +1,6 @@
 // The writer pool: sixteen frame slots, at most four writer threads, each taking the waiting
 // frame with the lowest number so that the GIF can be written out in order soon.
-#include "machine/replay/frame_queue.h"
+#include "hosts/replay/frame_queue.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "machine/replay/frame_png.h"
-#include "machine/replay/frames.h"
-#include "machine/replay/gif.h"
-#include "machine/replay/gif_stream.h"
+#include "hosts/replay/frame_png.h"
+#include "hosts/replay/frames.h"
+#include "hosts/replay/gif.h"
+#include "hosts/replay/gif_stream.h"
 
 const bool FramesPicturesBuilt = true;
 

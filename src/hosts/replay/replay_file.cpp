@@ -1,7 +1,7 @@
 // Replay output files: a block buffer in front of the replacing writer.
-#include "machine/replay/replay_file.h"
+#include "hosts/replay/replay_file.h"
 
-#include "machine/replay/frames.h"
+#include "hosts/replay/frames.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/replay/script.h"
+#include "hosts/replay/script.h"
 
 inline constexpr uint32_t ReplayDefaultMaxRetraces = 100000;
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "machine/replay/frame_queue.h"
-#include "machine/replay/frames.h"
-#include "machine/replay/gif_stream.h"
+#include "hosts/replay/frame_queue.h"
+#include "hosts/replay/frames.h"
+#include "hosts/replay/gif_stream.h"
 
 const bool FramesPicturesBuilt = false;
 

@@ -1,5 +1,5 @@
 // FNV-1a over the picture: the pixels, then the colour registers.
-#include "machine/replay/frame_digest.h"
+#include "hosts/replay/frame_digest.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // The GIF89a encoder: blocks, colour tables and the LZW code stream (8-bit codes, up to 12 bits).
-#include "machine/replay/gif.h"
+#include "hosts/replay/gif.h"
 
 #include <cstring>
 #include <vector>

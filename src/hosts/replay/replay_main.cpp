@@ -10,9 +10,9 @@
 #include "machine/machine.h"
 #include "machine/output_file.h"
 #include "machine/process.h"
-#include "machine/replay/frames.h"
-#include "machine/replay/replay.h"
-#include "machine/replay/script.h"
+#include "hosts/replay/frames.h"
+#include "hosts/replay/replay.h"
+#include "hosts/replay/script.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // (canvas, key queue, sleep, the end) is reached only from here.
 #include <emscripten.h>
 
-#include "machine/web/web.h"
+#include "hosts/web/web.h"
 
 // clang-format off
 EM_JS(void, PageSetStateJs, (const char* state), { VestrelPage.setState(UTF8ToString(state)); });

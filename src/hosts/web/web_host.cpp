@@ -2,8 +2,8 @@
 // browser, the idle sleep until a key comes, the keys from the page, and the end.
 #include "machine/host.h"
 #include "machine/machine.h"
-#include "machine/web/web.h"
-#include "machine/web/web_keys.h"
+#include "hosts/web/web.h"
+#include "hosts/web/web_keys.h"
 
 namespace {
 

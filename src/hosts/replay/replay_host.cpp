@@ -6,8 +6,8 @@
 
 #include "machine/host.h"
 #include "machine/machine.h"
-#include "machine/replay/frames.h"
-#include "machine/replay/replay.h"
+#include "hosts/replay/frames.h"
+#include "hosts/replay/replay.h"
 
 std::vector<ScriptKey> ReplayKeys;
 uint32_t ReplayMaxRetraces = ReplayDefaultMaxRetraces;

@@ -1,15 +1,15 @@
 // The GIF file in frame order: each encoded image waits until every frame before it is written
 // and its own delay is known (when the next frame comes).
-#include "machine/replay/gif_stream.h"
+#include "hosts/replay/gif_stream.h"
 
 #include <cstring>
 #include <map>
 #include <mutex>
 
 #include "machine/machine.h"
-#include "machine/replay/frames.h"
-#include "machine/replay/gif.h"
-#include "machine/replay/replay_file.h"
+#include "hosts/replay/frames.h"
+#include "hosts/replay/gif.h"
+#include "hosts/replay/replay_file.h"
 
 namespace {
 
