@@ -1,5 +1,8 @@
-// The web host's side of the seam: retrace waits on the page's clock that yield to the
-// browser, the idle sleep until a key comes, the keys from the page, and the end.
+// The web host's side of the seam: the program's retrace clock on the page's clock, whose
+// waits yield to the browser, the idle sleep until a key comes, the keys from the page, and
+// the end.
+#include <algorithm>
+
 #include "machine/host.h"
 #include "machine/machine.h"
 #include "hosts/web/web.h"
@@ -7,12 +10,18 @@
 
 namespace {
 
-// The idle sleep wakes at least this often even when no key comes (to keep data-retrace
-// moving); a key wakes it at once.
+// The idle sleep wakes at least this often even when no key comes, so that a page whose
+// wake-up was lost never stalls for good; a key wakes it at once.
 constexpr double IdleSleepMillis = 250;
 // A program running behind its clock still gives the browser a turn every few retraces, so
 // keys, painting and the page stay alive.
 constexpr uint32_t MostRetracesWithoutYield = 4;
+
+// The program's clock: the retrace the program last saw begin. Each retrace wait moves it by
+// exactly the retraces waited for, so a picture that is slow to show never costs the program
+// a retrace; it follows the page's clock, falling behind only while the page is slower than
+// the retraces, and catches up by dropping the pictures of the waits that come late.
+uint32_t ProgramRetraces;
 
 const char* ShownState = PageLoading;
 uint32_t ShownRetrace = ~0u;
@@ -34,7 +43,7 @@ void ShowState(const char* state) {
 }
 
 void ShowCounts() {
-  uint32_t retrace = ClockRetraces();
+  uint32_t retrace = ProgramRetraces;
   if (retrace == ShownRetrace && IdlePoints == ShownIdlePoints) return;
   ShownRetrace = retrace;
   ShownIdlePoints = IdlePoints;
@@ -58,24 +67,38 @@ void TypeQueuedKeys() {
   }
 }
 
-}  // namespace
+// Sleeps until retrace `retrace` has begun on the page's clock. A browser's timer may fire
+// before the time asked: the wait then sleeps again, so that no two waits share a retrace.
+void SleepUntilRetrace(uint32_t retrace) {
+  for (double left = ClockMillisUntil(retrace); left > 0; left = ClockMillisUntil(retrace)) Sleep(left, false);
+}
 
-uint32_t HostRetraceCount() { return ClockRetraces(); }
-
-void HostAwaitRetrace(uint32_t retrace) {
-  BusySinceIdle = true;
-  // What the program drew before this wait shows now, at the latest by the retrace it awaits.
-  VideoShowIfChanged();
-  ShowState(PageRunning);
-  double left = ClockMillisUntil(retrace);
-  if (left > 0) {
-    Sleep(left, false);
-  } else if (ClockRetraces() - LastYield > MostRetracesWithoutYield) {
-    Sleep(0, false);
-  }
-  // Keys that came meanwhile enter the ring at the start of this retrace.
+// The program's clock moves to `retrace` (it never goes back); keys that came meanwhile
+// enter the ring at its start.
+void BeginRetrace(uint32_t retrace) {
+  if (retrace > ProgramRetraces) ProgramRetraces = retrace;
   TypeQueuedKeys();
   ShowCounts();
+}
+
+}  // namespace
+
+uint32_t HostRetraceCount() { return ProgramRetraces; }
+
+void HostAwaitRetrace(uint32_t retrace) {
+  if (retrace <= ProgramRetraces) return;
+  BusySinceIdle = true;
+  ShowState(PageRunning);
+  if (ClockMillisUntil(retrace) > 0) {
+    // What the program drew before this wait shows now, by the retrace it awaits.
+    VideoShowIfChanged();
+    SleepUntilRetrace(retrace);
+  } else if (ClockRetraces() - LastYield > MostRetracesWithoutYield) {
+    // A late wait drops its picture (a later one shows it) so that the clock catches up, but
+    // still gives the browser its turn now and then.
+    Sleep(0, false);
+  }
+  BeginRetrace(retrace);
 }
 
 void HostIdle() {
@@ -87,10 +110,10 @@ void HostIdle() {
   if (!PageKeyWaiting()) Sleep(IdleSleepMillis, true);
   if (PageKeyWaiting()) {
     // A key enters the ring at the start of the retrace after it arrives, idle or busy.
-    Sleep(ClockMillisUntil(ClockRetraces() + 1), false);
-    TypeQueuedKeys();
+    uint32_t next = std::max(ProgramRetraces, ClockRetraces()) + 1;
+    SleepUntilRetrace(next);
+    BeginRetrace(next);
   }
-  ShowCounts();
 }
 
 [[noreturn]] void HostExit(int status) {

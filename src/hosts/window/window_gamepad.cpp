@@ -16,7 +16,7 @@ constexpr Sint16 StickPushed = 16384;
 constexpr Sint16 StickLetGo = 8192;
 
 constexpr uint16_t KeyUp = 72 << 8, KeyDown = 80 << 8, KeyLeft = 75 << 8, KeyRight = 77 << 8;
-constexpr uint16_t KeyEnter = 0x1C0D, KeyEsc = 0x011B, KeyMinus = 0x0C2D, KeyPlus = 0x0D2B;
+constexpr uint16_t KeyEnter = 0x1C0D, KeyEsc = 0x011B, KeyMinus = 0x0C2D, KeyPlus = 0x0D2B, KeyQ = 0x1071;
 // A key no screen names, so only the screens that wait for any key take it.
 constexpr uint16_t KeySpace = 0x3920;
 
@@ -25,7 +25,8 @@ struct ButtonKey {
   uint16_t KeyWord;
 };
 
-// The menu asks for 1, 2 or 3: the shoulders and Back give them, in the menu's order.
+// The menu asks for 1, 2 or 3: the shoulders and Back give them, in the menu's order. The
+// right stick's press gives Q, the only way back from choosing the animation's tile.
 // Every other button gives Space.
 constexpr ButtonKey ButtonKeys[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyUp},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyDown},
@@ -34,6 +35,7 @@ constexpr ButtonKey ButtonKeys[] = {
     {SDL_CONTROLLER_BUTTON_X, KeyMinus},          {SDL_CONTROLLER_BUTTON_Y, KeyPlus},
     {SDL_CONTROLLER_BUTTON_START, KeyEsc},        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x0231},
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0x0332}, {SDL_CONTROLLER_BUTTON_BACK, 0x0433},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, KeyQ},
 };
 
 // The held direction that repeats: the one pressed last, as on a keyboard. Source tells the
