@@ -4,7 +4,8 @@
 # (the web app manifest, the service worker and the icons, drawn as the desktop's from the
 # pack's art), build-web/vestrel-replay.js, the replay host for
 # node, and build-web/vestrel-bench.js, the benchmark rows for WebAssembly. Needs Debian's emscripten; the content pack comes from a native vestrel-asset, built
-# into build-web/native first. JOBS sets the build's parallel jobs (default: all cores).
+# into build-web/native first; build-web/sources.sha256 names the sources it was built from
+# (scripts/web-sources.sh), for the web tests to know it is current. JOBS sets the build's parallel jobs (default: all cores).
 set -e
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
@@ -34,4 +35,5 @@ done
 for program in vestrel-replay vestrel-bench; do
   cp build-web/wasm/bin/$program.js build-web/$program.js
 done
+sh scripts/web-sources.sh >build-web/sources.sha256
 echo "build-web.sh: the page is build-web/web/index.html (python3 -m http.server -d build-web/web)"

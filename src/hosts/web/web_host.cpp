@@ -1,27 +1,23 @@
-// The web host's side of the seam: the program's retrace clock on the page's clock, whose
-// waits yield to the browser, the idle sleep until a key comes, the keys from the page, and
-// the end.
-#include <algorithm>
+// The web host's side of the seam: retrace waits on the session's clock over the page's
+// performance.now() that yield to the browser, the idle sleep until a key comes, the keys from
+// the page, and the end.
+#include <emscripten.h>
 
 #include "machine/host.h"
 #include "machine/machine.h"
+#include "hosts/session/arrival.h"
+#include "hosts/session/clock.h"
 #include "hosts/web/web.h"
 #include "hosts/web/web_keys.h"
 
 namespace {
 
-// The idle sleep wakes at least this often even when no key comes, so that a page whose
-// wake-up was lost never stalls for good; a key wakes it at once.
+// The idle sleep wakes at least this often even when no key comes (to keep data-retrace
+// moving); a key wakes it at once.
 constexpr double IdleSleepMillis = 250;
 // A program running behind its clock still gives the browser a turn every few retraces, so
 // keys, painting and the page stay alive.
 constexpr uint32_t MostRetracesWithoutYield = 4;
-
-// The program's clock: the retrace the program last saw begin. Each retrace wait moves it by
-// exactly the retraces waited for, so a picture that is slow to show never costs the program
-// a retrace; it follows the page's clock, falling behind only while the page is slower than
-// the retraces, and catches up by dropping the pictures of the waits that come late.
-uint32_t ProgramRetraces;
 
 const char* ShownState = PageLoading;
 uint32_t ShownRetrace = ~0u;
@@ -43,7 +39,7 @@ void ShowState(const char* state) {
 }
 
 void ShowCounts() {
-  uint32_t retrace = ProgramRetraces;
+  uint32_t retrace = ClockRetraces();
   if (retrace == ShownRetrace && IdlePoints == ShownIdlePoints) return;
   ShownRetrace = retrace;
   ShownIdlePoints = IdlePoints;
@@ -55,50 +51,48 @@ void Sleep(double millis, bool wakeOnKey) {
   LastYield = ClockRetraces();
 }
 
-// Every key the page has queued goes into the ring (a full ring drops it, as the BIOS does).
-void TypeQueuedKeys() {
+// Sleeps until retrace `retrace` has begun on the page's clock; a wake that comes early (the
+// browser's timers may fire a little before their time) sleeps again.
+void SleepUntilRetrace(uint32_t retrace) {
+  for (int millis; (millis = ClockMillisUntil(retrace)) > 0;) Sleep(millis, false);
+}
+
+// Every key the page has queued arrives, to enter the ring when the next retrace begins.
+void TakeQueuedKeys() {
   char key[32], code[32];
   int modifiers;
   while ((modifiers = PageTakeKey(key, sizeof key, code, sizeof code)) >= 0) {
     uint16_t word = WebKeyWord(key, code, unsigned(modifiers));
     if (word == 0) continue;
-    MachineTypeKey(word);
+    KeyArrives(word);
     BusySinceIdle = true;
   }
 }
 
-// Sleeps until retrace `retrace` has begun on the page's clock. A browser's timer may fire
-// before the time asked: the wait then sleeps again, so that no two waits share a retrace.
-void SleepUntilRetrace(uint32_t retrace) {
-  for (double left = ClockMillisUntil(retrace); left > 0; left = ClockMillisUntil(retrace)) Sleep(left, false);
-}
-
-// The program's clock moves to `retrace` (it never goes back); keys that came meanwhile
-// enter the ring at its start.
-void BeginRetrace(uint32_t retrace) {
-  if (retrace > ProgramRetraces) ProgramRetraces = retrace;
-  TypeQueuedKeys();
-  ShowCounts();
-}
-
 }  // namespace
 
-uint32_t HostRetraceCount() { return ProgramRetraces; }
+// The clock's time source: performance.now(), in milliseconds with a fraction.
+int64_t HostClockNanos() { return int64_t(emscripten_get_now() * 1e6); }
+
+uint32_t HostRetraceCount() { return ProgramRetraces(); }
 
 void HostAwaitRetrace(uint32_t retrace) {
-  if (retrace <= ProgramRetraces) return;
+  if (retrace <= ProgramRetraces()) return;
   BusySinceIdle = true;
+  // What the program drew before this wait shows now, unless the wait already comes late:
+  // then the picture is dropped (a later one shows it) so that the clock catches up.
+  bool inTime = RetraceWaitInTime(retrace);
+  if (inTime) VideoShowIfChanged();
   ShowState(PageRunning);
-  if (ClockMillisUntil(retrace) > 0) {
-    // What the program drew before this wait shows now, by the retrace it awaits.
-    VideoShowIfChanged();
+  if (inTime) {
     SleepUntilRetrace(retrace);
   } else if (ClockRetraces() - LastYield > MostRetracesWithoutYield) {
-    // A late wait drops its picture (a later one shows it) so that the clock catches up, but
-    // still gives the browser its turn now and then.
     Sleep(0, false);
   }
+  // Keys that came meanwhile enter the ring at the start of this retrace.
+  TakeQueuedKeys();
   BeginRetrace(retrace);
+  ShowCounts();
 }
 
 void HostIdle() {
@@ -110,10 +104,12 @@ void HostIdle() {
   if (!PageKeyWaiting()) Sleep(IdleSleepMillis, true);
   if (PageKeyWaiting()) {
     // A key enters the ring at the start of the retrace after it arrives, idle or busy.
-    uint32_t next = std::max(ProgramRetraces, ClockRetraces()) + 1;
+    uint32_t next = NextKeyRetrace();
     SleepUntilRetrace(next);
+    TakeQueuedKeys();
     BeginRetrace(next);
   }
+  ShowCounts();
 }
 
 [[noreturn]] void HostExit(int status) {
