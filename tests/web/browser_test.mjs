@@ -93,7 +93,8 @@ function serve(dir) {
 // each picture put on the canvas, each key pressed; and a stand-in for the Gamepad API (a
 // standard pad that shows once window.testPad.connect() is called).
 function instrument() {
-  window.testLog = { changes: [], pictures: [], keys: [] };
+  window.testLog = { changes: [], pictures: [], keys: [], presses: [] };
+  for (const type of ["pointerdown", "pointerup"]) document.addEventListener(type, () => testLog.presses.push(performance.now()), true);
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     testLog.pictures.push(performance.now());
@@ -110,7 +111,10 @@ function instrument() {
   Object.defineProperty(navigator, "getGamepads", { value: () => [shown ? pad : null, null, null, null] });
   window.testPad = {
     connect() { shown = true; window.dispatchEvent(new Event("gamepadconnected")); },
-    button(index, down) { pad.buttons[index] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
+    button(index, down) {
+      pad.buttons[index] = { pressed: down, touched: down, value: down ? 1 : 0 };
+      testLog.presses.push(performance.now());
+    },
     axis(index, value) { pad.axes[index] = value; },
   };
 }
@@ -178,7 +182,16 @@ async function playTour(page, name, steps) {
     if (step.held) await pause(150);
     idles = (await canvasState(page)).idles;
     const typed = step.held ? Array(idles - before).fill(step.tokens[0]) : step.tokens;
-    if (step.held) step.held(idles - before);
+    if (step.held) {
+      // The keys a hold of that long types: one, then a repeat at 500 ms and every 40 ms after.
+      // A timer that fires late puts the later repeats off, so one or two fewer may come.
+      const presses = await page.evaluate(() => testLog.presses.slice(-2));
+      const held = presses[1] - presses[0];
+      const most = held < 500 ? 1 : 2 + Math.floor((held - 500) / 40);
+      const count = idles - before;
+      check(count >= most - 2 && count <= most + 1 && count > 1,
+        `${name}: a held ${step.tokens[0]} repeats after 500 ms, then every 40 ms: ${count} keys in ${held.toFixed(0)} ms`);
+    }
     tokens.push(...typed);
     shots.push([idles, await canvasRgba(page)]);
   }
@@ -353,8 +366,7 @@ try {
       tapStep(keyButton("-"), "-"), tapStep(keyButton("q"), "q"), tapStep(keyButton("1"), "1"),
       tapStep(keyButton("Enter"), "Enter", { running: true }), tapStep(keyButton("Esc"), "@100 Esc"),
       tapStep(keyButton("2"), "2"), tapStep(keyButton("Up"), "Up"), tapStep(keyButton("Left"), "Left"),
-      { act: hold(keyButton("Right"), 750), tokens: ["Right"],
-        held: count => check(count >= 5 && count <= 9, `${name}: a held arrow repeats (500 ms, then every 40 ms): ${count} keys in 750 ms`) },
+      { act: hold(keyButton("Right"), 750), tokens: ["Right"], held: true },
       tapStep(keyButton("Down"), "Down"), tapStep(keyButton("+"), "+"), tapStep(keyButton("Esc"), "Esc"),
       tapStep(keyButton("3"), "3"), tapStep("#canvas", "Space", { last: true }),
     ];
@@ -402,8 +414,7 @@ try {
     { act: button(2), tokens: ["-"] }, { act: button(11), tokens: ["q"] }, { act: button(4), tokens: ["1"] },
     { act: button(0), tokens: ["Enter"], running: true }, { act: button(1), tokens: ["@100 Esc"] },
     { act: button(5), tokens: ["2"] },
-    { act: button(15, 750), tokens: ["Right"],
-      held: count => check(count >= 5 && count <= 9, `gamepad: a held D-pad direction repeats: ${count} keys in 750 ms`) },
+    { act: button(15, 750), tokens: ["Right"], held: true },
     { act: stick(1, 0.9), tokens: ["Down"] }, { act: stick(0, -0.9), tokens: ["Left"] },
     { act: button(9), tokens: ["Esc"] }, { act: button(8), tokens: ["3"] }, { act: button(16), tokens: ["Space"], last: true },
   ]);
