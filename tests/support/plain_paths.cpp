@@ -1,11 +1,15 @@
-// The plain paths of the SSE2 routines, compiled into the benchmark beside the library's own
-// paths, so one run times both: the routines' sources with VESTREL_PLAIN, in namespace Plain.
+// The plain paths of the SSE2 routines, compiled into the benchmark and the tests beside the
+// library's own paths, so one run times both and a test compares them: the routines' sources
+// with VESTREL_PLAIN, in namespace Plain.
 // Every header they use is included first, so their own includes add nothing inside it.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include <vector>
+
+#include "hosts/scaler/scaler.h"
 #include "machine/machine.h"
 #include "machine/picture.h"
 #include "plain_paths.h"
@@ -18,8 +22,9 @@
 #endif
 
 namespace Plain {
-#include "../src/machine/picture.cpp"
-#include "../src/video/sprites.cpp"
+#include "../../src/hosts/scaler/scaler.cpp"
+#include "../../src/machine/picture.cpp"
+#include "../../src/video/sprites.cpp"
 }  // namespace Plain
 
 #ifndef VESTREL_PLAIN_ALREADY
