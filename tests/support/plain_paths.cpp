@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "hosts/scaler/scaler.h"
+#include "hosts/session/picture.h"
 #include "machine/machine.h"
-#include "machine/picture.h"
 #include "plain_paths.h"
 #include "video/sprites.h"
 
@@ -23,7 +23,7 @@
 
 namespace Plain {
 #include "../../src/hosts/scaler/scaler.cpp"
-#include "../../src/machine/picture.cpp"
+#include "../../src/hosts/session/picture.cpp"
 #include "../../src/video/sprites.cpp"
 }  // namespace Plain
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "hosts/scaler/scaler.h"
+#include "hosts/session/picture.h"
 #include "machine/machine.h"
-#include "machine/picture.h"
 #include "settings.h"
 #include "window.h"
 
