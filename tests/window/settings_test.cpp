@@ -171,18 +171,11 @@ TEST_F(SettingsTest, WrittenBackWholeThroughATemporaryFile) {
 // keys, bad values; each known key changes in the line that counts, missing ones come last.
 TEST_F(SettingsTest, WritingBackKeepsThePlayersLines) {
   std::string path = Folder + "/vestrel.conf";
-  std::string before =
-      "# my settings\n"
-      "scale = fit\n"
-      "volume = 11\n"
-      "\n"
-      "fulscreen = yes   # misspelt\n"
-      "aspect=square\n"
-      "scale = integer\n"
-      "width = huge\n"
-      "  # indented comment\r\n"
-      "screenshots = ~/shots";
-  std::ofstream(path) << before;
+  // The player's file, and what it becomes: the second scale line (the one that counts) gets
+  // the switched value; the keys the file lacks come last.
+  std::string lines = "# my settings\nscale = fit\nvolume = 11\n\nfulscreen = yes   # misspelt\naspect=square\n";
+  std::string after = "width = huge\n  # indented comment\r\nscreenshots = ~/shots";
+  std::ofstream(path) << lines << "scale = integer\n" << after;
   testing::internal::CaptureStderr();
   ASSERT_TRUE(ReadSettings(path));
   testing::internal::GetCapturedStderr();
@@ -191,20 +184,7 @@ TEST_F(SettingsTest, WritingBackKeepsThePlayersLines) {
   SavedSettings.Width = 800;       // the window's last size
   SavedSettings.Height = 600;
   ASSERT_TRUE(WriteSettings(path));
-  EXPECT_EQ(ReadAll(path),
-            "# my settings\n"
-            "scale = fit\n"
-            "volume = 11\n"
-            "\n"
-            "fulscreen = yes   # misspelt\n"
-            "aspect=square\n"
-            "scale = fit\n"
-            "width = huge\n"
-            "  # indented comment\r\n"
-            "screenshots = ~/shots\n"
-            "fullscreen = no\n"
-            "width = 800\n"
-            "height = 600\n");
+  EXPECT_EQ(ReadAll(path), lines + "scale = fit\n" + after + "\nfullscreen = no\nwidth = 800\nheight = 600\n");
   // Once more with nothing changed: the file stays as it is.
   std::string once = ReadAll(path);
   Settings = SavedSettings = WindowSettings{};

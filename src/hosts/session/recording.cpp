@@ -1,4 +1,4 @@
-// The window host's recording (--record FILE): every key that enters the keyboard ring, as a
+// The recording (the window's --record FILE): every key that enters the keyboard ring, as a
 // replay script of `@N KEY` tokens, N the retraces since the key before (the first: since
 // the start), so vestrel-replay shows the frames the player saw.
 #include <fcntl.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "hosts/session/arrival.h"
 #include "machine/output_file.h"
-#include "window.h"
 
 namespace {
 
