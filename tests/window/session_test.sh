@@ -127,7 +127,10 @@ if start_game --record "$record"; then
   sleep 1.5
   send_keys Print
   wait_for 10 two_screenshots 4 || fail "PrintScreen wrote no screenshot"
+  # The host's notice of the screenshot shows over the picture for about two seconds.
   sleep 0.5
+  window_picture "$work/notice-window.png" || fail "the window cannot be read back"
+  sleep 2.5
   window_picture "$work/tour-window.png" || fail "the window cannot be read back"
   grep "screenshot saved as" "$work/game.err" | head -n 2 >"$work/said"
   stop_game KILL
@@ -148,6 +151,8 @@ status=$?
 last=$(last_frame "$work/tour-frames")
 [ -f "$work/tour-window.png" ] && ! same_picture "$work/tour-window.png" "$last" &&
   fail "the window's last picture differs from the replay's last frame in $(differing "$work/tour-window.png" "$last") pixels"
+[ -f "$work/notice-window.png" ] && same_picture "$work/notice-window.png" "$last" &&
+  fail "no notice of the screenshot over the window's picture"
 
 # The screenshots: named by date and time in the folder, 8-bit indexed, the screen's pixels.
 first=$(ls "$XDG_PICTURES_DIR/Vestrel" | grep -E '^vestrel-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}(-[0-9]+)?\.png$' | head -n 1)

@@ -91,12 +91,14 @@ TEST_F(SettingsTest, AMissingFileIsNoErrorAndAFloodOfBadLinesIsCut) {
 
 TEST_F(SettingsTest, OptionsBeatTheFileForThisRunOnly) {
   std::string path = Folder + "/vestrel.conf";
-  std::ofstream(path) << "scale = integer\naspect = square\nfullscreen = yes\n";
+  std::ofstream(path) << "scale = integer\naspect = square\nfullscreen = yes\nrenderer = software\n";
   ReadSettings(path);
-  const char* argv[] = {"vestrel", "--scale", "fit", "--window", "--data=folder", nullptr};
+  const char* argv[] = {"vestrel", "--scale", "fit", "--window", "--data=folder", "--renderer=gpu", nullptr};
   std::string problem;
-  ASSERT_TRUE(ReadWindowOptions(5, const_cast<char**>(argv), &problem)) << problem;
+  ASSERT_TRUE(ReadWindowOptions(6, const_cast<char**>(argv), &problem)) << problem;
   ApplyOptionSettings();
+  EXPECT_EQ(Settings.Renderer, RendererGpu);
+  EXPECT_EQ(SavedSettings.Renderer, RendererSoftware);
   EXPECT_EQ(Settings.Scale, ScaleFit);
   EXPECT_EQ(Settings.Fullscreen, 0);
   EXPECT_EQ(Settings.Aspect, AspectSquare);
@@ -116,6 +118,7 @@ TEST_F(SettingsTest, BadCommandLines) {
       {{"--scale"}, "--scale needs a value (fit|integer)"},
       {{"--scale", "huge"}, "--scale: scale is fit or integer, not \"huge\""},
       {{"--aspect=16:9"}, "--aspect: aspect is 4:3 or square"},
+      {{"--renderer", "vulkan"}, "--renderer: renderer is auto or gpu or software, not \"vulkan\""},
       {{"--data="}, "--data needs a value"},
       {{"--window=yes"}, "--window takes no value"},
   };
@@ -139,7 +142,8 @@ TEST_F(SettingsTest, WrittenBackWholeThroughATemporaryFile) {
   SavedSettings.HasPosition = 1;
   ASSERT_TRUE(WriteSettings(path));
   EXPECT_EQ(ReadAll(path).substr(ReadAll(path).find('\n') + 1),
-            "fullscreen = no\nscale = fit\naspect = square\nscreenshots = /tmp/shots\nwidth = 960\nheight = 720\n"
+            "fullscreen = no\nscale = fit\naspect = square\nrenderer = auto\nscreenshots = /tmp/shots\nwidth = 960\n"
+            "height = 720\n"
             "x = 0\ny = -5\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder + "/new/vestrel"), fs::directory_iterator()), 1)
       << "a temporary file is left";

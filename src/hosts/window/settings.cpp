@@ -47,6 +47,7 @@ constexpr SettingKey SettingKeys[] = {
     {"fullscreen", KindChoice, &WindowSettings::Fullscreen, nullptr, {"no", "yes", nullptr}, 0, 0, nullptr},
     {"scale", KindChoice, &WindowSettings::Scale, nullptr, {"fit", "integer", nullptr}, 0, 0, nullptr},
     {"aspect", KindChoice, &WindowSettings::Aspect, nullptr, {"4:3", "square", nullptr}, 0, 0, nullptr},
+    {"renderer", KindChoice, &WindowSettings::Renderer, nullptr, {"auto", "gpu", "software"}, 0, 0, nullptr},
     {"screenshots", KindText, nullptr, &WindowSettings::Screenshots, {}, 0, 0, nullptr},
     {"width", KindNumber, &WindowSettings::Width, nullptr, {}, 320, 16384, nullptr},
     {"height", KindNumber, &WindowSettings::Height, nullptr, {}, 240, 16384, nullptr},

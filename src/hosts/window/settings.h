@@ -6,11 +6,15 @@
 
 enum ScaleMode : int { ScaleFit, ScaleInteger };
 enum AspectMode : int { AspectFourThree, AspectSquare };
+// RendererAuto: the host scales the picture itself when SDL's renderer draws in software, else
+// the GPU does; RendererGpu and RendererSoftware choose one of the two.
+enum RendererMode : int { RendererAuto, RendererGpu, RendererSoftware };
 
 struct WindowSettings {
   int Fullscreen = 0;            // 1: desktop fullscreen
   int Scale = ScaleFit;          // ScaleFit: sharp scale, smooth fit; ScaleInteger: whole steps only
   int Aspect = AspectFourThree;  // AspectFourThree: rows 1.2 times as tall; AspectSquare: square pixels
+  int Renderer = RendererAuto;   // who scales the picture into the window
   std::string Screenshots;       // the folder for screenshots; "" when not set
   int Width = 0;                 // the window's last size, 0 when not known
   int Height = 0;

@@ -25,6 +25,12 @@ const WindowOption WindowOptions[] = {
     {"--aspect", "4:3|square", "aspect", nullptr, nullptr, false,
      "4:3: the original's shape, rows 1.2 times as tall as wide (default);\n"
      "square: square pixels, 16:10"},
+    {"--renderer", "auto|gpu|software", "renderer", nullptr, nullptr, false,
+     "software: the window scales the picture itself and hands the display\n"
+     "its pixels (cheap where nothing draws on a GPU); gpu: SDL's renderer\n"
+     "scales it; auto (default): software where SDL's renderer is a\n"
+     "software one (SDL's own, or OpenGL on llvmpipe, softpipe, swrast),\n"
+     "else gpu. The game says which one runs on stderr at the start"},
     {"--record", "FILE", nullptr, nullptr, &OptionRecord, true,
      "writes the session's keys into FILE as they come, as a script for\n"
      "vestrel-replay --keys-file or vestrel --keys-file"},
@@ -139,8 +145,9 @@ std::string WindowUsage() {
       "Closing the window, Ctrl+C or SIGTERM ends the program.\n"
       "\n"
       "Settings: " + std::string("$XDG_CONFIG_HOME/vestrel/vestrel.conf (default ~/.config/vestrel/vestrel.conf),\n") +
-      "lines KEY = VALUE of fullscreen (yes|no), scale, aspect, screenshots (a folder), and the\n"
-      "window's last width, height, x and y, written back when the game ends. Options beat it.\n"
+      "lines KEY = VALUE of fullscreen (yes|no), scale, aspect, renderer, screenshots (a folder),\n"
+      "and the window's last width, height, x and y, written back when the game ends. Options\n"
+      "beat it.\n"
       "\n"
       "Exit status: 0 the program ended; 1 a fatal error, no game data or no display;\n"
       "2 a bad command line.\n"
