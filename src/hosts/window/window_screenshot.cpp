@@ -25,14 +25,15 @@ namespace {
 constexpr int CopyScaleX = 5;
 constexpr int CopyScaleY = 6;
 
-// The screenshots setting, else $XDG_PICTURES_DIR/Vestrel, else ~/Pictures/Vestrel; empty
-// when none can be named.
+// The screenshots setting (a relative folder or "~" from the home folder, not from the data
+// folder the game works in), else $XDG_PICTURES_DIR/Vestrel (when absolute), else
+// ~/Pictures/Vestrel; empty when none can be named.
 std::string ScreenshotFolder() {
-  if (!Settings.Screenshots.empty()) return Settings.Screenshots;
+  if (!Settings.Screenshots.empty()) return SettingPath(Settings.Screenshots);
   const char* pictures = std::getenv("XDG_PICTURES_DIR");
-  if (pictures && *pictures) return std::string(pictures) + "/Vestrel";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/Pictures/Vestrel";
+  if (pictures && pictures[0] == '/') return std::string(pictures) + "/Vestrel";
+  std::string home = HomeFolder();
+  if (!home.empty()) return home + "/Pictures/Vestrel";
   return "";
 }
 
