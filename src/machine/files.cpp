@@ -116,7 +116,8 @@ std::vector<std::string> DosCaseMatches(const std::string& name) {
     if (strcasecmp(entry->d_name, leaf.c_str()) == 0) matches.push_back(entry->d_name);
   closedir(listing);
   std::sort(matches.begin(), matches.end());  // byte order: std::string compares as unsigned char
-  for (std::string& match : matches) match = slash == std::string::npos ? match : name.substr(0, slash + 1) + match;
+  if (slash != std::string::npos)
+    for (std::string& match : matches) match.insert(0, name, 0, slash + 1);
   return matches;
 }
 
