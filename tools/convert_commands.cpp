@@ -262,11 +262,15 @@ int MapTmxCommand(int argc, char** argv) {
   int early = CheckArguments(argc, argv, "map-tmx", 2, "DIR OUT.tmx");
   if (early >= 0) return early;
   std::string dir = argv[1], output = argv[2];
-  std::string tilesetPath = DirectoryPrefix(output) + TmxTilesetFile, imagePath = DirectoryPrefix(output) + TmxTilesImageFile;
+  TiledFormat format = TiledFormatOf(output);
+  std::string tilesetPath = DirectoryPrefix(output) + TilesetFileName(format);
+  std::string imagePath = DirectoryPrefix(output) + TmxTilesImageFile;
+  std::string typesPath = DirectoryPrefix(output) + ObjectTypesFile;
+  std::string projectPath = DirectoryPrefix(output) + TiledProjectFile;
   std::string tilePath = JoinPath(dir, "mtil01.mpx"), controlPath = JoinPath(dir, "1.mcf");
   std::vector<std::string> inputs = {tilePath, controlPath};
   for (const MapPiece& piece : MapPieces) inputs.push_back(JoinPath(dir, piece.Name));
-  for (const std::string& out : {output, tilesetPath, imagePath})
+  for (const std::string& out : {output, tilesetPath, imagePath, typesPath, projectPath})
     for (const std::string& in : inputs)
       if (SameFile(in, out)) return RefuseOverwrite(out, in);
   std::vector<int16_t> cells(MapCells);
@@ -282,7 +286,7 @@ int MapTmxCommand(int argc, char** argv) {
   bool withRecords = opened != DosFileNotFound;
   if (withRecords && !ReadRecords(controlPath, &records, &error)) return ReportBadFile(controlPath, error);
   std::string tmx;
-  if (!FormatMapTmx(cells.data(), withRecords ? &records : nullptr, &tmx, &error))
+  if (!FormatMapTmx(cells.data(), withRecords ? &records : nullptr, format, &tmx, &error))
     return ReportBadFile(JoinPath(dir, "1.agm"), error);
   uint8_t defaultPalette[768], palette[768];
   ExpandPalette(DefaultPalette, defaultPalette);
@@ -307,7 +311,16 @@ int MapTmxCommand(int argc, char** argv) {
   if (!EncodeIndexedPng(sheet, palette, &png, &error) || !MarkColourZeroTransparent(&png))
     return ReportBadFile(imagePath, error.empty() ? "cannot encode the tile sheet" : error);
   if (!WriteFileReplacing(imagePath, png, &error)) return ReportBadFile(imagePath, error);
-  if (!WriteFileReplacing(tilesetPath, Bytes(FormatTileset()), &error)) return ReportBadFile(tilesetPath, error);
+  if (!WriteFileReplacing(tilesetPath, Bytes(FormatTileset(format)), &error)) return ReportBadFile(tilesetPath, error);
+  // The record kinds for Tiled's object menus; files of these names already there are the
+  // author's (perhaps with types of their own added) and are kept.
+  if (withRecords)
+    for (const auto& [path, text] : {std::pair{typesPath, FormatObjectTypes()}, std::pair{projectPath, FormatTiledProject()}}) {
+      std::vector<uint8_t> existing;
+      std::string ignored;
+      if (!ReadWholeFile(path, MaxTmxBytes, &existing, &ignored) && !WriteFileReplacing(path, Bytes(text), &error))
+        return ReportBadFile(path, error);
+    }
   if (!WriteFileReplacing(output, Bytes(tmx), &error)) return ReportBadFile(output, error);
   return 0;
 }
@@ -342,7 +355,8 @@ int MapFromTmxCommand(int argc, char** argv) {
   std::vector<int16_t> cells(MapCells);
   MapControlRecords records;
   bool hasRecords = false;
-  if (!ParseMapTmx(bytes.data(), bytes.size(), cells.data(), &records, &hasRecords, &error))
+  if (!ParseMapTmx(bytes.data(), bytes.size(), TiledFormatOf(input), writeControl, cells.data(), &records, &hasRecords,
+                   &error))
     return ReportBadFile(input, error);
   std::string control;
   if (writeControl) {
