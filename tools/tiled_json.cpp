@@ -266,3 +266,38 @@ std::string TiledXmlToJson(const pugi::xml_document& document) {
   if (mark != std::string::npos) text.replace(mark, std::strlen(DataMark) + 2, "[\n   " + rows + "\n  ]");
   return text;
 }
+
+std::string UpdatedTilesetJson(const uint8_t* text, size_t size, int tileCount, const char* image, std::string* why) {
+  Json tileset = Json::parse(text, text + size, nullptr, false);
+  if (!tileset.is_object() || tileset.value("type", Json("tileset")) != "tileset") {
+    *why = "is not a Tiled tile set";
+    return "";
+  }
+  for (const char* side : {"tilewidth", "tileheight"})
+    if (tileset.value(side, Json(16)) != 16) {
+      *why = "is a tile set of tiles other than 16 x 16";
+      return "";
+    }
+  if (tileset.value("image", Json(image)) != image) {
+    *why = "is a tile set of another picture";
+    return "";
+  }
+  auto tiles = tileset.find("tiles");
+  if (tiles != tileset.end() && tiles->is_array())
+    for (const Json& tile : *tiles) {
+      Json id = tile.is_object() ? tile.value("id", Json(-1)) : Json(-1);
+      if (!id.is_number_integer() || id.get<int64_t>() < 0 || id.get<int64_t>() >= tileCount) {
+        *why = "describes a tile outside the game's " + std::to_string(tileCount) + " (id " + id.dump() + ")";
+        return "";
+      }
+    }
+  tileset["tilewidth"] = 16;
+  tileset["tileheight"] = 16;
+  tileset["tilecount"] = tileCount;
+  tileset["columns"] = 16;
+  tileset["image"] = image;
+  tileset["imagewidth"] = 256;
+  tileset["imageheight"] = 192;
+  tileset["type"] = "tileset";
+  return tileset.dump(1) + "\n";
+}

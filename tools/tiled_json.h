@@ -16,3 +16,9 @@ bool TiledJsonToXml(const uint8_t* text, size_t size, pugi::xml_document* docume
 // The JSON text of a map or tile set document as this tool writes them (map, tile set, one
 // CSV tile layer, an object layer of objects with properties), in Tiled's own layout.
 std::string TiledXmlToJson(const pugi::xml_document& document);
+
+// A .tsj tile set brought up to date for map-tmx: its tile size, counts and image set to the
+// game's tile sheet, every other member (tile properties, animations) kept. "" with a
+// sentence in *why when the file is no tile set of 16 x 16 tiles of that image, or describes
+// a tile past tileCount.
+std::string UpdatedTilesetJson(const uint8_t* text, size_t size, int tileCount, const char* image, std::string* why);
