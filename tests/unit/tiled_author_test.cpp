@@ -96,6 +96,28 @@ TEST_F(TiledAuthorTest, TheObjectTypesComeBesideTheMapAndAnAuthorsOwnAreKept) {
   EXPECT_NE(access(Path("bare/mtil01.tsj").c_str(), F_OK), -1);
 }
 
+TEST_F(TiledAuthorTest, AJsonTileSetKeepsWhatTiledAddedToIt) {
+  ASSERT_EQ(Run({"map-tmx", ".", "out/world.tmj"}), 0) << Err;
+  std::string tsj = Text("out/mtil01.tsj");
+  std::string tiles = "\"tiles\": [{\"id\": 3, \"properties\": [{\"name\": \"solid\", \"type\": \"bool\", \"value\": true}]}],";
+  WriteFileText(Path("out/mtil01.tsj"), Replaced(tsj, "{", "{", "{" + tiles));
+  ASSERT_EQ(Run({"map-tmx", ".", "out/world.tmj"}), 0) << Err;
+  EXPECT_NE(Text("out/mtil01.tsj").find("\"name\": \"solid\""), std::string::npos) << Text("out/mtil01.tsj");
+  EXPECT_NE(Text("out/mtil01.tsj").find("\"tilecount\": 179"), std::string::npos);
+  const std::pair<std::string, const char*> refused[] = {
+      {Replaced(tsj, "\"image\"", "\"mtil01.png\"", "\"trees.png\""), "out/mtil01.tsj: is a tile set of another picture"},
+      {Replaced(tsj, "{", "{", "{\"tiles\": [{\"id\": 200}],"), "out/mtil01.tsj: describes a tile outside the game's 179"},
+      {"[]", "out/mtil01.tsj: is not a Tiled tile set"},
+  };
+  for (const auto& [text, says] : refused) {
+    SCOPED_TRACE(says);
+    WriteFileText(Path("out/mtil01.tsj"), text);
+    EXPECT_EQ(Run({"map-tmx", ".", "out/world.tmj"}), 1);
+    EXPECT_EQ(Err.find(says), 0u) << Err;
+    EXPECT_EQ(Text("out/mtil01.tsj"), text);
+  }
+}
+
 TEST_F(TiledAuthorTest, TheJsonFormReadsWhatTiledWritesAndRefusesTheRest) {
   ASSERT_EQ(Run({"map-tmx", ".", "world.tmj"}), 0) << Err;
   std::string json = Text("world.tmj");
