@@ -37,10 +37,16 @@ bool DigestsWanted;
 std::vector<std::string> OldFrames;
 
 uint32_t FrameCount;
-// The last frame captured: what each retrace is compared with, and the frame the next GIF
-// image is encoded against.
+// The last frame captured: what each retrace is compared with.
 PictureSnapshot Last;
-uint8_t LastPalette[PaletteBytes];
+// The GIF's last two entries, as pictures: a frame's image is encoded against the last one,
+// or against the one before when it takes the last one's place (gif_stream.h).
+struct GifPicture {
+  uint8_t Pixels[ScreenBytes];
+  uint8_t Palette[PaletteBytes];
+  bool Taken;
+};
+GifPicture GifLast, GifBefore;
 
 // The first write failure, kept for FramesClose.
 std::mutex FailureLock;
@@ -139,8 +145,8 @@ bool FramesFailed() {
   return FailureSeen;
 }
 
-bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std::string& digestsPath,
-                std::string* error) {
+bool FramesOpen(const std::string& outDir, const std::string& gifPath, bool gifFourThree,
+                const std::string& digestsPath, std::string* error) {
   ProtectGameFiles();
   if (!outDir.empty()) {
     std::error_code failure;
@@ -162,7 +168,7 @@ bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std
     }
     DigestsWanted = true;
   }
-  if (!gifPath.empty() && !GifStreamOpen(gifPath, error)) {
+  if (!gifPath.empty() && !GifStreamOpen(gifPath, gifFourThree, error)) {
     DiscardOpened();
     return false;
   }
@@ -188,13 +194,21 @@ bool FramesCapture(uint32_t retrace, const char* trigger) {
   uint8_t palette[PaletteBytes];
   ExpandPalette(ColourRegisters, palette);
   bool gif = GifStreamWanted();
-  if (gif) GifStreamFrameCaptured(retrace, std::strcmp(trigger, "idle") == 0, palette);
-  if (FrameQueueRunning()) {
-    bool previous = gif && Last.Taken;
-    FrameQueuePut(FrameCount, ScreenMemory, palette, previous ? Last.Screen : nullptr, previous ? LastPalette : nullptr);
+  const GifPicture* against = nullptr;
+  if (gif) {
+    // A new entry follows the last one, which becomes the one before; a frame that takes the
+    // last one's place follows the one before it. Either way GifBefore is what it follows.
+    if (!GifStreamFrameCaptured(FrameCount, retrace, std::strcmp(trigger, "idle") == 0, palette)) GifBefore = GifLast;
+    against = GifBefore.Taken ? &GifBefore : nullptr;
+  }
+  if (FrameQueueRunning())
+    FrameQueuePut(FrameCount, ScreenMemory, palette, against ? against->Pixels : nullptr, against ? against->Palette : nullptr);
+  if (gif) {
+    std::memcpy(GifLast.Pixels, ScreenMemory, ScreenBytes);
+    std::memcpy(GifLast.Palette, palette, PaletteBytes);
+    GifLast.Taken = true;
   }
   TakePictureSnapshot(&Last);
-  std::memcpy(LastPalette, palette, PaletteBytes);
   char line[96];
   if (TsvWanted) {
     std::snprintf(line, sizeof line, "%u\t%u\t%s\t%05u.png\n", unsigned(FrameCount), unsigned(retrace), trigger,
