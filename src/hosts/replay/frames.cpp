@@ -160,7 +160,9 @@ bool MoveNewFrames() {
   for (uint32_t number = 1; number <= FrameCount; ++number) {
     std::string name = "/" + FrameName(number);
     if (std::rename((NewDir + name).c_str(), (OutDir + name).c_str()) != 0) {
-      FramesNoteFailure("cannot move " + NewDir + name + " to " + OutDir + ": " + std::strerror(errno));
+      std::string message = "cannot move ";
+      message.append(NewDir).append(name).append(" to ").append(OutDir).append(": ").append(std::strerror(errno));
+      FramesNoteFailure(message);
       return false;
     }
   }
