@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/files.h"
+
 namespace {
 
 constexpr char TemporarySuffix[] = ".tmp-XXXXXX";
@@ -85,6 +87,18 @@ void RemoveFolderNow(const char* folder) {
 #else
   (void)folder;
 #endif
+}
+
+bool IsProtected(const struct stat& info);
+
+// Whether a file that does not exist yet would take the place of a protected input in the
+// game's eyes: a data folder copied from a DOS disk holds 1.AGM, and a new 1.agm beside it is
+// the file the game would open next time.
+bool ShadowsProtected(const std::string& path) {
+  struct stat info;
+  for (const std::string& other : DosCaseMatches(path))
+    if (stat(other.c_str(), &info) == 0 && IsProtected(info)) return true;
+  return false;
 }
 
 bool IsProtected(const struct stat& info) {
@@ -228,6 +242,8 @@ OutputProblem ResolveTarget(const std::string& path, OutputFile* file, mode_t* m
     *mode = info.st_mode & 07777;
   } else if (errno == ENAMETOOLONG) {
     return OutputNameTooLong;
+  } else if (ProtectedCount > 0 && ShadowsProtected(file->Target)) {
+    return OutputIsInput;
   }
   return OutputOk;
 }
@@ -353,7 +369,8 @@ std::string OutputProblemText(OutputProblem problem, int error, const OutputFile
       return "the name is too long for the file system (the temporary file written beside it adds " +
              std::to_string(sizeof TemporarySuffix - 1) + " characters)";
     case OutputIsInput:
-      return "is one of this run's inputs; refusing to write over it";
+      return "is one of this run's inputs (or, its name differing only in case, would take one's place); "
+             "refusing to write over it";
     case OutputDenied:
       return "cannot be written: " + reason;
     case OutputCreateFailed:
@@ -383,7 +400,8 @@ void OutputProtectDescriptor(int descriptor) {
 
 bool OutputIsProtected(const std::string& path) {
   struct stat info;
-  return stat(path.c_str(), &info) == 0 && IsProtected(info);
+  if (stat(path.c_str(), &info) == 0) return IsProtected(info);
+  return errno == ENOENT && ProtectedCount > 0 && ShadowsProtected(path);
 }
 
 void OutputCleanUpOnSignals() {
