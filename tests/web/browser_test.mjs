@@ -105,6 +105,13 @@ function instrument() {
     testLog.changes.push([performance.now(), canvas.dataset.state, Number(canvas.dataset.idles)]);
   }).observe(document, { subtree: true, attributes: true, attributeFilter: ["data-state", "data-idles"] });
   document.addEventListener("keydown", event => testLog.keys.push(event.timeStamp), true);
+  // Before the program runs: the loading state and its progress.
+  document.addEventListener("DOMContentLoaded", () => {
+    const progress = document.getElementById("progress");
+    if (!progress) return;  // not the game's page (the blank one a new viewport reloads)
+    testLog.loading = { shown: !document.getElementById("loading").hidden, progress: progress.value,
+      state: document.getElementById("canvas").dataset.state };
+  });
   const pad = { index: 0, id: "test pad", mapping: "standard", connected: true, timestamp: 0,
     buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })), axes: [0, 0, 0, 0] };
   let shown = false;
@@ -236,8 +243,9 @@ try {
   await page.goto(`${origin}/`);
   check(await page.title() === "Vestrel", "the page is titled Vestrel");
   await waitForIdlePoint(page, 1);
-  const loading = await page.evaluate(() => document.getElementById("loading").hidden);
-  check(loading, "the loading state is gone once the program runs");
+  const loading = await page.evaluate(() => [testLog.loading, document.getElementById("loading").hidden]);
+  check(loading[0].shown && loading[0].progress > 0 && loading[0].state === "loading" && loading[1],
+    `a loading state with its progress until the program runs (${JSON.stringify(loading)})`);
   const size = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.clientWidth, c.clientHeight]; });
   check(size[0] === 960 && size[1] === 720, `whole steps where they fill the page well (${size.join(" x ")} in 1000 x 760)`);
   const touchShown = await page.evaluate(() => document.querySelector("button[data-key]").offsetParent !== null);
@@ -391,8 +399,28 @@ try {
         check(canvas.width >= 360 && below, `${name}: the picture is ${canvas.width} x ${canvas.height}, the keys below it`);
       }
     }
+    // A keyboard used later hides the keys again.
+    await phone.keyboard.press("Shift");
+    const hidden = await phone.evaluate(() => document.querySelector("button[data-key]").offsetParent === null);
+    check(hidden, `${name}: a key from a keyboard hides the on-screen keys`);
     await phone.close();
   }
+
+  // ---- Where the browser has no Fullscreen API (a phone's): a full view of the page.
+  const noFullscreen = await newPage({ width: 844, height: 390, isMobile: true, hasTouch: true });
+  await noFullscreen.evaluateOnNewDocument(() => {
+    for (const name of ["requestFullscreen", "webkitRequestFullscreen"]) delete Element.prototype[name];
+  });
+  await noFullscreen.goto(`${origin}/`);
+  await waitForIdlePoint(noFullscreen, 1);
+  await tap("#fullscreen")(noFullscreen);
+  await pause(100);
+  const fullView = await noFullscreen.evaluate(() => ({ fullView: document.body.classList.contains("fullview"),
+    screenshot: document.getElementById("screenshot").offsetParent !== null, fullscreen: document.fullscreenElement }));
+  const fullViewCanvas = await rectOf(noFullscreen, "#canvas");
+  check(fullView.fullView && !fullView.screenshot && fullView.fullscreen === null && fullViewCanvas.height >= 360,
+    `without the Fullscreen API the button gives a full view of the page (${JSON.stringify(fullView)}, ${fullViewCanvas.width} x ${fullViewCanvas.height})`);
+  await noFullscreen.close();
 
   // ---- A gamepad's tour, through the Gamepad API (a stand-in standard pad).
   const gamepad = await newPage({ width: 1000, height: 760 });
