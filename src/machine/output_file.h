@@ -72,3 +72,9 @@ bool OutputIsProtected(const std::string& path);
 // or SIGHUP comes, then end the process by that signal (status 128 + its number as the shell
 // reports it: 130, 143, 129). A signal the process was started ignoring stays ignored.
 void OutputCleanUpOnSignals();
+// A folder the process fills (the replay's new frames) that SIGINT, SIGTERM and SIGHUP remove,
+// with the files in it, before the process ends; "" for none. One at a time.
+void OutputRemoveFolderOnSignal(const std::string& folder);
+// Holds SIGINT, SIGTERM and SIGHUP off in the calling thread while the outputs are put in place
+// (hold), or lets them come again, a signal that came meanwhile taking effect then.
+void OutputHoldSignals(bool hold);
