@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int TileSide = 16;
-constexpr int TileCount = 179;
 constexpr uint64_t MaxPngBytes = 64u << 20;
 constexpr uint64_t MaxCsvBytes = 16u << 20;
 constexpr uint64_t MaxTmxBytes = 64u << 20;
@@ -33,7 +31,7 @@ constexpr int MaxPngSide = 1024;
 bool ReadPaletteRgb(const std::string& path, uint8_t* palette768, std::string* error) {
   ImageFile file;
   if (!ReadImageFile(path, &file, error)) return false;
-  if (file.Payload.size() != 1023 && file.Payload.size() != 1024) {
+  if (file.Payload.size() != PaletteFileBytes && file.Payload.size() != PaletteBufferBytes) {
     *error = "payload of " + std::to_string(file.Payload.size()) + " bytes is not a palette (1023 or 1024 bytes)";
     return false;
   }
@@ -95,7 +93,7 @@ int ToPngCommand(int argc, char** argv) {
   if (!ReadImageFile(input, &file, &error)) return ReportBadFile(input, error);
   SheetKind kind;
   if (!SheetKindOf(file.Payload, &kind, &error)) return ReportBadFile(input, error);
-  uint8_t defaultPalette[768], palette[768];
+  uint8_t defaultPalette[PaletteBytes], palette[PaletteBytes];
   ExpandPalette(DefaultPalette, defaultPalette);
   IndexedPicture sheet;
   PayloadToSheet(file.Payload, kind, defaultPalette, &sheet, palette);
@@ -137,7 +135,7 @@ int FromPngCommand(int argc, char** argv) {
   if (SameFile(input, output)) return RefuseOverwrite(output, input);
   if (!paletteFile.empty() && SameFile(paletteFile, output)) return RefuseOverwrite(output, paletteFile);
   std::string error;
-  uint8_t palette[768];
+  uint8_t palette[PaletteBytes];
   ExpandPalette(DefaultPalette, palette);
   if (!paletteFile.empty() && !ReadPaletteRgb(paletteFile, palette, &error)) return ReportBadFile(paletteFile, error);
   std::vector<uint8_t> bytes;
@@ -168,18 +166,18 @@ int MapPngCommand(int argc, char** argv) {
   std::string error;
   int failed = ReadMapAndTiles(dir, &cells, &tiles);
   if (failed >= 0) return failed;
-  const int side = MapSide * TileSide;
+  const int side = MapSize * TileSide;
   IndexedPicture picture{side, side, std::vector<uint8_t>(size_t(side) * size_t(side), 0)};
-  for (int y = 0; y < MapSide; ++y)
-    for (int x = 0; x < MapSide; ++x) {
-      int tile = cells[size_t(x + MapSide * y)];
-      if (tile < 0 || tile >= TileCount) continue;  // no such tile: left as colour 0
-      const uint8_t* pixels = tiles.Payload.data() + size_t(tile) * (4 + TileSide * TileSide) + 4;
+  for (int y = 0; y < MapSize; ++y)
+    for (int x = 0; x < MapSize; ++x) {
+      int tile = cells[size_t(x + MapSize * y)];
+      if (tile < 0 || tile >= TileSlots) continue;  // no such tile: left as colour 0
+      const uint8_t* pixels = tiles.Payload.data() + size_t(tile) * TileRecordBytes + 4;
       for (int r = 0; r < TileSide; ++r)
         std::copy(pixels + r * TileSide, pixels + (r + 1) * TileSide,
                   picture.Pixels.data() + size_t(y * TileSide + r) * size_t(side) + size_t(x * TileSide));
     }
-  uint8_t palette[768];
+  uint8_t palette[PaletteBytes];
   ExpandPalette(DefaultPalette, palette);
   if (!WritePng(output, picture, palette, &error)) return ReportBadFile(output, error);
   return 0;
@@ -273,7 +271,7 @@ int MapTmxCommand(int argc, char** argv) {
   std::string tmx;
   if (!FormatMapTmx(cells.data(), withRecords ? &records : nullptr, &tmx, &error))
     return ReportBadFile(JoinPath(dir, "1.agm"), error);
-  uint8_t defaultPalette[768], palette[768];
+  uint8_t defaultPalette[PaletteBytes], palette[PaletteBytes];
   ExpandPalette(DefaultPalette, defaultPalette);
   IndexedPicture sheet;
   PayloadToSheet(tiles.Payload, SheetTiles, defaultPalette, &sheet, palette);

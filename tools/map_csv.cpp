@@ -19,11 +19,11 @@ std::string Shown(const uint8_t* text, size_t from, size_t to) {
 
 std::string FormatMapCsv(const int16_t* cells) {
   std::string text;
-  text.reserve(size_t(MapCsvCells) * 4);
-  for (int y = 0; y < MapCsvSide; ++y) {
-    for (int x = 0; x < MapCsvSide; ++x) {
+  text.reserve(size_t(MapCells) * 4);
+  for (int y = 0; y < MapSize; ++y) {
+    for (int x = 0; x < MapSize; ++x) {
       if (x) text += ',';
-      text += std::to_string(cells[x + MapCsvSide * y]);
+      text += std::to_string(cells[x + MapSize * y]);
     }
     text += '\n';
   }
@@ -41,7 +41,7 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
     while (lineEnd < size && text[lineEnd] != '\n') ++lineEnd;
     size_t next = lineEnd < size ? lineEnd + 1 : lineEnd;
     if (lineEnd > lineStart && text[lineEnd - 1] == '\r') --lineEnd;
-    if (y == MapCsvSide) {
+    if (y == MapSize) {
       // Blank lines after the last row are harmless; anything else is one row too many.
       bool blank = true;
       for (size_t k = lineStart; k < lineEnd; ++k)
@@ -72,7 +72,7 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
                                                              : "a value is missing (empty field)");
         return false;
       }
-      if (x == MapCsvSide) {
+      if (x == MapSize) {
         *error = Where(line, column) + "more than 257 values on the line (the map has 257 columns)";
         return false;
       }
@@ -95,17 +95,17 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
         if (value < 100000) value = value * 10 + (text[k] - '0');
       }
       if (negative) value = -value;
-      if (value < 0 || value > MapCsvMaxTile) {
+      if (value < 0 || value > (TileSlots - 1)) {
         *error = Where(line, column) + "tile number " + Shown(text, valueStart, valueEnd) +
                  " is out of range (0 to 178)";
         return false;
       }
-      cells[x + MapCsvSide * y] = int16_t(value);
+      cells[x + MapSize * y] = int16_t(value);
       ++x;
       if (p >= lineEnd) break;
       ++p;  // the comma
     }
-    if (x < MapCsvSide) {
+    if (x < MapSize) {
       *error = Where(line, int(lineEnd - lineStart) + 1) + "only " + std::to_string(x) +
                " values on the line; 257 expected";
       return false;
@@ -114,7 +114,7 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
     ++line;
     at = next;
   }
-  if (y < MapCsvSide) {
+  if (y < MapSize) {
     *error = Where(line, 1) + "the file ends after " + std::to_string(y) + " lines of values; 257 expected";
     return false;
   }

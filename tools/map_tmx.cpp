@@ -2,6 +2,8 @@
 // optionally compressed with zlib or gzip (inflated with zlib).
 #include "map_tmx.h"
 
+#include "machine/formats.h"
+
 #include <zlib.h>
 
 #include <cstdlib>
@@ -11,14 +13,11 @@
 
 namespace {
 
-constexpr int Side = 257;
-constexpr int Cells = Side * Side;
-constexpr int TileCount = 179;
 constexpr uint32_t FlipBits = 0xF0000000u;  // horizontal, vertical, diagonal flip, hexagonal turn
 constexpr const char* ControlLayerName = "map control";
 
 std::string CellText(size_t cell) {
-  return "cell (" + std::to_string(cell % Side) + ", " + std::to_string(cell / Side) + ")";
+  return "cell (" + std::to_string(cell % MapSize) + ", " + std::to_string(cell / MapSize) + ")";
 }
 
 // An XML declaration and the root element, of the TMX format version the files follow.
@@ -172,7 +171,7 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
   std::string compression = data.attribute("compression").as_string();
   if (encoding.empty()) {
     for (pugi::xml_node tile = data.child("tile"); tile; tile = tile.next_sibling("tile")) {
-      if (gids->size() == size_t(Cells)) break;
+      if (gids->size() == size_t(MapCells)) break;
       gids->push_back(uint32_t(tile.attribute("gid").as_ullong()));
     }
   } else if (encoding == "csv") {
@@ -196,8 +195,8 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
         *error = "the CSV layer data holds a tile id above 4294967295 after " + std::to_string(gids->size()) + " values";
         return false;
       }
-      if (gids->size() == size_t(Cells)) {
-        *error = "the layer data holds more than " + std::to_string(Cells) + " cells";
+      if (gids->size() == size_t(MapCells)) {
+        *error = "the layer data holds more than " + std::to_string(MapCells) + " cells";
         return false;
       }
       gids->push_back(uint32_t(value));
@@ -206,7 +205,7 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
     }
   } else if (encoding == "base64") {
     std::vector<uint8_t> raw, bytes;
-    size_t want = size_t(Cells) * 4;
+    size_t want = size_t(MapCells) * 4;
     if (compression.empty()) {
       if (!DecodeBase64(data.child_value(), want, &bytes, error)) return false;
     } else if (compression == "zlib" || compression == "gzip") {
@@ -229,8 +228,8 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
     *error = "layer data in the encoding \"" + encoding + "\" is not read (CSV or base64)";
     return false;
   }
-  if (gids->size() != size_t(Cells)) {
-    *error = "the layer data holds " + std::to_string(gids->size()) + " cells; the map has " + std::to_string(Cells) +
+  if (gids->size() != size_t(MapCells)) {
+    *error = "the layer data holds " + std::to_string(gids->size()) + " cells; the map has " + std::to_string(MapCells) +
              " (257 x 257)";
     return false;
   }
@@ -348,16 +347,16 @@ int16_t CountToWrite(int16_t given, size_t records) {
 
 bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, std::string* tmx, std::string* error) {
   std::string csv = "\n";
-  for (int y = 0; y < Side; ++y) {
-    for (int x = 0; x < Side; ++x) {
-      size_t cell = size_t(x + Side * y);
-      if (cells[cell] < 0 || cells[cell] >= TileCount) {
+  for (int y = 0; y < MapSize; ++y) {
+    for (int x = 0; x < MapSize; ++x) {
+      size_t cell = size_t(x + MapSize * y);
+      if (cells[cell] < 0 || cells[cell] >= TileSlots) {
         *error = CellText(cell) + " holds " + std::to_string(cells[cell]) +
                  ", no tile of the tile set (0..178); a Tiled map cannot hold it";
         return false;
       }
       csv += std::to_string(cells[cell] + 1);
-      if (x + 1 < Side || y + 1 < Side) csv += ',';
+      if (x + 1 < MapSize || y + 1 < MapSize) csv += ',';
     }
     csv += '\n';
   }
@@ -365,8 +364,8 @@ bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, std::s
   pugi::xml_node map = StartDocument(&document, "map");
   map.append_attribute("orientation") = "orthogonal";
   map.append_attribute("renderorder") = "right-down";
-  map.append_attribute("width") = Side;
-  map.append_attribute("height") = Side;
+  map.append_attribute("width") = MapSize;
+  map.append_attribute("height") = MapSize;
   map.append_attribute("tilewidth") = 16;
   map.append_attribute("tileheight") = 16;
   map.append_attribute("infinite") = 0;
@@ -378,8 +377,8 @@ bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, std::s
   pugi::xml_node layer = map.append_child("layer");
   layer.append_attribute("id") = 1;
   layer.append_attribute("name") = "map";
-  layer.append_attribute("width") = Side;
-  layer.append_attribute("height") = Side;
+  layer.append_attribute("width") = MapSize;
+  layer.append_attribute("height") = MapSize;
   pugi::xml_node data = layer.append_child("data");
   data.append_attribute("encoding") = "csv";
   data.append_child(pugi::node_pcdata).set_value(csv.c_str());
@@ -407,7 +406,7 @@ std::string FormatTileset() {
   tileset.append_attribute("name") = "mtil01";
   tileset.append_attribute("tilewidth") = 16;
   tileset.append_attribute("tileheight") = 16;
-  tileset.append_attribute("tilecount") = TileCount;
+  tileset.append_attribute("tilecount") = TileSlots;
   tileset.append_attribute("columns") = 16;
   pugi::xml_node image = tileset.append_child("image");
   image.append_attribute("source") = TmxTilesImageFile;
@@ -440,7 +439,7 @@ bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRec
     *error = "is an infinite map; make it finite (Map > Map Properties), 257 x 257";
     return false;
   }
-  if (map.attribute("width").as_int() != Side || map.attribute("height").as_int() != Side ||
+  if (map.attribute("width").as_int() != MapSize || map.attribute("height").as_int() != MapSize ||
       map.attribute("tilewidth").as_int() != 16 || map.attribute("tileheight").as_int() != 16) {
     *error = "is a map of " + std::string(map.attribute("width").as_string("?")) + " x " +
              map.attribute("height").as_string("?") + " tiles of " + map.attribute("tilewidth").as_string("?") + " x " +
@@ -472,7 +471,7 @@ bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRec
              "delete the extra ones)";
     return false;
   }
-  if (layers[0].attribute("width").as_int(Side) != Side || layers[0].attribute("height").as_int(Side) != Side) {
+  if (layers[0].attribute("width").as_int(MapSize) != MapSize || layers[0].attribute("height").as_int(MapSize) != MapSize) {
     *error = "has a tile layer that is not 257 x 257";
     return false;
   }
@@ -493,9 +492,9 @@ bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRec
       cells[cell] = 0;  // an empty cell: tile 0, the empty tile
       continue;
     }
-    if (gid < firstGid || gid - firstGid >= uint64_t(TileCount)) {
+    if (gid < firstGid || gid - firstGid >= uint64_t(TileSlots)) {
       *error = CellText(cell) + " holds tile id " + std::to_string(gid) + ", not a tile of mtil01 (ids " +
-               std::to_string(firstGid) + ".." + std::to_string(firstGid + TileCount - 1) + ")";
+               std::to_string(firstGid) + ".." + std::to_string(firstGid + TileSlots - 1) + ")";
       return false;
     }
     cells[cell] = int16_t(gid - firstGid);

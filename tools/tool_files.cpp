@@ -85,33 +85,30 @@ bool ReadImageFile(const std::string& path, ImageFile* file, std::string* error)
   // but a file far larger than that is no memory-image file.
   if (!ReadWholeFile(path, 16u << 20, &bytes, error)) return false;
   file->FileSize = bytes.size();
-  if (bytes.size() < MemoryImageHeaderBytes) {
-    *error = "is " + std::to_string(bytes.size()) + " bytes long, shorter than the 7-byte memory-image header";
-    return false;
+  std::span<const uint8_t> payload;
+  switch (ParseMemoryImage(bytes, &file->Header, &payload)) {
+    case MemoryImageNoHeader:
+      *error = "is " + std::to_string(bytes.size()) + " bytes long, shorter than the 7-byte memory-image header";
+      return false;
+    case MemoryImageShortPayload:
+      *error = "header gives a payload of " + std::to_string(file->Header.Length) + " bytes, but only " +
+               std::to_string(bytes.size() - MemoryImageHeaderBytes) + " follow";
+      return false;
+    case MemoryImageWhole:
+      break;
   }
-  file->Header.Tag = bytes[0];
-  file->Header.Segment = uint16_t(bytes[1] | (bytes[2] << 8));
-  file->Header.Offset = uint16_t(bytes[3] | (bytes[4] << 8));
-  file->Header.Length = uint16_t(bytes[5] | (bytes[6] << 8));
-  if (bytes.size() < MemoryImageHeaderBytes + file->Header.Length) {
-    *error = "header gives a payload of " + std::to_string(file->Header.Length) + " bytes, but only " +
-             std::to_string(bytes.size() - MemoryImageHeaderBytes) + " follow";
-    return false;
-  }
-  file->Payload.assign(bytes.begin() + MemoryImageHeaderBytes,
-                       bytes.begin() + MemoryImageHeaderBytes + file->Header.Length);
+  file->Payload.assign(payload.begin(), payload.end());
   return true;
 }
 
 bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& payload, std::string* error) {
-  if (payload.size() > 0xFFFF) {
+  // The header the system's own writer puts down (segment and offset 0), then the payload;
+  // like the game, a name that differs only in case from an existing file writes over it.
+  std::vector<uint8_t> bytes;
+  if (!MemoryImageBytes(payload, &bytes)) {
     *error = "payload of " + std::to_string(payload.size()) + " bytes does not fit a memory-image file";
     return false;
   }
-  // The header the system's own writer puts down (segment and offset 0), then the payload;
-  // like the game, a name that differs only in case from an existing file writes over it.
-  std::vector<uint8_t> bytes = {MemoryImageTag, 0, 0, 0, 0, uint8_t(payload.size()), uint8_t(payload.size() >> 8)};
-  bytes.insert(bytes.end(), payload.begin(), payload.end());
   return WriteFileReplacing(DosFoldName(path), bytes, error);
 }
 

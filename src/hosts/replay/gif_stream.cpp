@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr size_t PaletteBytes = 768;
 
 ReplayFile GifFile;
 bool GifWanted;
