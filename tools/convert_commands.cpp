@@ -29,6 +29,17 @@ constexpr int MaxPngSide = 1024;
 // A palette file's colours (a memory-image file of 1023 or 1024 payload bytes, 4 an entry),
 // each 6-bit component widened to 8 bits as the colour registers show it.
 bool ReadPaletteRgb(const std::string& path, uint8_t* palette768, std::string* error) {
+  // A paint program's palette (what 'palette' writes) is text; the game's is a memory image.
+  std::vector<uint8_t> start;
+  if (ReadWholeFile(path, 1u << 20, &start, error)) {
+    std::string text(start.begin(), start.begin() + long(std::min<size_t>(start.size(), 12)));
+    if (text.rfind("JASC-PAL", 0) == 0 || text.rfind("GIMP Palette", 0) == 0) {
+      *error = std::string("is a ") + (text[0] == 'J' ? "JASC" : "GIMP") +
+               " palette for paint programs, not a palette file of the game (a memory-image file of 1023 bytes); "
+               "without --palette, from-png reads the game's own colours";
+      return false;
+    }
+  }
   ImageFile file;
   if (!ReadImageFile(path, &file, error)) return false;
   if (file.Payload.size() != PaletteFileBytes && file.Payload.size() != PaletteBufferBytes) {

@@ -92,6 +92,18 @@ const CommandHelp Helps[] = {
      "object layer is written back into DIR/1.mcf as well (the counts of the layer when they\n"
      "agree with its objects, else the objects' numbers); without it 1.mcf is left alone.\n"
      "The tile images are not read back: edit mtil01.png and bring it back with from-png.\n"},
+    {"palette", "palette FILE", "the game's palette for paint programs",
+     "Writes the game's 256 colours (the default palette) for a paint program, in the format\n"
+     "FILE's extension names:\n"
+     "  .gpl  a GIMP palette (GIMP, Krita, Inkscape, Aseprite)\n"
+     "  .pal  a JASC palette, text with CR LF line ends (Paint Shop Pro, Aseprite, GraphicsGale);\n"
+     "        not a palette file of the game, which is a memory-image file\n"
+     "  .png  256 x 256: 16 x 16 swatches, swatch c at (16 (c mod 16), 16 (c div 16)) in colour c,\n"
+     "        an indexed PNG whose palette is the game's (as to-png draws a palette file)\n"
+     "Colour c is entry c, each 6-bit component v widened to 8 bits as (v << 2) | (v >> 4), the\n"
+     "values the game's PNGs hold, so from-png reads every colour picked from it exactly. Black\n"
+     "is there as 0, 16 and 248..255: draw with 16 for black (from-png makes opaque black 16 and\n"
+     "keeps 0 for the transparent colour).\n"},
     {"check", "check DIR", "say what is wrong with a data folder",
      "Loads every file of DIR as the game does, in the game's order, and prints every problem,\n"
      "one a line, FILE: error: ... for what stops the game (with the game's message) and\n"

@@ -43,13 +43,11 @@ start_xvfb
 XDG_PICTURES_DIR=$work/pictures HOME=$work/home
 export XDG_PICTURES_DIR HOME
 
-window=""
 # Starts the game from the pack with the given options and waits for its window.
 start_game() {
   (cd "$pack" && exec "$vestrel" "$@") >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
-  window=$(timeout 10 xdotool search --sync --name '^Vestrel$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && return 0
+  find_window && return 0
   cat "$work/game.err"
   return 1
 }
@@ -81,7 +79,7 @@ wait_for() {
 # sampled at the middle of each of its cells.
 window_picture() {
   WIDTH=0 HEIGHT=0
-  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+  find_window && eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
   if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then pw=$((HEIGHT * 4 / 3)) ph=$HEIGHT; else pw=$WIDTH ph=$((WIDTH * 3 / 4)); fi
   xwd -id "$window" -silent >"$work/window.xwd" 2>/dev/null || return 1
   convert "xwd:$work/window.xwd" -crop "${pw}x${ph}+$(((WIDTH - pw) / 2))+$(((HEIGHT - ph) / 2))" +repage \
@@ -115,18 +113,18 @@ cp "$(last_frame "$work/menu-frames")" "$work/menu.png"
 record=$work/tour.keys
 if start_game --record "$record"; then
   wait_for 10 title_white || fail "the title does not show"
-  xdotool windowfocus "$window" key F12
+  send_keys F12
   wait_for 10 two_screenshots 2 || fail "F12 wrote no screenshot: $(cat "$work/game.err")"
   sleep 0.8
   title_white || fail "F12 reached the program: the title faded"
   cp "$XDG_PICTURES_DIR"/Vestrel/*.png "$work/" 2>/dev/null
-  xdotool windowfocus "$window" key space
+  send_keys space
   wait_for 10 menu_drawn || fail "the menu does not show after a key"
-  xdotool windowfocus "$window" key 2
+  send_keys 2
   sleep 3
-  xdotool windowfocus "$window" key Right Right Down plus Left
+  send_keys Right Right Down plus Left
   sleep 1.5
-  xdotool windowfocus "$window" key Print
+  send_keys Print
   wait_for 10 two_screenshots 4 || fail "PrintScreen wrote no screenshot"
   sleep 0.5
   window_picture "$work/tour-window.png" || fail "the window cannot be read back"
@@ -175,7 +173,7 @@ echo "screenshots = $work/chosen" >"$work/config/vestrel/vestrel.conf"
 chosen_shots() { [ "$(ls "$work/chosen" 2>/dev/null | wc -l)" -ge 2 ]; }
 if XDG_CONFIG_HOME=$work/config start_game; then
   wait_for 10 title_white
-  xdotool windowfocus "$window" key Print
+  send_keys Print
   wait_for 10 chosen_shots || fail "the screenshots setting is not followed: $(cat "$work/game.err")"
   stop_game TERM
 else
@@ -193,7 +191,7 @@ status=$?
 home_shots() { [ "$(ls "$HOME/Pictures/Vestrel" 2>/dev/null | wc -l)" -ge 2 ]; }
 if XDG_PICTURES_DIR="" start_game; then
   wait_for 10 title_white
-  xdotool windowfocus "$window" key Print
+  send_keys Print
   wait_for 10 home_shots || fail "without XDG_PICTURES_DIR no screenshot in ~/Pictures/Vestrel"
   stop_game TERM
 else
