@@ -21,7 +21,7 @@
 #include "flow/stores.h"
 #include "machine/files.h"
 #include "machine/machine.h"
-#include "machine/picture.h"
+#include "hosts/session/picture.h"
 #include "machine/process.h"
 #include "bench_expected.h"
 #include "peers.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "machine/machine.h"
-#include "machine/picture.h"
+#include "hosts/session/picture.h"
 #include "plain_paths.h"
 #include "video/sprites.h"
 
@@ -18,7 +18,7 @@
 #endif
 
 namespace Plain {
-#include "../src/machine/picture.cpp"
+#include "../src/hosts/session/picture.cpp"
 #include "../src/video/sprites.cpp"
 }  // namespace Plain
 

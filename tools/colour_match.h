@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "png_io.h"
+#include "png/png_io.h"
 
 // The colour numbers of picture in the palette (768 bytes, 8-bit red, green, blue):
 //  - a palette PNG whose palette entries are the palette's own, in its order (a shorter PNG

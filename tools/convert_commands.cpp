@@ -14,7 +14,7 @@
 #include "map_csv.h"
 #include "map_files.h"
 #include "map_tmx.h"
-#include "png_io.h"
+#include "png/png_io.h"
 #include "sheets.h"
 #include "tool_files.h"
 

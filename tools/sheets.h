@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "png_io.h"
+#include "png/png_io.h"
 
 enum SheetKind { SheetSprites, SheetTiles, SheetImage, SheetPalette };
 

@@ -1,7 +1,7 @@
 // What the files of the window host share: the picture (window_video), the keys
-// (window_input), their way into the ring (window_keys), the recording (window_record),
-// screenshots (window_screenshot), gamepads (window_gamepad), the 70 Hz clock (window_clock)
-// and the event dispatch and pacing (window_host).
+// (window_input), screenshots (window_screenshot), gamepads (window_gamepad) and the event
+// dispatch and pacing (window_host). The keys' way into the ring, the recording, the script
+// and the 70 Hz clock are the session layer's (hosts/session), as for every host.
 #pragma once
 #include <SDL.h>
 
@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/replay/script.h"
+#include "hosts/session/arrival.h"
+#include "hosts/session/clock.h"
 
 // Opens SDL's video, the window titled "Vestrel", its renderer and textures, and starts text
 // input. False when there is no display to be had; SDL_GetError() then says why.
@@ -43,25 +44,6 @@ void InputHostKey();
 // scan code of the key that typed it; others are dropped.
 void InputText(const char* text);
 
-// A key from the keyboard or a gamepad: it waits for the start of the next retrace, when
-// KeysEnterRing puts it in the ring. Dropped while a script plays back.
-void KeyArrives(uint16_t keyWord);
-// Whether keys wait for the next retrace.
-bool KeysArrived();
-// Retrace `retrace` of the program's clock begins: the script keys due by then and the keys
-// that arrived enter the ring, in order, each recorded.
-void KeysEnterRing(uint32_t retrace);
-// The script played back (--keys, --keys-file), set before the program starts.
-extern std::vector<ScriptKey> PlaybackKeys;
-// The program waits for a key at retrace `now`: true with the retrace at which the script's
-// next key is due (a key without @: the next one); false once the script is used up.
-bool PlaybackAtIdle(uint32_t now, uint32_t* due);
-
-// Starts the recording into `path` (created or emptied). False with *error if it cannot be.
-bool RecordOpen(const char* path, std::string* error);
-// Writes `@N KEY` for a key that entered the ring at `retrace`; nothing without a recording.
-void RecordKey(uint16_t keyWord, uint32_t retrace);
-
 // Saves the screen as it stands now as two PNGs in the screenshots folder and says where.
 void ScreenshotSave();
 
@@ -72,14 +54,6 @@ void GamepadEvent(const SDL_Event& event);
 // Milliseconds until a held direction repeats (-1: none held); GamepadRepeat types it.
 int GamepadMillisUntilRepeat();
 void GamepadRepeat();
-
-// Starts the clock: retrace 0 begins now.
-void ClockStart();
-// Real retraces begun since the start: floor(elapsed seconds * 70). The program's clock
-// (window_host) never runs ahead of it and may fall behind it while pictures are slow.
-uint32_t ClockRetraces();
-// Nanoseconds until retrace `retrace` begins, 0 when it has begun.
-int64_t ClockNanosUntil(uint32_t retrace);
 
 // Handles one event: quitting ends the program, keys go to the ring, window events to video.
 void HandleEvent(const SDL_Event& event);

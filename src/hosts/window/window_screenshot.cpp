@@ -16,7 +16,7 @@
 
 #include "machine/machine.h"
 #include "machine/output_file.h"
-#include "png_io.h"
+#include "png/png_io.h"
 #include "settings.h"
 #include "window.h"
 

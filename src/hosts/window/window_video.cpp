@@ -5,7 +5,7 @@
 #include <string>
 
 #include "machine/machine.h"
-#include "machine/picture.h"
+#include "hosts/session/picture.h"
 #include "settings.h"
 #include "window.h"
 

@@ -2,7 +2,7 @@
 // function that called it, so the functions that call setjmp keep only plain data in their
 // frames (no object with a destructor lives between setjmp and a longjmp); the C++ containers
 // are made by their callers and passed in as raw pointers.
-#include "png_io.h"
+#include "png/png_io.h"
 
 #include <png.h>
 

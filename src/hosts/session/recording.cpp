@@ -1,4 +1,4 @@
-// The window host's recording (--record FILE): every key that enters the keyboard ring, as a
+// The recording (the window's --record FILE): every key that enters the keyboard ring, as a
 // replay script of `@N KEY` tokens, N the retraces since the key before (the first: since
 // the start), so vestrel-replay shows the frames the player saw.
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "window.h"
+#include "hosts/session/arrival.h"
 
 namespace {
 
