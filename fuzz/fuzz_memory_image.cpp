@@ -73,9 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> again;
     std::span<const uint8_t> payloadAgain;
     MemoryImageHeader headerAgain{};
-    if (!MemoryImageBytes(payload, &again) || again.size() != MemoryImageHeaderBytes + payload.size() ||
+    if (!MemoryImageBytes(payload, parsed.Segment, parsed.Offset, &again) ||
+        again.size() != MemoryImageHeaderBytes + payload.size() ||
         ParseMemoryImage(again, &headerAgain, &payloadAgain) != MemoryImageWhole || headerAgain.Tag != MemoryImageTag ||
-        headerAgain.Segment != 0 || headerAgain.Offset != 0 || headerAgain.Length != parsed.Length ||
+        headerAgain.Segment != parsed.Segment || headerAgain.Offset != parsed.Offset || headerAgain.Length != parsed.Length ||
         !std::equal(payload.begin(), payload.end(), payloadAgain.begin(), payloadAgain.end()))
       std::abort();
   }

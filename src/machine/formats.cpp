@@ -6,10 +6,10 @@ MemoryImageHeader ParseMemoryImageHeader(const uint8_t* bytes) {
   return MemoryImageHeader{bytes[0], LittleWord(bytes + 1), LittleWord(bytes + 3), LittleWord(bytes + 5)};
 }
 
-void PutMemoryImageHeader(uint8_t* bytes, uint16_t length) {
+void PutMemoryImageHeader(uint8_t* bytes, uint16_t length, uint16_t segment, uint16_t offset) {
   bytes[0] = MemoryImageTag;
-  PutLittleWord(bytes + 1, 0);
-  PutLittleWord(bytes + 3, 0);
+  PutLittleWord(bytes + 1, segment);
+  PutLittleWord(bytes + 3, offset);
   PutLittleWord(bytes + 5, length);
 }
 
@@ -23,11 +23,11 @@ MemoryImageParse ParseMemoryImage(std::span<const uint8_t> file, MemoryImageHead
   return MemoryImageWhole;
 }
 
-bool MemoryImageBytes(std::span<const uint8_t> payload, std::vector<uint8_t>* file) {
+bool MemoryImageBytes(std::span<const uint8_t> payload, uint16_t segment, uint16_t offset, std::vector<uint8_t>* file) {
   file->clear();
   if (payload.size() > MemoryImagePayloadLimit) return false;
   file->resize(MemoryImageHeaderBytes);
-  PutMemoryImageHeader(file->data(), uint16_t(payload.size()));
+  PutMemoryImageHeader(file->data(), uint16_t(payload.size()), segment, offset);
   file->insert(file->end(), payload.begin(), payload.end());
   return true;
 }

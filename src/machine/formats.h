@@ -72,9 +72,9 @@ struct MemoryImageHeader {
 
 // The header held in bytes[0..6].
 MemoryImageHeader ParseMemoryImageHeader(const uint8_t* bytes);
-// A fresh header into bytes[0..6]: tag 0xFD, segment and offset 0 (memory here has none, and
-// 0 keeps written files the same from run to run), the length.
-void PutMemoryImageHeader(uint8_t* bytes, uint16_t length);
+// A fresh header into bytes[0..6]: tag 0xFD, the segment and offset (the program writes 0:
+// memory here has none, and 0 keeps written files the same from run to run), the length.
+void PutMemoryImageHeader(uint8_t* bytes, uint16_t length, uint16_t segment = 0, uint16_t offset = 0);
 
 // A whole memory-image file held in bytes. *header is filled whenever the 7 header bytes are
 // there; *payload is the header's `length` bytes behind it, when they are all there (bytes
@@ -83,6 +83,6 @@ void PutMemoryImageHeader(uint8_t* bytes, uint16_t length);
 enum MemoryImageParse { MemoryImageWhole, MemoryImageNoHeader, MemoryImageShortPayload };
 MemoryImageParse ParseMemoryImage(std::span<const uint8_t> file, MemoryImageHeader* header,
                                   std::span<const uint8_t>* payload);
-// A fresh header and payload as the bytes of a file, into *file. A payload longer than 65535
-// bytes fits no header: false, and *file is left empty.
-bool MemoryImageBytes(std::span<const uint8_t> payload, std::vector<uint8_t>* file);
+// A fresh header (as PutMemoryImageHeader) and the payload as the bytes of a file, into *file.
+// A payload longer than 65535 bytes fits no header: false, and *file is left empty.
+bool MemoryImageBytes(std::span<const uint8_t> payload, uint16_t segment, uint16_t offset, std::vector<uint8_t>* file);

@@ -75,15 +75,18 @@ TEST(FormatsTest, BytesAreAFreshHeaderAndThePayload) {
   for (size_t length : {size_t(0), size_t(1), size_t(1023), size_t(0xFFFF)}) {
     const std::vector<uint8_t> payload = CountingBytes(length, 7);
     std::vector<uint8_t> file{1, 2, 3};
-    ASSERT_TRUE(MemoryImageBytes(payload, &file)) << length;
+    ASSERT_TRUE(MemoryImageBytes(payload, 0, 0, &file)) << length;
     EXPECT_EQ(file, ImageFileBytes(uint16_t(length), payload)) << length;
     MemoryImageHeader header{};
     std::span<const uint8_t> parsed;
     ASSERT_EQ(ParseMemoryImage(file, &header, &parsed), MemoryImageWhole) << length;
     EXPECT_EQ(std::vector<uint8_t>(parsed.begin(), parsed.end()), payload) << length;
+    // A segment and offset given (the content tool keeps those of the file it replaces).
+    ASSERT_TRUE(MemoryImageBytes(payload, 0xA000, 0x1234, &file)) << length;
+    EXPECT_EQ(file, ImageFileBytes(uint16_t(length), payload, MemoryImageTag, 0xA000, 0x1234)) << length;
   }
   std::vector<uint8_t> file{1, 2, 3};
-  EXPECT_FALSE(MemoryImageBytes(std::vector<uint8_t>(0x10000), &file));
+  EXPECT_FALSE(MemoryImageBytes(std::vector<uint8_t>(0x10000), 0, 0, &file));
   EXPECT_TRUE(file.empty());
 }
 

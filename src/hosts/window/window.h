@@ -1,7 +1,8 @@
 // What the files of the window host share: the picture (window_video), the keys
-// (window_input), screenshots (window_screenshot), gamepads (window_gamepad) and the event
-// dispatch and pacing (window_host). The keys' way into the ring, the recording, the script
-// and the 70 Hz clock are the session layer's (hosts/session), as for every host.
+// (window_input), screenshots (window_screenshot), gamepads (window_gamepad), the host's notices
+// over the picture (window_notice) and the event dispatch and pacing (window_host). The keys'
+// way into the ring, the recording, the script and the 70 Hz clock are the session layer's
+// (hosts/session), as for every host.
 #pragma once
 #include <SDL.h>
 
@@ -12,8 +13,11 @@
 #include "hosts/session/arrival.h"
 #include "hosts/session/clock.h"
 
-// Opens SDL's video, the window titled "Vestrel", its renderer and textures, and starts text
-// input. False when there is no display to be had; SDL_GetError() then says why.
+// Opens SDL's video, the window titled "Vestrel" and what presents the picture in it (by the
+// renderer setting: SDL's renderer and its textures, or the window's own pixels, which the host
+// scales into itself where SDL's renderer would draw in software), says on stderr which one
+// runs, and starts text input. False when there is no display to be had; SDL_GetError() then
+// says why.
 bool VideoOpen();
 // Shows screen memory through the colour registers when either differs from what the window
 // last showed, or when the window needs drawing again (exposed, resized); otherwise does
@@ -46,6 +50,25 @@ void InputText(const char* text);
 
 // Saves the screen as it stands now as two PNGs in the screenshots folder and says where.
 void ScreenshotSave();
+
+// A notice from the host over the picture for about two seconds: `text` (lines split at '\n',
+// ASCII; at most 4 lines of 80 characters are shown), replacing any notice still showing. Call
+// it for whatever the host does that the player should see: a switched scale or aspect, a
+// saved screenshot ("Saved vestrel-...png"), a bad settings line ("vestrel.conf line 3
+// ignored: ..."). It may be called before the window opens (the notice then shows from the
+// first picture). The notice is drawn over the window's presentation only, never into screen
+// memory, so the program, screenshots, recordings and replays never see it.
+void NoticeShow(const std::string& text);
+// For the presentation (window_video): whether a notice is to be drawn; whether one appeared or
+// ended since the last call (the window must then be drawn again); that it has been drawn (its
+// two seconds run from the first drawing); and its picture at one pixel per font pixel,
+// NoticeBox behind NoticeInk, 0xAARRGGBB with straight alpha.
+constexpr uint32_t NoticeBox = 0xC0000000u;
+constexpr uint32_t NoticeInk = 0xFFFFFFFFu;
+bool NoticeShowing();
+bool NoticeTakeChange();
+void NoticeDrawn();
+void NoticeImage(std::vector<uint32_t>* pixels, int* width, int* height);
 
 // Opens SDL's game controller part; gamepads come and go through their events afterwards.
 void GamepadOpen();
