@@ -64,7 +64,7 @@ TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
       {"tile properties and an animation", "mtil01.tsx", tiledTsx, ""},
       {"a cell edited in Tiled", "world.tmx", Replaced(tmx, "\n" + firstCell, "\n7,"),
        "t/world.tmx: holds cells other than the folder's map (first: cell (0, 0) is tile 6"},
-      {"a record edited in Tiled", "world.tmx", Replaced(tmx, "name=\"f1\" type=\"int\" value=\"", "name=\"f1\" type=\"int\" value=\"9"),
+      {"a record edited in Tiled", "world.tmx", Replaced(tmx, "name=\"f3\" type=\"int\" value=\"", "name=\"f3\" type=\"int\" value=\"9"),
        "t/world.tmx: holds map control records other than the folder's 1.mcf"},
       {"some other file by that name", "world.tmx", "notes", "t/world.tmx: is no map map-tmx can compare"},
       {"a tile set of another picture", "mtil01.tsx", Replaced(tsx, "source=\"mtil01.png\"", "source=\"trees.png\""),

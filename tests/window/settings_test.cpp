@@ -188,7 +188,7 @@ TEST_F(SettingsTest, WritingBackKeepsThePlayersLines) {
   SavedSettings.Width = 800;       // the window's last size
   SavedSettings.Height = 600;
   ASSERT_TRUE(WriteSettings(path));
-  EXPECT_EQ(ReadAll(path), lines + "scale = fit\n" + after + "\nfullscreen = no\nwidth = 800\nheight = 600\n");
+  EXPECT_EQ(ReadAll(path), lines + "scale = fit\n" + after + "\nfullscreen = no\nrenderer = auto\nwidth = 800\nheight = 600\n");
   // Once more with nothing changed: the file stays as it is.
   std::string once = ReadAll(path);
   Settings = SavedSettings = WindowSettings{};
