@@ -156,10 +156,14 @@ TEST(ReplayHost, MaxRetracesStopsTheFadeWithStatusThree) {
   ASSERT_EQ(run.Frames.size(), 11u);
   EXPECT_EQ(run.Frames.back().Retrace, 10u);
   EXPECT_EQ(run.Frames.back().Trigger, "retrace");
-  // A jump while idle past the limit stops too.
-  ReplayRun jump = RunReplay(MakeTempDir("empty"), "@11 x", {"--max-retraces", "10"});
+  // A jump while idle past the limit stops too, before the key is typed: the menu (idle at
+  // retrace 101) ignores Space and would wait on without a retrace wait of its own.
+  ReplayRun jump = RunReplay(FixtureDataDir(), "x @1000 Space", {"--max-retraces", "500"});
   EXPECT_EQ(jump.Status, 3);
-  EXPECT_EQ(jump.Frames.size(), 1u);
+  EXPECT_NE(jump.Stderr.find("--max-retraces 500"), std::string::npos) << jump.Stderr;
+  ASSERT_FALSE(jump.Frames.empty());
+  EXPECT_EQ(jump.Frames.back().Trigger, "idle");
+  EXPECT_EQ(jump.Frames.back().Retrace, 101u);
 }
 
 struct CommandLineCase {
