@@ -39,6 +39,18 @@ void RunScaler(benchmark::State& state, ScalerCase c, ScalerImpl impl) {
   uint32_t* corner = window.data() + size_t(rect.Y) * size_t(c.Width) + size_t(rect.X);
   ScalePlan plan;
   (impl == ScalerPlain ? Plain::PlanScale : PlanScale)(&plan, rect.W, rect.H, factorX, factorY);
+  if (impl != ScalerLimit) {
+    // The two paths must give the same bytes before either is timed.
+    ScalePlan other;
+    (impl == ScalerPlain ? PlanScale : Plain::PlanScale)(&other, rect.W, rect.H, factorX, factorY);
+    std::vector<uint32_t> mine(size_t(rect.W) * size_t(rect.H)), theirs(mine.size());
+    (impl == ScalerPlain ? Plain::ScalePicture : ScalePicture)(&plan, PicturePixels, mine.data(), rect.W);
+    (impl == ScalerPlain ? ScalePicture : Plain::ScalePicture)(&other, PicturePixels, theirs.data(), rect.W);
+    if (mine != theirs) {
+      state.SkipWithError("the SSE2 and the plain path differ");
+      return;
+    }
+  }
   for (auto _ : state) {
     if (impl == ScalerLimit) {
       for (int y = 0; y < rect.H; ++y) std::memset(corner + size_t(y) * size_t(c.Width), 0, size_t(rect.W) * 4);

@@ -26,7 +26,7 @@ share() {
   before=$(cpu_ns)
   sleep "$seconds"
   after=$(cpu_ns)
-  echo "scale=2; ($after - $before) / ($seconds * 10000000)" | bc
+  awk -v a="$after" -v b="$before" -v s="$seconds" 'BEGIN { printf "%.2f\n", (a - b) / (s * 1e7) }'
 }
 keys() { xdotool search --name '^Vestrel$' windowfocus key "$@" 2>/dev/null || true; }
 
