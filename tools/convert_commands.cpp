@@ -2,6 +2,8 @@
 // map-tmx and map-from-tmx.
 #include <algorithm>
 #include <cstring>
+#include <sstream>
+#include <pugixml.hpp>
 
 #include "colour_match.h"
 #include "commands.h"
@@ -14,14 +16,13 @@
 #include "map_csv.h"
 #include "map_files.h"
 #include "map_tmx.h"
+#include "tiled_json.h"
 #include "png/png_io.h"
 #include "sheets.h"
 #include "tool_files.h"
 
 namespace {
 
-constexpr int TileSide = 16;
-constexpr int TileCount = 179;
 constexpr uint64_t MaxPngBytes = 64u << 20;
 constexpr uint64_t MaxCsvBytes = 16u << 20;
 constexpr uint64_t MaxTmxBytes = 64u << 20;
@@ -44,7 +45,7 @@ bool ReadPaletteRgb(const std::string& path, uint8_t* palette768, std::string* e
   }
   ImageFile file;
   if (!ReadImageFile(path, &file, error)) return false;
-  if (file.Payload.size() != 1023 && file.Payload.size() != 1024) {
+  if (file.Payload.size() != PaletteFileBytes && file.Payload.size() != PaletteBufferBytes) {
     *error = "payload of " + std::to_string(file.Payload.size()) + " bytes is not a palette (1023 or 1024 bytes)";
     return false;
   }
@@ -106,7 +107,7 @@ int ToPngCommand(int argc, char** argv) {
   if (!ReadImageFile(input, &file, &error)) return ReportBadFile(input, error);
   SheetKind kind;
   if (!SheetKindOf(file.Payload, &kind, &error)) return ReportBadFile(input, error);
-  uint8_t defaultPalette[768], palette[768];
+  uint8_t defaultPalette[PaletteBytes], palette[PaletteBytes];
   ExpandPalette(DefaultPalette, defaultPalette);
   IndexedPicture sheet;
   PayloadToSheet(file.Payload, kind, defaultPalette, &sheet, palette);
@@ -148,7 +149,7 @@ int FromPngCommand(int argc, char** argv) {
   if (SameFile(input, output)) return RefuseOverwrite(output, input);
   if (!paletteFile.empty() && SameFile(paletteFile, output)) return RefuseOverwrite(output, paletteFile);
   std::string error;
-  uint8_t palette[768];
+  uint8_t palette[PaletteBytes];
   ExpandPalette(DefaultPalette, palette);
   if (!paletteFile.empty() && !ReadPaletteRgb(paletteFile, palette, &error)) return ReportBadFile(paletteFile, error);
   std::vector<uint8_t> bytes;
@@ -162,7 +163,17 @@ int FromPngCommand(int argc, char** argv) {
   if (!MatchColours(colours, palette, &sheet, &error)) return ReportBadFile(input, error);
   std::vector<uint8_t> payload;
   if (!SheetToPayload(sheet, kind, &payload, &error)) return ReportBadFile(input, error);
+  // The import goes ahead as documented; what it changed that the author may not have meant
+  // is said on stderr.
+  std::vector<std::string> warnings = MatchWarnings(colours, sheet, palette, kind != SheetImage);
+  int x = 0, y = 0;
+  size_t spare = kind == SheetTiles ? SpareCellPixels(sheet, &x, &y) : 0;
+  if (spare > 0)
+    warnings.push_back(std::to_string(spare) + " pixel" + (spare == 1 ? " is" : "s are") +
+                       " drawn in the 13 cells after tile 178 (first: (" + std::to_string(x) + ", " + std::to_string(y) +
+                       ")); the tile set holds tiles 0..178 only, so they are dropped");
   if (!WriteImageFile(output, payload, &error)) return ReportBadFile(output, error);
+  for (const std::string& warning : warnings) ReportBadFile(input, "warning: " + warning);
   return 0;
 }
 
@@ -179,18 +190,18 @@ int MapPngCommand(int argc, char** argv) {
   std::string error;
   int failed = ReadMapAndTiles(dir, &cells, &tiles);
   if (failed >= 0) return failed;
-  const int side = MapSide * TileSide;
+  const int side = MapSize * TileSide;
   IndexedPicture picture{side, side, std::vector<uint8_t>(size_t(side) * size_t(side), 0)};
-  for (int y = 0; y < MapSide; ++y)
-    for (int x = 0; x < MapSide; ++x) {
-      int tile = cells[size_t(x + MapSide * y)];
-      if (tile < 0 || tile >= TileCount) continue;  // no such tile: left as colour 0
-      const uint8_t* pixels = tiles.Payload.data() + size_t(tile) * (4 + TileSide * TileSide) + 4;
+  for (int y = 0; y < MapSize; ++y)
+    for (int x = 0; x < MapSize; ++x) {
+      int tile = cells[size_t(x + MapSize * y)];
+      if (tile < 0 || tile >= TileSlots) continue;  // no such tile: left as colour 0
+      const uint8_t* pixels = tiles.Payload.data() + size_t(tile) * TileRecordBytes + 4;
       for (int r = 0; r < TileSide; ++r)
         std::copy(pixels + r * TileSide, pixels + (r + 1) * TileSide,
                   picture.Pixels.data() + size_t(y * TileSide + r) * size_t(side) + size_t(x * TileSide));
     }
-  uint8_t palette[768];
+  uint8_t palette[PaletteBytes];
   ExpandPalette(DefaultPalette, palette);
   if (!WritePng(output, picture, palette, &error)) return ReportBadFile(output, error);
   return 0;
@@ -258,15 +269,133 @@ std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t
 
 }  // namespace
 
+namespace {
+
+// The command line of a command taking two operands and the flag `flag`; -1 to go on, else
+// the status to end with.
+int TwoOperandsAndFlag(int argc, char** argv, const char* name, const char* flag, const char* shape,
+                       std::vector<std::string>* operands, bool* given) {
+  if (AsksForHelp(argc, argv)) {
+    PrintCommandHelp(name);
+    return 0;
+  }
+  *given = false;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], flag) == 0)
+      *given = true;
+    else if (argv[k][0] == '-' && argv[k][1] != '\0')
+      return ReportBadCommandLine(name, std::string("unknown option '") + argv[k] + "'");
+    else
+      operands->push_back(argv[k]);
+  }
+  if (operands->size() != 2)
+    return ReportBadCommandLine(name, std::string(name) + " takes " + shape + " (got " +
+                                          std::to_string(operands->size()) + " argument" +
+                                          (operands->size() == 1 ? "" : "s") + ")");
+  return -1;
+}
+
+// What an existing OUT.tmx holds that the folder does not: "" when it is the map of cells and
+// (when the folder has them) records map-tmx would write, else a sentence.
+std::string TmxDiffers(const std::vector<uint8_t>& bytes, TiledFormat format, const std::vector<int16_t>& cells,
+                       const MapControlRecords* records) {
+  std::vector<int16_t> old(MapCells);
+  MapControlRecords oldRecords;
+  bool oldHasRecords = false;
+  std::string why;
+  if (!ParseMapTmx(bytes.data(), bytes.size(), format, true, old.data(), &oldRecords, &oldHasRecords, &why))
+    return "is no map map-tmx can compare (it " + why + ")";
+  if (old != cells) {
+    size_t cell = 0;
+    while (old[cell] == cells[cell]) ++cell;
+    return "holds cells other than the folder's map (first: cell (" + std::to_string(cell % MapSize) + ", " +
+           std::to_string(cell / MapSize) + ") is tile " + std::to_string(old[cell]) + ", the folder's " +
+           std::to_string(cells[cell]) + ")";
+  }
+  if (!oldHasRecords) return "";
+  std::string oldText, newText;
+  if (!records) return "holds map control records, and the folder has no 1.mcf";
+  bool same = FormatMapControlText(oldRecords, &oldText, &why) && FormatMapControlText(*records, &newText, &why) &&
+              oldText == newText;
+  return same ? "" : "holds map control records other than the folder's 1.mcf";
+}
+
+// The tile set file to write: a fresh one, or the one there with only its tile size, counts
+// and image brought up to date, so the tile properties and animations Tiled keeps in it stay.
+// "" in *why when that is possible, else what the file there is.
+std::string TilesetToWrite(const std::vector<uint8_t>* old, TiledFormat format, std::string* why) {
+  why->clear();
+  if (!old) return FormatTileset(format);
+  if (format == TiledJson) return UpdatedTilesetJson(old->data(), old->size(), TileSlots, TmxTilesImageFile, why);
+  pugi::xml_document document;
+  pugi::xml_node tileset;
+  if (document.load_buffer(old->data(), old->size(), pugi::parse_default | pugi::parse_declaration,
+                           pugi::encoding_utf8))
+    tileset = document.child("tileset");
+  if (!tileset) {
+    *why = "is not a Tiled tile set";
+    return "";
+  }
+  if (tileset.attribute("tilewidth").as_int(16) != 16 || tileset.attribute("tileheight").as_int(16) != 16) {
+    *why = "is a tile set of tiles other than 16 x 16";
+    return "";
+  }
+  pugi::xml_node image = tileset.child("image");
+  std::string source = image.attribute("source").as_string(TmxTilesImageFile);
+  if (source != TmxTilesImageFile) {
+    *why = "is a tile set of another picture";
+    return "";
+  }
+  for (pugi::xml_node tile = tileset.child("tile"); tile; tile = tile.next_sibling("tile"))
+    if (tile.attribute("id").as_int(-1) < 0 || tile.attribute("id").as_int(-1) >= TileSlots) {
+      *why = "describes a tile outside the game's 179 (id " + std::to_string(tile.attribute("id").as_int(-1)) + ")";
+      return "";
+    }
+  auto set = [](pugi::xml_node node, const char* name, int value) {
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute) attribute = node.append_attribute(name);
+    attribute = value;
+  };
+  set(tileset, "tilewidth", 16);
+  set(tileset, "tileheight", 16);
+  set(tileset, "tilecount", TileSlots);
+  set(tileset, "columns", 16);
+  if (!image) image = tileset.prepend_child("image");
+  if (!image.attribute("source")) image.append_attribute("source") = TmxTilesImageFile;
+  set(image, "width", 256);
+  set(image, "height", 192);
+  std::ostringstream text;
+  document.save(text, " ", pugi::format_default, pugi::encoding_utf8);
+  return text.str();
+}
+
+std::string BringBack(const std::string& command, const std::string& how) {
+  return "; bring it back with 'vestrel-asset " + command + "' " + how +
+         ", or give --replace to write over it on purpose (nothing was written)";
+}
+
+}  // namespace
+
 int MapTmxCommand(int argc, char** argv) {
-  int early = CheckArguments(argc, argv, "map-tmx", 2, "DIR OUT.tmx");
+  std::vector<std::string> operands;
+  bool replace = false;
+  int early = TwoOperandsAndFlag(argc, argv, "map-tmx", "--replace", "DIR OUT.tmx [--replace]", &operands, &replace);
   if (early >= 0) return early;
-  std::string dir = argv[1], output = argv[2];
-  std::string tilesetPath = DirectoryPrefix(output) + TmxTilesetFile, imagePath = DirectoryPrefix(output) + TmxTilesImageFile;
+  std::string dir = operands[0], output = operands[1];
+  TiledFormat format = TiledFormatOf(output);
+  std::string tilesetPath = DirectoryPrefix(output) + TilesetFileName(format);
+  std::string imagePath = DirectoryPrefix(output) + TmxTilesImageFile;
+  std::string typesPath = DirectoryPrefix(output) + ObjectTypesFile;
+  std::string projectPath = DirectoryPrefix(output) + TiledProjectFile;
+  for (const char* beside : {TilesetFileName(TiledXml), TilesetFileName(TiledJson), TmxTilesImageFile, ObjectTypesFile,
+                             TiledProjectFile})
+    if (LowerBaseName(output) == beside)
+      return ReportBadFile(output, std::string("is the name of a file map-tmx writes beside the map; name the map ") +
+                                       (format == TiledJson ? "NAME.tmj" : "NAME.tmx"));
   std::string tilePath = JoinPath(dir, "mtil01.mpx"), controlPath = JoinPath(dir, "1.mcf");
   std::vector<std::string> inputs = {tilePath, controlPath};
   for (const MapPiece& piece : MapPieces) inputs.push_back(JoinPath(dir, piece.Name));
-  for (const std::string& out : {output, tilesetPath, imagePath})
+  for (const std::string& out : {output, tilesetPath, imagePath, typesPath, projectPath})
     for (const std::string& in : inputs)
       if (SameFile(in, out)) return RefuseOverwrite(out, in);
   std::vector<int16_t> cells(MapCells);
@@ -282,55 +411,62 @@ int MapTmxCommand(int argc, char** argv) {
   bool withRecords = opened != DosFileNotFound;
   if (withRecords && !ReadRecords(controlPath, &records, &error)) return ReportBadFile(controlPath, error);
   std::string tmx;
-  if (!FormatMapTmx(cells.data(), withRecords ? &records : nullptr, &tmx, &error))
+  if (!FormatMapTmx(cells.data(), withRecords ? &records : nullptr, format, &tmx, &error))
     return ReportBadFile(JoinPath(dir, "1.agm"), error);
-  uint8_t defaultPalette[768], palette[768];
+  uint8_t defaultPalette[PaletteBytes], palette[PaletteBytes];
   ExpandPalette(DefaultPalette, defaultPalette);
   IndexedPicture sheet;
   PayloadToSheet(tiles.Payload, SheetTiles, defaultPalette, &sheet, palette);
-  // A tile image left from an earlier export may hold tiles drawn since and not yet brought
-  // back; writing over it would lose them.
-  std::vector<uint8_t> png;
-  if (ReadWholeFile(imagePath, MaxPngBytes, &png, &error)) {
-    ColourPicture old;
+  // Files left from an earlier export may hold what was drawn or edited since and not yet
+  // brought back: tiles in the image, cells or records in the map. Writing over them would
+  // lose that work, so each is compared first, and all three are written only together.
+  std::vector<uint8_t> old;
+  if (!replace && ReadWholeFile(imagePath, MaxPngBytes, &old, &error)) {
+    ColourPicture picture;
     IndexedPicture oldSheet;
     std::vector<uint8_t> oldTiles;
-    bool same = DecodeColourPng(png.data(), png.size(), MaxPngSide, MaxPngSide, &old, &error) &&
-                MatchColours(old, defaultPalette, &oldSheet, &error) &&
+    bool same = DecodeColourPng(old.data(), old.size(), MaxPngSide, MaxPngSide, &picture, &error) &&
+                MatchColours(picture, defaultPalette, &oldSheet, &error) &&
                 SheetToPayload(oldSheet, SheetTiles, &oldTiles, &error) && oldTiles == tiles.Payload;
     if (!same)
-      return ReportBadFile(imagePath, "holds tiles other than " + tilePath +
-                                          " (drawn and not brought back?); bring them back with 'vestrel-asset "
-                                          "from-png' or move the file away, then run map-tmx again");
+      return ReportBadFile(imagePath, "holds tiles other than " + tilePath + " (drawn and not brought back?)" +
+                                          BringBack("from-png", imagePath + " " + tilePath + " tiles"));
   }
+  if (!replace && ReadWholeFile(output, MaxTmxBytes, &old, &error)) {
+    std::string differs = TmxDiffers(old, format, cells, withRecords ? &records : nullptr);
+    if (!differs.empty())
+      return ReportBadFile(output, differs + " (edited and not brought back?)" +
+                                       BringBack("map-from-tmx", output + " " + dir + (withRecords ? " --mcf" : "")));
+  }
+  bool oldTileset = !replace && ReadWholeFile(tilesetPath, MaxTmxBytes, &old, &error);
+  std::string why, tileset = TilesetToWrite(oldTileset ? &old : nullptr, format, &why);
+  if (!why.empty())
+    return ReportBadFile(tilesetPath, why + ", not the game's tile set; move it away, or give --replace to write over "
+                                            "it on purpose (nothing was written)");
+  std::vector<uint8_t> png;
   error.clear();
   if (!EncodeIndexedPng(sheet, palette, &png, &error) || !MarkColourZeroTransparent(&png))
     return ReportBadFile(imagePath, error.empty() ? "cannot encode the tile sheet" : error);
-  if (!WriteFileReplacing(imagePath, png, &error)) return ReportBadFile(imagePath, error);
-  if (!WriteFileReplacing(tilesetPath, Bytes(FormatTileset()), &error)) return ReportBadFile(tilesetPath, error);
-  if (!WriteFileReplacing(output, Bytes(tmx), &error)) return ReportBadFile(output, error);
+  std::string badPath;
+  if (!WriteFilesReplacing({imagePath, tilesetPath, output}, {png, Bytes(tileset), Bytes(tmx)}, &badPath, &error))
+    return ReportBadFile(badPath, error);
+  // The record kinds for Tiled's object menus; files of these names already there are the
+  // author's (perhaps with types of their own added) and are kept.
+  if (withRecords)
+    for (const auto& [path, text] : {std::pair{typesPath, FormatObjectTypes()}, std::pair{projectPath, FormatTiledProject()}}) {
+      std::vector<uint8_t> existing;
+      std::string ignored;
+      if (!ReadWholeFile(path, MaxTmxBytes, &existing, &ignored) && !WriteFileReplacing(path, Bytes(text), &error))
+        return ReportBadFile(path, error);
+    }
   return 0;
 }
 
 int MapFromTmxCommand(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) {
-    PrintCommandHelp("map-from-tmx");
-    return 0;
-  }
   std::vector<std::string> operands;
   bool writeControl = false;
-  for (int k = 1; k < argc; ++k) {
-    if (std::strcmp(argv[k], "--mcf") == 0)
-      writeControl = true;
-    else if (argv[k][0] == '-' && argv[k][1] != '\0')
-      return ReportBadCommandLine("map-from-tmx", std::string("unknown option '") + argv[k] + "'");
-    else
-      operands.push_back(argv[k]);
-  }
-  if (operands.size() != 2)
-    return ReportBadCommandLine("map-from-tmx", "map-from-tmx takes IN.tmx DIR [--mcf] (got " +
-                                                    std::to_string(operands.size()) + " argument" +
-                                                    (operands.size() == 1 ? "" : "s") + ")");
+  int early = TwoOperandsAndFlag(argc, argv, "map-from-tmx", "--mcf", "IN.tmx DIR [--mcf]", &operands, &writeControl);
+  if (early >= 0) return early;
   std::string input = operands[0], dir = operands[1];
   std::string controlPath = JoinPath(dir, "1.mcf");
   for (const MapPiece& piece : MapPieces)
@@ -342,7 +478,8 @@ int MapFromTmxCommand(int argc, char** argv) {
   std::vector<int16_t> cells(MapCells);
   MapControlRecords records;
   bool hasRecords = false;
-  if (!ParseMapTmx(bytes.data(), bytes.size(), cells.data(), &records, &hasRecords, &error))
+  if (!ParseMapTmx(bytes.data(), bytes.size(), TiledFormatOf(input), writeControl, cells.data(), &records, &hasRecords,
+                   &error))
     return ReportBadFile(input, error);
   std::string control;
   if (writeControl) {
@@ -351,7 +488,14 @@ int MapFromTmxCommand(int argc, char** argv) {
     if (!FormatMapControlText(records, &control, &error)) return ReportBadFile(input, error);
   }
   std::string badFile;
-  if (!WriteMapPieces(dir, cells.data(), &badFile, &error)) return ReportBadFile(badFile, error);
-  if (writeControl && !WriteFileReplacing(controlPath, Bytes(control), &error)) return ReportBadFile(controlPath, error);
+  // The map pieces and the map control file go in place together, or none of them.
+  std::vector<std::string> paths;
+  std::vector<std::vector<uint8_t>> contents;
+  if (!MapPieceFiles(dir, cells.data(), &paths, &contents, &badFile, &error)) return ReportBadFile(badFile, error);
+  if (writeControl) {
+    paths.push_back(DosFoldName(controlPath));
+    contents.push_back(Bytes(control));
+  }
+  if (!WriteFilesReplacing(paths, contents, &badFile, &error)) return ReportBadFile(badFile, error);
   return 0;
 }

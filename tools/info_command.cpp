@@ -14,6 +14,7 @@
 #include "flow/stores.h"
 #include "help.h"
 #include "machine/files.h"
+#include "map_control_check.h"
 #include "tool_files.h"
 
 namespace {
@@ -59,8 +60,13 @@ const char InfoFormat[] =
     "                                stops at it)\n"
     "  FILE  count1     N  stored  S  the counts as the file gives them and the records stored\n"
     "  FILE  count2     M  stored  S\n"
-    "A file the reader fails on gets FILE: MESSAGE on stderr, with a hint line where line ends or\n"
-    "blank lines are the likely cause, and no count lines.\n";
+    "  FILE  warning    TEXT          for each slip of a hand-written file that loads but reads\n"
+    "                                otherwise than it looks (check lists the same): a byte order\n"
+    "                                mark, a blank line, a word where a number belongs, a count\n"
+    "                                larger than its records, lines behind the last record\n"
+    "A file the reader fails on gets FILE: MESSAGE on stderr, with a hint line where line ends,\n"
+    "blank lines or a byte order mark are the likely cause, and no count lines. Texts are shown\n"
+    "in UTF-8 from code page 437, the characters of the game's font.\n";
 
 std::string Hex4(uint16_t value) {
   char text[8];
@@ -103,10 +109,6 @@ bool FileSize(const std::string& name, uint64_t* size) {
   return ok;
 }
 
-uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
-  return uint16_t(bytes[at] | (bytes[at + 1] << 8));
-}
-
 // The record in the slot at `at`: its size, and whether it runs past the payload or the slot.
 void ImageLine(const std::string& file, const std::vector<uint8_t>& payload, int index, size_t at, size_t slotBytes) {
   std::string key = "image\t" + std::to_string(index);
@@ -114,8 +116,8 @@ void ImageLine(const std::string& file, const std::vector<uint8_t>& payload, int
     Line(file, key, "no record: the payload ends first");
     return;
   }
-  uint32_t width = WordAt(payload, at) >> 3;
-  uint32_t height = WordAt(payload, at + 2);
+  uint32_t width = RecordWidth(payload.data() + at);
+  uint32_t height = RecordHeight(payload.data() + at);
   uint32_t bytes = 4 + width * height;
   std::string value = std::to_string(width) + " x " + std::to_string(height) + "\t" + std::to_string(bytes) + " bytes";
   if (at + bytes > payload.size())
@@ -143,7 +145,7 @@ void DescribeTileSet(const std::string& file, const std::vector<uint8_t>& payloa
   Line(file, "tiles", std::to_string(records) + "\tnon-empty\t" + std::to_string(nonEmpty));
   for (size_t k = 0; k < records; ++k) {
     size_t at = k * TileRecordBytes;
-    if (at + 4 <= payload.size() && WordAt(payload, at) >> 3 == 16 && WordAt(payload, at + 2) == 16) continue;
+    if (at + 4 <= payload.size() && RecordWidth(payload.data() + at) == 16 && RecordHeight(payload.data() + at) == 16) continue;
     ImageLine(file, payload, int(k), at, TileRecordBytes);
   }
 }
@@ -202,7 +204,7 @@ PayloadKind KindOf(const std::string& path, uint16_t length, int* piece, bool* b
   if (length == sizeof SpriteSet1) return KindSprites;
   if (length == sizeof TileSet) return KindTiles;
   if (length == sizeof TriangleImage) return KindImage;
-  if (length == 1023) return KindPalette;
+  if (length == PaletteFileBytes) return KindPalette;
   return KindUnknown;
 }
 
@@ -234,7 +236,8 @@ int DescribeMapControlFile(const std::string& file, const std::vector<uint8_t>& 
   if (blank > 0) Line(file, "blank", std::to_string(blank) + "\tfirst line\t" + std::to_string(firstBlank));
   auto controlZ = std::find(bytes.begin(), bytes.end(), uint8_t(0x1A));
   if (controlZ != bytes.end()) Line(file, "ctrl-z", std::to_string(controlZ - bytes.begin()));
-  MapControlFailure failure = ReadMapControlFrom(file);
+  MapControlLayout layout;
+  MapControlFailure failure = ReadMapControlFrom(file, &layout);
   if (!failure.Message.empty()) {
     ReportBadFile(file, failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")");
     if (!failure.Hint.empty()) ReportBadFile(file, "hint: " + failure.Hint);
@@ -246,6 +249,7 @@ int DescribeMapControlFile(const std::string& file, const std::vector<uint8_t>& 
   Line(file, "count2",
        std::to_string(MapControlCount2) + "\tstored\t" +
            std::to_string(std::clamp<int>(MapControlCount2, 0, MapControlCapacity2)));
+  for (const std::string& warning : MapControlWarnings(bytes, layout)) Line(file, "warning", warning);
   return 0;
 }
 

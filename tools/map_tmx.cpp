@@ -1,24 +1,31 @@
 // Tiled maps (TMX, TSX) written and read with pugixml; layer data in CSV or base64, the latter
-// optionally compressed with zlib or gzip (inflated with zlib).
+// optionally compressed with zlib or gzip (inflated with zlib). The JSON form goes through its
+// XML form (tiled_json.h).
 #include "map_tmx.h"
+
+#include "machine/formats.h"
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+
+#include "machine/code_page.h"
+#include "tiled_json.h"
 
 namespace {
 
-constexpr int Side = 257;
-constexpr int Cells = Side * Side;
-constexpr int TileCount = 179;
 constexpr uint32_t FlipBits = 0xF0000000u;  // horizontal, vertical, diagonal flip, hexagonal turn
 constexpr const char* ControlLayerName = "map control";
+// Where the records that stand on no cell go: two columns left of the map.
+constexpr int MarginX1 = -32, MarginX2 = -16;
 
 std::string CellText(size_t cell) {
-  return "cell (" + std::to_string(cell % Side) + ", " + std::to_string(cell / Side) + ")";
+  return "cell (" + std::to_string(cell % MapSize) + ", " + std::to_string(cell / MapSize) + ")";
 }
 
 // An XML declaration and the root element, of the TMX format version the files follow.
@@ -37,34 +44,24 @@ std::string Saved(const pugi::xml_document& document) {
   return text.str();
 }
 
-// Bytes of the reader's strings as characters U+0000..U+00FF in UTF-8, and back.
-std::string Latin1ToUtf8(const std::string& bytes) {
-  std::string out;
-  for (char c : bytes) {
-    uint8_t byte = uint8_t(c);
-    if (byte < 0x80) {
-      out += c;
+// A name or value from the file as a message shows it: control bytes and backslashes as
+// \xNN, anything past 40 bytes cut, so that a hostile file cannot flood the terminal.
+std::string Shown(const std::string& text) {
+  std::string shown;
+  size_t limit = text.size() > 40 ? 37 : text.size();
+  while (limit < text.size() && limit > 0 && (uint8_t(text[limit]) & 0xC0) == 0x80) --limit;  // whole characters
+  for (size_t k = 0; k < limit; ++k) {
+    uint8_t c = uint8_t(text[k]);
+    if (c < 32 || c == 127 || c == '\\') {
+      static const char hex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += hex[c >> 4];
+      shown += hex[c & 15];
     } else {
-      out += char(0xC0 | (byte >> 6));
-      out += char(0x80 | (byte & 0x3F));
+      shown += char(c);
     }
   }
-  return out;
-}
-
-bool Utf8ToLatin1(const std::string& text, std::string* bytes) {
-  bytes->clear();
-  for (size_t at = 0; at < text.size(); ++at) {
-    uint8_t byte = uint8_t(text[at]);
-    if (byte < 0x80) {
-      *bytes += char(byte);
-    } else if ((byte == 0xC2 || byte == 0xC3) && at + 1 < text.size() && (uint8_t(text[at + 1]) & 0xC0) == 0x80) {
-      *bytes += char(((byte & 0x03) << 6) | (uint8_t(text[++at]) & 0x3F));
-    } else {
-      return false;
-    }
-  }
-  return true;
+  return limit < text.size() ? shown + "..." : shown;
 }
 
 void AddProperty(pugi::xml_node properties, const char* name, const char* type, const std::string& value) {
@@ -74,22 +71,24 @@ void AddProperty(pugi::xml_node properties, const char* name, const char* type, 
   property.append_attribute("value") = value.c_str();
 }
 
+// True when a record's first two fields name a cell of the map, where its object then stands.
+bool NamesCell(const int16_t* fields) { return fields[0] >= 0 && fields[0] < MapSize && fields[1] >= 0 && fields[1] < MapSize; }
+
 void AddRecordObject(pugi::xml_node layer, int* nextId, const std::string& list, size_t k, const int16_t* fields,
                      int fieldCount, const std::string* text) {
   pugi::xml_node object = layer.append_child("object");
   object.append_attribute("id") = (*nextId)++;
   object.append_attribute("name") = (list + " " + std::to_string(k)).c_str();
   object.append_attribute("type") = list.c_str();
-  // Nothing in the game reads the fields yet, so they give no place: the records stand in two
-  // columns at the map's left edge, one a row.
-  object.append_attribute("x") = list == "list1" ? 0 : 16;
-  object.append_attribute("y") = int(16 * k);
+  bool onCell = NamesCell(fields);
+  object.append_attribute("x") = onCell ? 16 * fields[0] : list == "list1" ? MarginX1 : MarginX2;
+  object.append_attribute("y") = onCell ? 16 * fields[1] : int(16 * k);
   object.append_attribute("width") = 16;
   object.append_attribute("height") = 16;
   pugi::xml_node properties = object.append_child("properties");
-  for (int f = 0; f < fieldCount; ++f)
+  for (int f = onCell ? 2 : 0; f < fieldCount; ++f)
     AddProperty(properties, ("f" + std::to_string(f + 1)).c_str(), "int", std::to_string(fields[f]));
-  if (text) AddProperty(properties, "text", nullptr, Latin1ToUtf8(*text));
+  if (text) AddProperty(properties, "text", nullptr, Cp437ToUtf8(*text));
 }
 
 int Base64Value(char c) {
@@ -115,7 +114,7 @@ bool DecodeBase64(const char* text, size_t limit, std::vector<uint8_t>* bytes, s
     }
     int value = Base64Value(c);
     if (value < 0 || padded) {
-      *error = std::string("the layer data is not base64 (a '") + (value < 0 ? std::string(1, c) : "=") + "' inside it)";
+      *error = std::string("the layer data is not base64 (a '") + (value < 0 ? Shown(std::string(1, c)) : "=") + "' inside it)";
       return false;
     }
     buffer = (buffer << 6) | uint32_t(value);
@@ -171,13 +170,28 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
   std::string encoding = data.attribute("encoding").as_string();
   std::string compression = data.attribute("compression").as_string();
   if (encoding.empty()) {
+    // Tiled leaves the gid out of an empty cell; any gid given is read as strictly as the
+    // CSV form: decimal digits only, at most 4294967295.
     for (pugi::xml_node tile = data.child("tile"); tile; tile = tile.next_sibling("tile")) {
-      if (gids->size() == size_t(Cells)) break;
-      gids->push_back(uint32_t(tile.attribute("gid").as_ullong()));
+      if (gids->size() == size_t(MapCells)) {
+        *error = "the layer data holds more than " + std::to_string(MapCells) + " cells";
+        return false;
+      }
+      pugi::xml_attribute gid = tile.attribute("gid");
+      std::string text = gid.as_string();
+      bool digits = !gid || (!text.empty() && text.size() <= 10 &&
+                             text.find_first_not_of("0123456789") == std::string::npos);
+      uint64_t value = digits && gid ? std::strtoull(text.c_str(), nullptr, 10) : 0;
+      if (!digits || value > 0xFFFFFFFFull) {
+        *error = "<tile> " + std::to_string(gids->size() + 1) + " has gid=\"" + Shown(text) +
+                 "\"; a tile id is a number 0..4294967295";
+        return false;
+      }
+      gids->push_back(uint32_t(value));
     }
   } else if (encoding == "csv") {
     if (!compression.empty()) {
-      *error = "CSV layer data cannot be compressed (compression=\"" + compression + "\")";
+      *error = "CSV layer data cannot be compressed (compression=\"" + Shown(compression) + "\")";
       return false;
     }
     const char* at = data.child_value();
@@ -185,7 +199,7 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
       while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
       if (*at == '\0') break;
       if (*at < '0' || *at > '9') {
-        *error = "the CSV layer data holds '" + std::string(1, *at) + "' after " + std::to_string(gids->size()) +
+        *error = "the CSV layer data holds '" + Shown(std::string(1, *at)) + "' after " + std::to_string(gids->size()) +
                  " values; only tile ids and commas belong there";
         return false;
       }
@@ -196,8 +210,8 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
         *error = "the CSV layer data holds a tile id above 4294967295 after " + std::to_string(gids->size()) + " values";
         return false;
       }
-      if (gids->size() == size_t(Cells)) {
-        *error = "the layer data holds more than " + std::to_string(Cells) + " cells";
+      if (gids->size() == size_t(MapCells)) {
+        *error = "the layer data holds more than " + std::to_string(MapCells) + " cells";
         return false;
       }
       gids->push_back(uint32_t(value));
@@ -206,7 +220,7 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
     }
   } else if (encoding == "base64") {
     std::vector<uint8_t> raw, bytes;
-    size_t want = size_t(Cells) * 4;
+    size_t want = size_t(MapCells) * 4;
     if (compression.empty()) {
       if (!DecodeBase64(data.child_value(), want, &bytes, error)) return false;
     } else if (compression == "zlib" || compression == "gzip") {
@@ -214,7 +228,7 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
       if (!DecodeBase64(data.child_value(), 16u << 20, &raw, error)) return false;
       if (!Inflate(raw, compression == "zlib" ? 15 : 31, want, &bytes, error)) return false;
     } else {
-      *error = "layer data compressed with \"" + compression +
+      *error = "layer data compressed with \"" + Shown(compression) +
                "\" is not read; save the map with CSV, base64, base64 zlib or base64 gzip layer data";
       return false;
     }
@@ -226,25 +240,46 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
       gids->push_back(uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
                       uint32_t(bytes[at + 3]) << 24);
   } else {
-    *error = "layer data in the encoding \"" + encoding + "\" is not read (CSV or base64)";
+    *error = "layer data in the encoding \"" + Shown(encoding) + "\" is not read (CSV or base64)";
     return false;
   }
-  if (gids->size() != size_t(Cells)) {
-    *error = "the layer data holds " + std::to_string(gids->size()) + " cells; the map has " + std::to_string(Cells) +
+  if (gids->size() != size_t(MapCells)) {
+    *error = "the layer data holds " + std::to_string(gids->size()) + " cells; the map has " + std::to_string(MapCells) +
              " (257 x 257)";
     return false;
   }
   return true;
 }
 
-// Tile layers of the map, those inside groups included.
-void CollectLayers(pugi::xml_node parent, std::vector<pugi::xml_node>* layers, std::vector<pugi::xml_node>* objectLayers) {
-  for (pugi::xml_node child : parent.children()) {
-    std::string name = child.name();
-    if (name == "layer") layers->push_back(child);
-    if (name == "objectgroup") objectLayers->push_back(child);
-    if (name == "group") CollectLayers(child, layers, objectLayers);
+// Tiled nests group layers for order only; deeper than this no map is drawn by hand.
+constexpr int MaxGroupDepth = 100;
+
+// Tile layers of the map, those inside groups included, in document order. The walk keeps
+// its place in the tree itself (no recursion), so a file of groups nested without end cannot
+// exhaust the stack; nesting past MaxGroupDepth fails.
+bool CollectLayers(pugi::xml_node map, std::vector<pugi::xml_node>* layers, std::vector<pugi::xml_node>* objectLayers,
+                   std::string* error) {
+  int depth = 0;
+  pugi::xml_node node = map.first_child();
+  while (node) {
+    std::string name = node.name();
+    if (name == "layer") layers->push_back(node);
+    if (name == "objectgroup") objectLayers->push_back(node);
+    if (name == "group" && node.first_child()) {
+      if (++depth > MaxGroupDepth) {
+        *error = "nests group layers more than " + std::to_string(MaxGroupDepth) + " deep";
+        return false;
+      }
+      node = node.first_child();
+      continue;
+    }
+    while (!node.next_sibling() && node.parent() != map) {
+      node = node.parent();
+      --depth;
+    }
+    node = node.next_sibling();
   }
+  return true;
 }
 
 // A tile set file or name without directories and extension, in lower case.
@@ -269,6 +304,29 @@ bool PropertyValue(pugi::xml_node properties, const char* name, std::string* val
   return false;
 }
 
+// A tile set's name as Tiled shows it: its name, else its file's name without the extension.
+std::string TilesetName(pugi::xml_node tileset) {
+  std::string name = tileset.attribute("name").as_string();
+  if (!name.empty()) return name;
+  name = tileset.attribute("source").as_string();
+  name = name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
+  return name.substr(0, name.rfind('.'));
+}
+
+// A global tile id as Tiled names the tile: its ID in its tile set, counted from 0, and the
+// tile set's name ("tile 2 of trees"); ours is the tile set the game's tiles come from.
+std::string TileAsTiledShowsIt(uint32_t gid, const std::vector<pugi::xml_node>& tilesets, pugi::xml_node ours) {
+  pugi::xml_node holder;
+  uint64_t holderFirst = 0;
+  for (pugi::xml_node tileset : tilesets) {
+    uint64_t first = tileset.attribute("firstgid").as_ullong(1);
+    if (first <= gid && first >= holderFirst) holder = tileset, holderFirst = first;
+  }
+  if (!holder) return "tile id " + std::to_string(gid) + ", which no tile set of the map holds";
+  std::string tile = "tile " + std::to_string(gid - holderFirst) + " of ";
+  return holder == ours ? tile + "mtil01" : tile + "the other tile set '" + TilesetName(holder) + "'";
+}
+
 bool ParseField(const std::string& text, int16_t* value) {
   if (text.empty() || text.size() > 7) return false;
   char* end = nullptr;
@@ -287,20 +345,22 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* 
     std::string name = "count" + std::to_string(list);
     if (PropertyValue(layerProperties, name.c_str(), &value) && !ParseField(value, count)) {
       *error = "the map control layer's " + name;
-      *error += " is '" + value + "', not a number -32768..32767";
+      *error += " is '" + Shown(value) + "', not a number -32768..32767";
       return false;
     }
   }
   int number = 0;
   for (pugi::xml_node object = layer.child("object"); object; object = object.next_sibling("object"), ++number) {
     std::string type = object.attribute("type").as_string();
-    if (type.empty()) type = object.attribute("class").as_string();
-    if (type.empty()) type = std::string(object.attribute("name").as_string()).substr(0, 5);
+    if (type.empty()) type = object.attribute("class").as_string();  // Tiled 1.9 and later say class
+    std::string name = object.attribute("name").as_string();
     std::string what = "map control object " + std::to_string(number + 1) + " (id " +
-                       std::string(object.attribute("id").as_string()) + ")";
+                       Shown(object.attribute("id").as_string()) + (name.empty() ? "" : ", named '" + Shown(name) + "'") +
+                       ")";
     if (type != "list1" && type != "list2") {
       *error = what;
-      *error += " has the type '" + type + "'; a record is of type list1 or list2";
+      *error += " has the type '" + Shown(type) + "'" + (type.empty() ? " (none)" : "") +
+                "; a record is of type list1 or list2 (" + ObjectTypesFile + " beside the map offers both)";
       return false;
     }
     if (type == "list1" && records->List1.size() == 101) {
@@ -312,13 +372,20 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* 
       return false;
     }
     int fieldCount = type == "list1" ? 6 : 5;
+    // An object on the map stands on the cell its first two fields name; a field Tiled left
+    // out is the object type's default, 0 (Tiled saves only the values changed).
     int16_t fields[6] = {0, 0, 0, 0, 0, 0};
+    double at[2] = {object.attribute("x").as_double(), object.attribute("y").as_double()};
+    bool onMap = at[0] >= 0 && at[0] < 16 * MapSize && at[1] >= 0 && at[1] < 16 * MapSize;
     pugi::xml_node properties = object.child("properties");
     for (int f = 0; f < fieldCount; ++f) {
       std::string field = "f" + std::to_string(f + 1);
-      if (!PropertyValue(properties, field.c_str(), &value) || !ParseField(value, &fields[f])) {
+      if (onMap && f < 2) {
+        fields[f] = int16_t(at[f] / 16);
+      } else if (PropertyValue(properties, field.c_str(), &value) && !ParseField(value, &fields[f])) {
         *error = what;
-        *error += ": its property " + field + " is missing or not a number -32768..32767";
+        *error += ": its property " + field;
+        *error += " is '" + Shown(value) + "', not a number -32768..32767";
         return false;
       }
     }
@@ -328,8 +395,12 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* 
       MapControlRecords::Sign sign{{fields[0], fields[1], fields[2], fields[3], fields[4]}, ""};
       std::string text;
       PropertyValue(properties, "text", &text);
-      if (!Utf8ToLatin1(text, &sign.Text)) {
-        *error = what + ": its text holds a character beyond U+00FF, which the game's strings cannot hold";
+      uint32_t bad = 0;
+      if (!Utf8ToCp437(text, &sign.Text, &bad)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(bad));
+        *error = what + ": its text holds the character " + code +
+                 ", which code page 437 (the game's font) has no letter for";
         return false;
       }
       records->List2.push_back(sign);
@@ -346,18 +417,31 @@ int16_t CountToWrite(int16_t given, size_t records) {
 
 }  // namespace
 
-bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, std::string* tmx, std::string* error) {
+TiledFormat TiledFormatOf(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  for (const char* json : {".tmj", ".tsj", ".json"})
+    if (name.size() > std::strlen(json) && name.compare(name.size() - std::strlen(json), std::string::npos, json) == 0)
+      return TiledJson;
+  return TiledXml;
+}
+
+const char* TilesetFileName(TiledFormat format) { return format == TiledJson ? "mtil01.tsj" : "mtil01.tsx"; }
+
+bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, TiledFormat format, std::string* text,
+                  std::string* error) {
   std::string csv = "\n";
-  for (int y = 0; y < Side; ++y) {
-    for (int x = 0; x < Side; ++x) {
-      size_t cell = size_t(x + Side * y);
-      if (cells[cell] < 0 || cells[cell] >= TileCount) {
+  for (int y = 0; y < MapSize; ++y) {
+    for (int x = 0; x < MapSize; ++x) {
+      size_t cell = size_t(x + MapSize * y);
+      if (cells[cell] < 0 || cells[cell] >= TileSlots) {
         *error = CellText(cell) + " holds " + std::to_string(cells[cell]) +
                  ", no tile of the tile set (0..178); a Tiled map cannot hold it";
         return false;
       }
       csv += std::to_string(cells[cell] + 1);
-      if (x + 1 < Side || y + 1 < Side) csv += ',';
+      if (x + 1 < MapSize || y + 1 < MapSize) csv += ',';
     }
     csv += '\n';
   }
@@ -365,8 +449,8 @@ bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, std::s
   pugi::xml_node map = StartDocument(&document, "map");
   map.append_attribute("orientation") = "orthogonal";
   map.append_attribute("renderorder") = "right-down";
-  map.append_attribute("width") = Side;
-  map.append_attribute("height") = Side;
+  map.append_attribute("width") = MapSize;
+  map.append_attribute("height") = MapSize;
   map.append_attribute("tilewidth") = 16;
   map.append_attribute("tileheight") = 16;
   map.append_attribute("infinite") = 0;
@@ -374,12 +458,12 @@ bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, std::s
   pugi::xml_attribute nextObject = map.append_attribute("nextobjectid");
   pugi::xml_node tileset = map.append_child("tileset");
   tileset.append_attribute("firstgid") = 1;
-  tileset.append_attribute("source") = TmxTilesetFile;
+  tileset.append_attribute("source") = TilesetFileName(format);
   pugi::xml_node layer = map.append_child("layer");
   layer.append_attribute("id") = 1;
   layer.append_attribute("name") = "map";
-  layer.append_attribute("width") = Side;
-  layer.append_attribute("height") = Side;
+  layer.append_attribute("width") = MapSize;
+  layer.append_attribute("height") = MapSize;
   pugi::xml_node data = layer.append_child("data");
   data.append_attribute("encoding") = "csv";
   data.append_child(pugi::node_pcdata).set_value(csv.c_str());
@@ -397,34 +481,100 @@ bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, std::s
       AddRecordObject(group, &nextId, "list2", k, records->List2[k].Fields.data(), 5, &records->List2[k].Text);
   }
   nextObject = nextId;
-  *tmx = Saved(document);
+  *text = format == TiledJson ? TiledXmlToJson(document) : Saved(document);
   return true;
 }
 
-std::string FormatTileset() {
+std::string FormatTileset(TiledFormat format) {
   pugi::xml_document document;
   pugi::xml_node tileset = StartDocument(&document, "tileset");
   tileset.append_attribute("name") = "mtil01";
   tileset.append_attribute("tilewidth") = 16;
   tileset.append_attribute("tileheight") = 16;
-  tileset.append_attribute("tilecount") = TileCount;
+  tileset.append_attribute("tilecount") = TileSlots;
   tileset.append_attribute("columns") = 16;
   pugi::xml_node image = tileset.append_child("image");
   image.append_attribute("source") = TmxTilesImageFile;
   image.append_attribute("width") = 256;
   image.append_attribute("height") = 192;
+  return format == TiledJson ? TiledXmlToJson(document) : Saved(document);
+}
+
+std::string FormatObjectTypes() {
+  pugi::xml_document document;
+  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "UTF-8";
+  pugi::xml_node types = document.append_child("objecttypes");
+  for (int list = 1; list <= 2; ++list) {
+    pugi::xml_node type = types.append_child("objecttype");
+    type.append_attribute("name") = list == 1 ? "list1" : "list2";
+    type.append_attribute("color") = list == 1 ? "#ffe0a000" : "#ff00a0e0";
+    for (int f = 1; f <= (list == 1 ? 6 : 5); ++f) {
+      pugi::xml_node property = type.append_child("property");
+      property.append_attribute("name") = ("f" + std::to_string(f)).c_str();
+      property.append_attribute("type") = "int";
+      property.append_attribute("default") = "0";
+    }
+    if (list == 2) {
+      pugi::xml_node property = type.append_child("property");
+      property.append_attribute("name") = "text";
+      property.append_attribute("type") = "string";
+      property.append_attribute("default") = "";
+    }
+  }
   return Saved(document);
 }
 
-bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRecords* records, bool* hasRecords,
-                 std::string* error) {
+std::string FormatTiledProject() {
+  // Tiled 1.8 takes the object types from objectTypesFile; 1.9 and later from the class types
+  // marked for objects (and ignore the file).
+  nlohmann::ordered_json classes = nlohmann::ordered_json::array();
+  for (int list = 1; list <= 2; ++list) {
+    nlohmann::ordered_json members = nlohmann::ordered_json::array();
+    for (int f = 1; f <= (list == 1 ? 6 : 5); ++f)
+      members.push_back({{"name", "f" + std::to_string(f)}, {"type", "int"}, {"value", 0}});
+    if (list == 2) members.push_back({{"name", "text"}, {"type", "string"}, {"value", ""}});
+    classes.push_back({{"color", list == 1 ? "#ffe0a000" : "#ff00a0e0"},
+                       {"id", list},
+                       {"members", members},
+                       {"name", "list" + std::to_string(list)},
+                       {"type", "class"},
+                       {"useAs", {"object"}}});
+  }
+  nlohmann::ordered_json project = {{"automappingRulesFile", ""},
+                                    {"commands", nlohmann::ordered_json::array()},
+                                    {"extensionsPath", "extensions"},
+                                    {"folders", {"."}},
+                                    {"objectTypesFile", ObjectTypesFile},
+                                    {"propertyTypes", classes}};
+  return project.dump(4) + "\n";
+}
+
+bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool readRecords, int16_t* cells,
+                 MapControlRecords* records, bool* hasRecords, std::string* error) {
   *hasRecords = false;
-  pugi::xml_document document;
-  pugi::xml_parse_result parsed = document.load_buffer(text, size, pugi::parse_default, pugi::encoding_utf8);
-  if (!parsed) {
-    *error = std::string("is not well-formed XML (") + parsed.description() + " at byte " +
-             std::to_string(parsed.offset) + ")";
+  size_t first = size >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF ? 3 : 0;
+  while (first < size && (text[first] == ' ' || text[first] == '\t' || text[first] == '\r' || text[first] == '\n')) ++first;
+  bool looksJson = first < size && (text[first] == '{' || text[first] == '[');
+  if (format == TiledXml && looksJson) {
+    *error = "holds JSON, not XML: a map saved in Tiled's JSON format is read from a file named .tmj";
     return false;
+  }
+  if (format == TiledJson && first < size && text[first] == '<') {
+    *error = "holds XML, not JSON: a map saved in Tiled's XML format (TMX) is read from a file named .tmx";
+    return false;
+  }
+  pugi::xml_document document;
+  if (format == TiledJson) {
+    if (!TiledJsonToXml(text, size, &document, error)) return false;
+  } else {
+    pugi::xml_parse_result parsed = document.load_buffer(text, size, pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) {
+      *error = std::string("is not well-formed XML (") + parsed.description() + " at byte " +
+               std::to_string(parsed.offset) + ")";
+      return false;
+    }
   }
   pugi::xml_node map = document.child("map");
   if (!map) {
@@ -433,18 +583,18 @@ bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRec
   }
   std::string orientation = map.attribute("orientation").as_string("orthogonal");
   if (orientation != "orthogonal") {
-    *error = "is an " + orientation + " map; the game's map is orthogonal";
+    *error = "is an " + Shown(orientation) + " map; the game's map is orthogonal";
     return false;
   }
   if (map.attribute("infinite").as_int() != 0) {
     *error = "is an infinite map; make it finite (Map > Map Properties), 257 x 257";
     return false;
   }
-  if (map.attribute("width").as_int() != Side || map.attribute("height").as_int() != Side ||
+  if (map.attribute("width").as_int() != MapSize || map.attribute("height").as_int() != MapSize ||
       map.attribute("tilewidth").as_int() != 16 || map.attribute("tileheight").as_int() != 16) {
-    *error = "is a map of " + std::string(map.attribute("width").as_string("?")) + " x " +
-             map.attribute("height").as_string("?") + " tiles of " + map.attribute("tilewidth").as_string("?") + " x " +
-             map.attribute("tileheight").as_string("?") + "; the game's map is 257 x 257 tiles of 16 x 16";
+    *error = "is a map of " + Shown(map.attribute("width").as_string("?")) + " x " +
+             Shown(map.attribute("height").as_string("?")) + " tiles of " + Shown(map.attribute("tilewidth").as_string("?")) +
+             " x " + Shown(map.attribute("tileheight").as_string("?")) + "; the game's map is 257 x 257 tiles of 16 x 16";
     return false;
   }
   std::vector<pugi::xml_node> tilesets;
@@ -462,47 +612,48 @@ bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRec
   }
   uint64_t firstGid = ours.attribute("firstgid").as_ullong(1);
   if (firstGid < 1 || firstGid > 0x0FFFFFFF) {
-    *error = "gives its tile set the first id " + std::string(ours.attribute("firstgid").as_string()) + "; ids start at 1";
+    *error = "gives its tile set the first id " + Shown(ours.attribute("firstgid").as_string()) + "; ids start at 1";
     return false;
   }
   std::vector<pugi::xml_node> layers, objectLayers;
-  CollectLayers(map, &layers, &objectLayers);
+  if (!CollectLayers(map, &layers, &objectLayers, error)) return false;
   if (layers.size() != 1) {
     *error = "has " + std::to_string(layers.size()) + " tile layers; the game's map is one layer (merge them, or "
              "delete the extra ones)";
     return false;
   }
-  if (layers[0].attribute("width").as_int(Side) != Side || layers[0].attribute("height").as_int(Side) != Side) {
+  if (layers[0].attribute("width").as_int(MapSize) != MapSize || layers[0].attribute("height").as_int(MapSize) != MapSize) {
     *error = "has a tile layer that is not 257 x 257";
     return false;
   }
   std::vector<uint32_t> gids;
   std::string why;
   if (!ReadLayerData(layers[0].child("data"), &gids, &why)) {
-    *error = "tile layer '" + std::string(layers[0].attribute("name").as_string()) + "': " + why;
+    *error = "tile layer '" + Shown(layers[0].attribute("name").as_string()) + "': " + why;
     return false;
   }
   for (size_t cell = 0; cell < gids.size(); ++cell) {
     uint32_t gid = gids[cell];
     if (gid & FlipBits) {
-      *error = CellText(cell) + " holds a flipped or rotated tile (id " + std::to_string(gid & ~FlipBits) +
-               "); the game draws tiles only as they are";
+      *error = CellText(cell) + " holds " + TileAsTiledShowsIt(gid & ~FlipBits, tilesets, ours) +
+               " flipped or rotated; the game draws tiles only as they are";
       return false;
     }
     if (gid == 0) {
       cells[cell] = 0;  // an empty cell: tile 0, the empty tile
       continue;
     }
-    if (gid < firstGid || gid - firstGid >= uint64_t(TileCount)) {
-      *error = CellText(cell) + " holds tile id " + std::to_string(gid) + ", not a tile of mtil01 (ids " +
-               std::to_string(firstGid) + ".." + std::to_string(firstGid + TileCount - 1) + ")";
+    if (gid < firstGid || gid - firstGid >= uint64_t(TileSlots)) {
+      *error = CellText(cell) + " holds " + TileAsTiledShowsIt(gid, tilesets, ours) + ", not one of the tiles 0.." +
+               std::to_string(TileSlots - 1) + " of mtil01, the game's tile set";
       return false;
     }
     cells[cell] = int16_t(gid - firstGid);
   }
   for (pugi::xml_node layer : objectLayers)
     if (std::string(layer.attribute("name").as_string()) == ControlLayerName) {
-      if (!ReadRecords(layer, records, error)) return false;
+      // Without --mcf the records stay where they are, so their objects are not looked at.
+      if (readRecords && !ReadRecords(layer, records, error)) return false;
       *hasRecords = true;
       break;
     }

@@ -85,34 +85,69 @@ bool ReadImageFile(const std::string& path, ImageFile* file, std::string* error)
   // but a file far larger than that is no memory-image file.
   if (!ReadWholeFile(path, 16u << 20, &bytes, error)) return false;
   file->FileSize = bytes.size();
-  if (bytes.size() < MemoryImageHeaderBytes) {
-    *error = "is " + std::to_string(bytes.size()) + " bytes long, shorter than the 7-byte memory-image header";
+  std::span<const uint8_t> payload;
+  switch (ParseMemoryImage(bytes, &file->Header, &payload)) {
+    case MemoryImageNoHeader:
+      *error = "is " + std::to_string(bytes.size()) + " bytes long, shorter than the 7-byte memory-image header";
+      return false;
+    case MemoryImageShortPayload:
+      *error = "header gives a payload of " + std::to_string(file->Header.Length) + " bytes, but only " +
+               std::to_string(bytes.size() - MemoryImageHeaderBytes) + " follow";
+      return false;
+    case MemoryImageWhole:
+      break;
+  }
+  file->Payload.assign(payload.begin(), payload.end());
+  return true;
+}
+
+bool ImageFileFor(const std::string& path, const std::vector<uint8_t>& payload, std::vector<uint8_t>* bytes,
+                  std::string* error) {
+  // The segment and offset of the file being replaced: nothing reads them, but an author who
+  // keeps the folder under version control sees a round trip change no byte.
+  MemoryImageHeader old{MemoryImageTag, 0, 0, 0};
+  int fd = open(DosFoldName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) {
+    struct stat info;
+    uint8_t header[MemoryImageHeaderBytes];
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && pread(fd, header, sizeof header, 0) == ssize_t(sizeof header))
+      old = ParseMemoryImageHeader(header);
+    close(fd);
+  }
+  if (!MemoryImageBytes(payload, old.Segment, old.Offset, bytes)) {
+    *error = "payload of " + std::to_string(payload.size()) + " bytes does not fit a memory-image file";
     return false;
   }
-  file->Header.Tag = bytes[0];
-  file->Header.Segment = uint16_t(bytes[1] | (bytes[2] << 8));
-  file->Header.Offset = uint16_t(bytes[3] | (bytes[4] << 8));
-  file->Header.Length = uint16_t(bytes[5] | (bytes[6] << 8));
-  if (bytes.size() < MemoryImageHeaderBytes + file->Header.Length) {
-    *error = "header gives a payload of " + std::to_string(file->Header.Length) + " bytes, but only " +
-             std::to_string(bytes.size() - MemoryImageHeaderBytes) + " follow";
-    return false;
-  }
-  file->Payload.assign(bytes.begin() + MemoryImageHeaderBytes,
-                       bytes.begin() + MemoryImageHeaderBytes + file->Header.Length);
   return true;
 }
 
 bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& payload, std::string* error) {
-  if (payload.size() > 0xFFFF) {
-    *error = "payload of " + std::to_string(payload.size()) + " bytes does not fit a memory-image file";
-    return false;
+  // Like the game, a name that differs only in case from an existing file writes over it.
+  std::vector<uint8_t> bytes;
+  return ImageFileFor(path, payload, &bytes, error) && WriteFileReplacing(DosFoldName(path), bytes, error);
+}
+
+bool WriteFilesReplacing(const std::vector<std::string>& paths, const std::vector<std::vector<uint8_t>>& contents,
+                         std::string* badPath, std::string* error) {
+  std::vector<OutputFile> files(paths.size());
+  int failure = 0;
+  OutputProblem problem = OutputOk;
+  size_t at = 0;
+  for (; at < paths.size() && problem == OutputOk; ++at) {
+    problem = OutputCreate(paths[at], &files[at], &failure);
+    if (problem == OutputOk) problem = OutputWrite(&files[at], contents[at].data(), contents[at].size(), &failure);
   }
-  // The header the system's own writer puts down (segment and offset 0), then the payload;
-  // like the game, a name that differs only in case from an existing file writes over it.
-  std::vector<uint8_t> bytes = {MemoryImageTag, 0, 0, 0, 0, uint8_t(payload.size()), uint8_t(payload.size() >> 8)};
-  bytes.insert(bytes.end(), payload.begin(), payload.end());
-  return WriteFileReplacing(DosFoldName(path), bytes, error);
+  // All written: each is synced and renamed in turn. A rename that fails now is as unlikely as
+  // the first one failing; the files before it are in place, the rest keep their old bytes.
+  for (size_t k = 0; problem == OutputOk && k < paths.size(); ++k) {
+    at = k + 1;
+    problem = OutputFinish(&files[k], &failure);
+  }
+  if (problem == OutputOk) return true;
+  *badPath = paths[at - 1];
+  *error = OutputProblemText(problem, failure, files[at - 1]);
+  for (OutputFile& file : files) OutputDiscard(&file);
+  return false;
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
@@ -122,7 +157,8 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 }
 
 int ReportBadFile(const std::string& path, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", path.c_str(), message.c_str());
+  // The file the message is about, found as the game finds it: 1.AGM when 1.agm was asked for.
+  std::fprintf(stderr, "%s: %s\n", DosFoldName(path).c_str(), message.c_str());
   return 1;
 }
 

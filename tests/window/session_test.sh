@@ -31,10 +31,10 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp
 # --help and the man page name the options and keys of sessions.
 "$vestrel" --help >"$work/help" 2>&1
 page=$here/../../packaging/man/vestrel.6
-for word in --record --keys --keys-file PrintScreen F12 Gamepads; do
+for word in --record --keys --keys-file PrintScreen Alt+F12 Gamepads; do
   grep -q -- "$word" "$work/help" || fail "--help does not name $word"
 done
-for word in 'record' 'keys\\-file' 'PrintScreen' 'Gamepads'; do
+for word in 'record' 'keys\\-file' 'PrintScreen' 'Alt+F12' 'Gamepads'; do
   grep -q -- "$word" "$page" || fail "the man page does not name $word"
 done
 
@@ -86,27 +86,35 @@ title_white() {
     grep -ci '#FFFFFF')" -gt 0 ]
 }
 lines_at_least() { [ -f "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]; }
-screenshots() { ls "$XDG_PICTURES_DIR/Vestrel" 2>/dev/null | wc -l; }
+# The finished screenshots (a file being written has a temporary name).
+screenshots() { ls "$XDG_PICTURES_DIR/Vestrel" 2>/dev/null | grep -c '\.png$'; }
 two_screenshots() { [ "$(screenshots)" -ge "$1" ]; }
+# Folder $1 holds exactly $2 files, each a screenshot or its 4:3 copy: no temporary file
+# beside them, no other name.
+only_screenshots() {
+  [ "$(ls -A "$1" | wc -l)" -eq "$2" ] &&
+    [ "$(ls -A "$1" | grep -c -E '^vestrel-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}(-[0-9]+)?(-4x3)?\.png$')" -eq "$2" ]
+}
 menu_drawn() { window_picture "$work/now.png" && same_picture "$work/now.png" "$work/menu.png"; }
 
 # The replay of the menu, for telling when the window shows it.
 (cd "$pack" && "$replay" --keys "@1 Space" --out "$work/menu-frames") >/dev/null 2>&1
 cp "$(last_frame "$work/menu-frames")" "$work/menu.png"
 
-# A tour typed while recording: a screenshot at the title (the title must not fade: the key
-# never reaches the program), into the menu, the walkaround, a few steps, another screenshot;
-# then the game is killed, as a crash would end it.
+# A tour typed while recording: a screenshot at the title with Alt+F12 (the title must not
+# fade: the key never reaches the program), F12 into the menu (a function key like any other
+# passes the title), the walkaround, a few steps, a screenshot with PrintScreen; then the game
+# is killed, as a crash would end it.
 record=$work/tour.keys
 if start_game --record "$record"; then
   wait_for 10 title_white || fail "the title does not show"
-  send_keys F12
-  wait_for 10 two_screenshots 2 || fail "F12 wrote no screenshot: $(cat "$work/game.err")"
+  send_keys alt+F12
+  wait_for 10 two_screenshots 2 || fail "Alt+F12 wrote no screenshot: $(cat "$work/game.err")"
   sleep 0.8
-  title_white || fail "F12 reached the program: the title faded"
+  title_white || fail "Alt+F12 reached the program: the title faded"
   cp "$XDG_PICTURES_DIR"/Vestrel/*.png "$work/" 2>/dev/null
-  send_keys space
-  wait_for 10 menu_drawn || fail "the menu does not show after a key"
+  send_keys F12
+  wait_for 10 menu_drawn || fail "the menu does not show after F12"
   send_keys 2
   sleep 3
   send_keys Right Right Down plus Left
@@ -120,6 +128,8 @@ if start_game --record "$record"; then
   window_picture "$work/tour-window.png" || fail "the window cannot be read back"
   grep "screenshot saved as" "$work/game.err" | head -n 2 >"$work/said"
   stop_game KILL
+  only_screenshots "$XDG_PICTURES_DIR/Vestrel" 4 ||
+    fail "the screenshots folder holds more than the two screenshots and their copies: $(ls -A "$XDG_PICTURES_DIR/Vestrel" | tr "\n" " ")"
 else
   fail "no window for the recording"
 fi
@@ -128,8 +138,8 @@ fi
 [ -s "$record" ] || fail "the recording is empty"
 bad=$(grep -c -v -E '^@[0-9]+ [^ ]+$' "$record")
 [ "$bad" -eq 0 ] || fail "$bad lines of the recording are not '@N KEY'"
-grep -q -E ' (F12|Print)' "$record" && fail "a screenshot key was recorded"
-[ "$(cut -d ' ' -f 2 "$record" | tr '\n' ' ')" = "Space 2 Right Right Down + Left " ] ||
+grep -q -E ' Print' "$record" && fail "a screenshot key was recorded"
+[ "$(cut -d ' ' -f 2 "$record" | tr '\n' ' ')" = "F12 2 Right Right Down + Left " ] ||
   fail "the recording holds $(cut -d ' ' -f 2 "$record" | tr '\n' ' ')"
 (cd "$pack" && "$replay" --keys-file "$record" --out "$work/tour-frames") >/dev/null 2>"$work/replay.err"
 status=$?
@@ -159,15 +169,26 @@ else
   fail "no screenshot named vestrel-DATE-TIME.png in $XDG_PICTURES_DIR/Vestrel: $(ls "$XDG_PICTURES_DIR/Vestrel")"
 fi
 
-# The screenshots setting beats XDG_PICTURES_DIR.
+# The screenshots setting beats XDG_PICTURES_DIR; its "~" is the home folder, not a folder
+# named "~" in the data folder the game works in.
 mkdir -p "$work/config/vestrel"
-echo "screenshots = $work/chosen" >"$work/config/vestrel/vestrel.conf"
-chosen_shots() { [ "$(ls "$work/chosen" 2>/dev/null | wc -l)" -ge 2 ]; }
+# A bad line of the settings is said over the picture for a while (and only there: the title
+# shows as it is once the notice is gone).
+printf 'screenshots = ~/chosen\nvolume = 11\n' >"$work/config/vestrel/vestrel.conf"
+chosen_shots() { [ "$(ls "$HOME/chosen" 2>/dev/null | grep -c '\.png$')" -ge 2 ]; }
+title_frame=$work/menu-frames/00001.png
+title_plain() { window_picture "$work/now.png" && same_picture "$work/now.png" "$title_frame"; }
 if XDG_CONFIG_HOME=$work/config start_game; then
   wait_for 10 title_white
+  title_plain && fail "no notice of the bad settings line over the title"
+  wait_for 6 title_plain || fail "the notice of the bad settings line does not go away"
+  grep -q "vestrel.conf:2: no setting is called \"volume\"" "$work/game.err" || fail "stderr does not name the bad line"
   send_keys Print
-  wait_for 10 chosen_shots || fail "the screenshots setting is not followed: $(cat "$work/game.err")"
+  wait_for 10 chosen_shots || fail "the screenshots setting ~/chosen is not followed: $(cat "$work/game.err")"
+  grep -q "saved as $HOME/chosen/vestrel-" "$work/game.err" || fail "the saved path is not the home's: $(cat "$work/game.err")"
+  [ -e "$pack/~" ] && fail "the screenshot went into the data folder's ~"
   stop_game TERM
+  only_screenshots "$HOME/chosen" 2 || fail "~/chosen holds more than the screenshot and its copy: $(ls -A "$HOME/chosen" | tr "\n" " ")"
 else
   fail "no window for the screenshots setting"
 fi
@@ -176,16 +197,18 @@ fi
 "$vestrel" --keys-file "$record" --record "$record" >/dev/null 2>"$work/same.err"
 status=$?
 [ "$status" -eq 2 ] || fail "recording over the played script gives status $status, not 2"
-[ "$(cut -d ' ' -f 2 "$record" | tr '\n' ' ')" = "Space 2 Right Right Down + Left " ] ||
+[ "$(cut -d ' ' -f 2 "$record" | tr '\n' ' ')" = "F12 2 Right Right Down + Left " ] ||
   fail "recording over the played script changed it"
 
 # Without XDG_PICTURES_DIR the screenshots go into ~/Pictures/Vestrel.
-home_shots() { [ "$(ls "$HOME/Pictures/Vestrel" 2>/dev/null | wc -l)" -ge 2 ]; }
+home_shots() { [ "$(ls "$HOME/Pictures/Vestrel" 2>/dev/null | grep -c '\.png$')" -ge 2 ]; }
 if XDG_PICTURES_DIR="" start_game; then
   wait_for 10 title_white
   send_keys Print
   wait_for 10 home_shots || fail "without XDG_PICTURES_DIR no screenshot in ~/Pictures/Vestrel"
   stop_game TERM
+  only_screenshots "$HOME/Pictures/Vestrel" 2 ||
+    fail "~/Pictures/Vestrel holds more than the screenshot and its copy: $(ls -A "$HOME/Pictures/Vestrel" | tr "\n" " ")"
 else
   fail "no window for the screenshot in ~/Pictures"
 fi

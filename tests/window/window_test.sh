@@ -42,6 +42,27 @@ status=$?
 grep -q "vestrel-replay" "$work/err" || fail "without a display the message does not name vestrel-replay: $(cat "$work/err")"
 [ -s "$work/out" ] && fail "without a display something went to stdout"
 
+# --record replaces its file only once the window is open: without a display the old
+# recording stays. A pipe in its place, or in the settings file's, is refused at once instead of
+# waited on.
+printf '@1 Space\n' >"$work/old.keys"
+timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY "$vestrel" --data "$pack" --record "$work/old.keys" >/dev/null 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || fail "--record without a display gives status $status, not 1"
+[ "$(cat "$work/old.keys")" = "@1 Space" ] || fail "--record emptied its file though no window opened"
+mkfifo "$work/pipe.keys"
+timeout 10 "$vestrel" --data "$pack" --record "$work/pipe.keys" >/dev/null 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || fail "--record into a pipe gives status $status, not 1"
+grep -q "pipe.keys: it is not a regular file" "$work/err" || fail "--record into a pipe says $(cat "$work/err")"
+mkdir -p "$work/pipe-config/vestrel"
+mkfifo "$work/pipe-config/vestrel/vestrel.conf"
+XDG_CONFIG_HOME=$work/pipe-config timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY "$vestrel" --data "$pack" >/dev/null 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || fail "a pipe for vestrel.conf gives status $status, not 1 (no display)"
+grep -q "vestrel.conf: it is not a regular file" "$work/err" || fail "a pipe for vestrel.conf says $(cat "$work/err")"
+[ -p "$work/pipe-config/vestrel/vestrel.conf" ] || fail "the pipe for vestrel.conf was replaced"
+
 # The command line: --help is a usage text, anything else a clear error with status 2.
 "$vestrel" --help >"$work/out" 2>&1 || fail "--help ends with status $?"
 grep -q "Usage: vestrel" "$work/out" || fail "--help prints no usage"

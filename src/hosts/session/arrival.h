@@ -32,7 +32,13 @@ void PlaybackTypeNext(uint32_t retrace);
 // @ stops them.
 void PlaybackTypeDue(uint32_t retrace);
 
-// Starts the recording into `path` (created or emptied). False with *error if it cannot be.
+// Whether a recording can go to `path`, before anything opens: a regular file that can be
+// written, or a new name in a folder that can be. False with *error for a pipe, a device, a
+// folder or no permission. Nothing is touched.
+bool RecordCheck(const char* path, std::string* error);
+// Starts the recording into `path` (created, or emptied once known to be a regular file; opened
+// without blocking, so a pipe put there since RecordCheck cannot hang it). False with *error
+// if it cannot be.
 bool RecordOpen(const char* path, std::string* error);
 // Writes `@N KEY` for a key that entered the ring at `retrace`; nothing without a recording.
 void RecordKey(uint16_t keyWord, uint32_t retrace);

@@ -2,6 +2,7 @@
 // replay script of `@N KEY` tokens, N the retraces since the key before (the first: since
 // the start), so vestrel-replay shows the frames the player saw.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "hosts/session/arrival.h"
+#include "machine/output_file.h"
 
 namespace {
 
@@ -21,13 +23,34 @@ bool WriteFailed;
 
 }  // namespace
 
-bool RecordOpen(const char* path, std::string* error) {
-  RecordFile = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (RecordFile < 0) {
-    *error = std::string("cannot write the recording ") + path + ": " + std::strerror(errno);
-    return false;
+bool RecordCheck(const char* path, std::string* error) {
+  struct stat status {};
+  const char* problem = nullptr;
+  if (stat(path, &status) == 0) {
+    if (!S_ISREG(status.st_mode)) problem = "it is not a regular file";
+    else if (access(path, W_OK) != 0) problem = std::strerror(errno);
+  } else if (errno != ENOENT) {
+    problem = std::strerror(errno);
+  } else if (access(DirectoryOf(path).c_str(), W_OK | X_OK) != 0) {
+    problem = std::strerror(errno);
   }
-  return true;
+  if (!problem) return true;
+  *error = std::string("cannot write the recording ") + path + ": " + problem;
+  return false;
+}
+
+bool RecordOpen(const char* path, std::string* error) {
+  // Not O_TRUNC: a FIFO or a device is refused before anything is emptied.
+  RecordFile = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  const char* problem = RecordFile < 0 ? std::strerror(errno) : nullptr;
+  struct stat status {};
+  if (!problem && (fstat(RecordFile, &status) != 0 || !S_ISREG(status.st_mode))) problem = "it is not a regular file";
+  if (!problem && ftruncate(RecordFile, 0) != 0) problem = std::strerror(errno);
+  if (!problem) return true;
+  *error = std::string("cannot write the recording ") + path + ": " + problem;
+  if (RecordFile >= 0) close(RecordFile);
+  RecordFile = -1;
+  return false;
 }
 
 void RecordKey(uint16_t keyWord, uint32_t retrace) {

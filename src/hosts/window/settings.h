@@ -33,6 +33,14 @@ extern WindowSettings SavedSettings;
 // The settings file this run reads and writes back; "" for none.
 extern std::string SettingsFile;
 
+// The home folder: $HOME, else the password database's; "" when neither names one.
+std::string HomeFolder();
+// "~" and "~/..." as the home folder, "~NAME/..." as NAME's; anything else as it stands.
+std::string ExpandHome(const std::string& text);
+// A folder or file a setting names, as the player meant it wherever the game runs: "~" expanded
+// and a relative path taken from the home folder (never from the data folder the game works in).
+std::string SettingPath(const std::string& text);
+
 // The settings file's path; "" when neither XDG_CONFIG_HOME (absolute) nor a home folder is
 // known.
 std::string SettingsPath();
@@ -41,8 +49,14 @@ std::string SettingsPath();
 bool SetSetting(WindowSettings* into, const std::string& key, const std::string& value, std::string* problem);
 // Reads the settings file into Settings and SavedSettings. A missing file is no error; each bad
 // line is reported on stderr as "vestrel: PATH:LINE: ..." and skipped; nothing stops the start.
-void ReadSettings(const std::string& path);
-// Writes SavedSettings to the file: a temporary file beside it, renamed over it once complete,
-// so a failure leaves the old file whole. The folder is made when missing. False (with a
-// message on stderr) when it could not be written.
+// False (with a message) when the file cannot be read or is no regular file (a pipe, a
+// device: never waited on): the run then neither uses nor writes back any settings.
+// *notice (when given) gets the same for the window's notice: "vestrel.conf line 3 ignored:
+// ...", a line for each of the first bad lines; "" when all is well.
+bool ReadSettings(const std::string& path, std::string* notice = nullptr);
+// Writes SavedSettings into the file: every line of the file as it is now stays, in its order
+// (comments, unknown keys, bad lines); a known key gets its value in the line that sets it, or
+// a line at the end. Through a temporary file beside it, renamed over it once complete, so a
+// failure leaves the old file whole. The folder is made when missing. False (with a message on
+// stderr) when it could not be written.
 bool WriteSettings(const std::string& path);

@@ -29,9 +29,12 @@ bool LeftAltWith(const SDL_KeyboardEvent& event, SDL_Keycode key) {
 [[noreturn]] void EndAtOnce() { MachineExit(CloseStatus); }
 
 // Keys the host keeps for itself (never typed, never recorded): Alt+Enter, Alt+S, Alt+A and
-// the screenshot keys. The system repeats a held key; only the press itself acts.
+// the screenshot keys, PrintScreen and Alt+F12 (desktops often take PrintScreen for
+// themselves); F12 alone is the program's, as every function key. The system repeats a held
+// key; only the press itself acts.
 bool HostKey(const SDL_KeyboardEvent& event) {
-  bool screenshot = event.keysym.sym == SDLK_PRINTSCREEN || event.keysym.sym == SDLK_F12;
+  bool screenshot = event.keysym.sym == SDLK_PRINTSCREEN ||
+                    (event.keysym.sym == SDLK_F12 && (event.keysym.mod & KMOD_ALT) && !(event.keysym.mod & (KMOD_CTRL | KMOD_GUI)));
   bool scale = LeftAltWith(event, SDLK_s), aspect = LeftAltWith(event, SDLK_a);
   if (!AltEnter(event) && !screenshot && !scale && !aspect) return false;
   // The text a letter key sends after it must not reach the program either.

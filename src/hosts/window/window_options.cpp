@@ -87,8 +87,9 @@ bool ReadWindowOptions(int argc, char** argv, std::string* problem) {
       value = option->Value;
     }
     if (option->Path) {
+      // "~" as the shell would have it (it does not in --name=~/...), relative from here.
       std::error_code error;
-      std::filesystem::path absolute = std::filesystem::absolute(value, error);
+      std::filesystem::path absolute = std::filesystem::absolute(ExpandHome(value), error);
       if (!error) value = absolute.string();
     }
     if (option->Setting) {
@@ -135,12 +136,13 @@ std::string WindowUsage() {
       "  Alt+Enter             fullscreen or a window\n"
       "  Alt+S                 scale: fit or integer\n"
       "  Alt+A                 aspect: 4:3 or square\n"
-      "  PrintScreen, F12      a screenshot: vestrel-DATE-TIME.png (320 x 200, the game's\n"
+      "  PrintScreen, Alt+F12  a screenshot: vestrel-DATE-TIME.png (320 x 200, the game's\n"
       "                        palette) and -4x3.png (1600 x 1200) in the screenshots folder\n"
       "                        (setting screenshots, else $XDG_PICTURES_DIR/Vestrel, else\n"
       "                        ~/Pictures/Vestrel)\n"
       "Gamepads: D-pad and left stick the arrow keys (held, they repeat), A Enter, B and Start\n"
-      "Esc, X -, Y +, the left and right shoulders 1 and 2, Back 3, any other button Space.\n"
+      "Esc, X -, Y +, the left and right shoulders 1 and 2, Back 3, the right stick's press Q,\n"
+      "any other button Space.\n"
       "Closing the window, Ctrl+C or SIGTERM ends the program.\n"
       "\n"
       "Settings: " + std::string("$XDG_CONFIG_HOME/vestrel/vestrel.conf (default ~/.config/vestrel/vestrel.conf),\n") +

@@ -25,14 +25,15 @@ namespace {
 constexpr int CopyScaleX = 5;
 constexpr int CopyScaleY = 6;
 
-// The screenshots setting, else $XDG_PICTURES_DIR/Vestrel, else ~/Pictures/Vestrel; empty
-// when none can be named.
+// The screenshots setting (a relative folder or "~" from the home folder, not from the data
+// folder the game works in), else $XDG_PICTURES_DIR/Vestrel (when absolute), else
+// ~/Pictures/Vestrel; empty when none can be named.
 std::string ScreenshotFolder() {
-  if (!Settings.Screenshots.empty()) return Settings.Screenshots;
+  if (!Settings.Screenshots.empty()) return SettingPath(Settings.Screenshots);
   const char* pictures = std::getenv("XDG_PICTURES_DIR");
-  if (pictures && *pictures) return std::string(pictures) + "/Vestrel";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/Pictures/Vestrel";
+  if (pictures && pictures[0] == '/') return std::string(pictures) + "/Vestrel";
+  std::string home = HomeFolder();
+  if (!home.empty()) return home + "/Pictures/Vestrel";
   return "";
 }
 
@@ -80,7 +81,7 @@ bool SaveScreenshot(std::string* shot, std::string* copy, std::string* error) {
     *error = folder + ": " + failure.message();
     return false;
   }
-  uint8_t palette[768];
+  uint8_t palette[PaletteBytes];
   ExpandPalette(ColourRegisters, palette);
   constexpr int WideWidth = ScreenWidth * CopyScaleX, WideHeight = ScreenHeight * CopyScaleY;
   std::vector<uint8_t> wide(size_t(WideWidth) * WideHeight);
