@@ -8,8 +8,9 @@
 #include <emmintrin.h>
 #endif
 
-#include <bit>
 #include <cstring>
+
+#include "machine/byte_order.h"
 
 uint32_t PicturePixels[ScreenBytes];
 
@@ -18,7 +19,6 @@ namespace {
 // The screen and the colour registers as they were at the last conversion.
 PictureSnapshot Converted;
 
-static_assert(std::endian::native == std::endian::little, "byte k of a word is at bits 8k..8k+7");
 static_assert(ScreenBytes % 16 == 0, "the conversion takes sixteen colour numbers at a time");
 
 #if VESTREL_PICTURE_SSE2
@@ -52,14 +52,12 @@ bool UpdatePicture() {
       argb |= uint32_t(WidenComponent(Converted.Registers[entry][component])) << (16 - 8 * component);
     colours[entry] = argb;
   }
-  // Sixteen colour numbers at a time, read as two words; the new copy of the screen is stored
-  // from the same words.
+  // Sixteen colour numbers at a time, read as two words with byte k at bits 8k..8k+7 on any
+  // machine; the new copy of the screen is stored from the same words.
   for (uint32_t at = 0; at < ScreenBytes; at += 16) {
-    uint64_t low, high;
-    std::memcpy(&low, ScreenMemory + at, 8);
-    std::memcpy(&high, ScreenMemory + at + 8, 8);
-    std::memcpy(Converted.Screen + at, &low, 8);
-    std::memcpy(Converted.Screen + at + 8, &high, 8);
+    const uint64_t low = LittleQuad(ScreenMemory + at), high = LittleQuad(ScreenMemory + at + 8);
+    PutLittleQuad(Converted.Screen + at, low);
+    PutLittleQuad(Converted.Screen + at + 8, high);
     FourPixels(PicturePixels + at, uint32_t(low), colours);
     FourPixels(PicturePixels + at + 4, uint32_t(low >> 32), colours);
     FourPixels(PicturePixels + at + 8, uint32_t(high), colours);
