@@ -14,6 +14,10 @@ echo "== web build (the page and the replay host for node, tested with the suite
 JOBS=$jobs sh scripts/build-web.sh
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 
+echo "== the programs with CMake's default generator (Unix Makefiles), as Debian's tools build"
+cmake -S . -B build-make -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESTREL_BENCH=OFF >/dev/null
+cmake --build build-make -j "$jobs" --target vestrel vestrel-replay vestrel-asset -- --no-print-directory >/dev/null
+
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
@@ -38,12 +42,15 @@ if command -v clang++ >/dev/null 2>&1 && [ -f fuzz/CMakeLists.txt ]; then
   bash scripts/fuzz.sh build-fuzz "${FUZZ_SECONDS:-60}"
 fi
 
-# One closing line for the three suites: N passed, N failed.
+# One closing line for the three suites: N passed, N failed, N skipped. ctest counts a skipped
+# test among those that did not fail; here it is counted apart.
 total=0
 failed=0
+skipped=0
 for log in build/ctest.log build-plain/ctest.log build-asan/ctest.log; do
   line=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
   total=$((total + $(echo "$line" | sed -E 's/.* out of ([0-9]+).*/\1/')))
   failed=$((failed + $(echo "$line" | sed -E 's/.*, ([0-9]+) tests failed.*/\1/')))
+  skipped=$((skipped + $(grep -c -E '^[[:space:]]*[0-9]+ - .* \((Skipped|Disabled)\)$' "$log")))
 done
-echo "tests: $((total - failed)) passed, $failed failed"
+echo "tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"

@@ -21,7 +21,7 @@
 #include "flow/stores.h"
 #include "machine/files.h"
 #include "machine/machine.h"
-#include "machine/picture.h"
+#include "hosts/session/picture.h"
 #include "machine/process.h"
 #include "bench_expected.h"
 #include "peers.h"
@@ -41,7 +41,7 @@
 
 namespace {
 
-// vestrel_plain: the library's routines built with their plain paths (bench/plain_paths.cpp),
+// vestrel_plain: the library's routines built with their plain paths (tests/support/plain_paths.cpp),
 // where the work runs through a routine that has an SSE2 path.
 enum Impl { Vestrel, VestrelPlain, Allegro4, Allegro4Rle, Sdl2, Sdl2Rle, Limit, ImplCount };
 const char* const ImplNames[ImplCount] = {"vestrel", "vestrel_plain", "allegro4", "allegro4_rle", "sdl2", "sdl2_rle", "limit"};

@@ -10,7 +10,7 @@
 
 #include "colour_match.h"
 #include "machine/machine.h"
-#include "png_io.h"
+#include "png/png_io.h"
 #include "sheets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

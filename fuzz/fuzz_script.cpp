@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/replay/script.h"
+#include "hosts/session/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* text = reinterpret_cast<const char*>(data);

@@ -15,6 +15,7 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || {
 for file in bin/vestrel bin/vestrel-replay bin/vestrel-asset \
   share/applications/vestrel.desktop share/metainfo/io.github.vestrel.Vestrel.metainfo.xml \
   share/man/man6/vestrel.6 share/man/man1/vestrel-replay.1 share/man/man1/vestrel-asset.1 \
+  share/doc/vestrel/copyright share/doc/vestrel/changelog.Debian.gz \
   share/icons/hicolor/32x32/apps/vestrel.png share/icons/hicolor/256x256/apps/vestrel.png \
   share/vestrel/data/mfig01.mpx share/vestrel/data/mfig04.mpx share/vestrel/data/mtil01.mpx \
   share/vestrel/data/triangle.mpx share/vestrel/data/1.agm share/vestrel/data/1a.agm \

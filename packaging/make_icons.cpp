@@ -11,7 +11,7 @@
 #include "machine/machine.h"
 #include "pack/figures.h"
 #include "pack/tiles.h"
-#include "png_io.h"
+#include "png/png_io.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 # Builds the web version into build-web/: the page build-web/web/index.html (the program, its
 # content pack and the page in one file), build-web/vestrel-replay.js, the replay host for
 # node, and build-web/vestrel-bench.js, the benchmark rows for WebAssembly. Needs Debian's emscripten; the content pack comes from a native vestrel-asset, built
-# into build-web/native first. JOBS sets the build's parallel jobs (default: all cores).
+# into build-web/native first; build-web/sources.sha256 names the sources it was built from
+# (scripts/web-sources.sh), for the web tests to know it is current. JOBS sets the build's parallel jobs (default: all cores).
 set -e
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
@@ -27,4 +28,5 @@ cp build-web/wasm/bin/index.html build-web/web/index.html
 for program in vestrel-replay vestrel-bench; do
   cp build-web/wasm/bin/$program.js build-web/$program.js
 done
+sh scripts/web-sources.sh >build-web/sources.sha256
 echo "build-web.sh: the page is build-web/web/index.html (python3 -m http.server -d build-web/web)"

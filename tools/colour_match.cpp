@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 
@@ -36,14 +37,7 @@ bool InGameOrder(const ColourPicture& picture, const uint8_t* palette768) {
 bool MatchColours(const ColourPicture& picture, const uint8_t* palette768, IndexedPicture* numbers, std::string* error) {
   size_t count = size_t(picture.Width) * size_t(picture.Height);
   *numbers = IndexedPicture{picture.Width, picture.Height, std::vector<uint8_t>(count, 0)};
-  if (InGameOrder(picture, palette768)) {
-    for (size_t k = 0; k < count; ++k) {
-      uint8_t number = picture.Indices[k];
-      bool transparent = number < picture.Alphas.size() && picture.Alphas[number] == 0;
-      numbers->Pixels[k] = transparent ? 0 : number;
-    }
-    return true;
-  }
+  bool gameOrder = InGameOrder(picture, palette768);
   // Each colour's lowest number other than 0; filled from the top so lower numbers win.
   std::unordered_map<uint32_t, uint8_t> lookup;
   for (int c = 255; c >= 1; --c) lookup[Rgb(palette768 + 3 * c)] = uint8_t(c);
@@ -54,11 +48,16 @@ bool MatchColours(const ColourPicture& picture, const uint8_t* palette768, Index
   for (size_t k = 0; k < count; ++k) {
     const uint16_t* rgba = picture.Rgba.data() + 4 * k;
     std::string why;
+    // A colour number past the PNG's palette and a partly transparent entry have no colour of
+    // the game's, whatever the order of the palette.
     if (picture.Indexed && picture.Indices[k] >= paletteEntries) {
       why = "colour number " + std::to_string(picture.Indices[k]) + ", past the PNG's palette of " +
             std::to_string(paletteEntries) + " entries";
     } else if (rgba[3] == 0) {
       continue;  // fully transparent: colour 0, as the picture was made
+    } else if (gameOrder && rgba[3] == 0xFFFF) {
+      numbers->Pixels[k] = picture.Indices[k];  // the game's own numbers, kept as they stand
+      continue;
     } else {
       bool exact = rgba[3] == 0xFFFF;
       for (int part = 0; part < 3; ++part) exact = exact && (rgba[part] >> 8) == (rgba[part] & 0xFF);
@@ -68,7 +67,8 @@ bool MatchColours(const ColourPicture& picture, const uint8_t* palette768, Index
         numbers->Pixels[k] = found->second;
         continue;
       }
-      why = ColourText(rgba);
+      if (picture.Indexed) why = "colour number " + std::to_string(picture.Indices[k]) + ", ";
+      why += ColourText(rgba);
     }
     if (offPalette++ == 0) {
       first = k;
@@ -82,6 +82,57 @@ bool MatchColours(const ColourPicture& picture, const uint8_t* palette768, Index
            " off the palette, so nothing was written (use the palette's colours exactly, or --palette FILE)";
   numbers->Pixels.clear();
   return false;
+}
+
+namespace {
+
+std::string PixelText(size_t k, int width) {
+  return "(" + std::to_string(k % size_t(width)) + ", " + std::to_string(k / size_t(width)) + ")";
+}
+
+}  // namespace
+
+std::vector<std::string> MatchWarnings(const ColourPicture& picture, const IndexedPicture& numbers,
+                                       const uint8_t* palette768, bool transparencyExpected) {
+  std::vector<std::string> warnings;
+  size_t count = numbers.Pixels.size();
+  // A grey or RGB PNG's colour key makes every pixel of that colour transparent. When the
+  // palette holds the key's colour under a number other than 0 too (black: 0, 16, 248..255),
+  // the pixels drawn in it as a colour became colour 0 as well.
+  if (picture.HasColourKey) {
+    bool exact = true;
+    for (int part = 0; part < 3; ++part) exact = exact && (picture.ColourKey[part] >> 8) == (picture.ColourKey[part] & 0xFF);
+    uint32_t key = uint32_t(picture.ColourKey[0] >> 8) << 16 | uint32_t(picture.ColourKey[1] >> 8) << 8 |
+                   uint32_t(picture.ColourKey[2] >> 8);
+    int other = 0;
+    for (int c = 255; c >= 1; --c)
+      if (Rgb(palette768 + 3 * c) == key) other = c;
+    size_t keyed = 0, first = 0;
+    for (size_t k = 0; k < count; ++k)
+      if (picture.Rgba[4 * k + 3] == 0 && keyed++ == 0) first = k;
+    if (exact && other > 0 && keyed > 0) {
+      char colour[16];
+      std::snprintf(colour, sizeof colour, "#%06X", unsigned(key));
+      warnings.push_back("the PNG's transparent colour key is " + std::string(colour) + ", which the palette also "
+                         "holds as colour " + std::to_string(other) + ": all " + std::to_string(keyed) + " pixel" +
+                         (keyed == 1 ? "" : "s") + " of that colour became colour 0, transparent (first: " +
+                         PixelText(first, numbers.Width) + "); save the picture with an alpha channel to keep "
+                         "opaque " + colour + " pixels");
+    }
+  }
+  // A sprite or tile sheet with no colour 0 at all was most likely flattened onto a background
+  // (GIMP's Flatten, ImageMagick's -alpha remove) or saved without its transparency: the
+  // sprites then carry a box of the background's colour.
+  if (transparencyExpected && count > 0 &&
+      std::find(numbers.Pixels.begin(), numbers.Pixels.end(), uint8_t(0)) == numbers.Pixels.end()) {
+    uint8_t corner = numbers.Pixels[0];
+    size_t same = size_t(std::count(numbers.Pixels.begin(), numbers.Pixels.end(), corner));
+    warnings.push_back("no pixel is transparent (colour 0, the colour the game leaves out when it draws): " +
+                       std::to_string(same) + " pixel" + (same == 1 ? " has" : "s have") + " the colour of pixel (0, 0), "
+                       "colour " + std::to_string(corner) + ", which is drawn as a box where the background should "
+                       "show (a flattened picture, or one saved without transparency?)");
+  }
+  return warnings;
 }
 
 bool MarkColourZeroTransparent(std::vector<uint8_t>* png) {

@@ -13,3 +13,4 @@ int MapTmxCommand(int argc, char** argv);
 int MapFromTmxCommand(int argc, char** argv);
 int CheckCommand(int argc, char** argv);
 int McfCommand(int argc, char** argv);
+int PaletteCommand(int argc, char** argv);

@@ -2,6 +2,8 @@
 // map-tmx and map-from-tmx.
 #include <algorithm>
 #include <cstring>
+#include <sstream>
+#include <pugixml.hpp>
 
 #include "colour_match.h"
 #include "commands.h"
@@ -14,7 +16,7 @@
 #include "map_csv.h"
 #include "map_files.h"
 #include "map_tmx.h"
-#include "png_io.h"
+#include "png/png_io.h"
 #include "sheets.h"
 #include "tool_files.h"
 
@@ -31,6 +33,17 @@ constexpr int MaxPngSide = 1024;
 // A palette file's colours (a memory-image file of 1023 or 1024 payload bytes, 4 an entry),
 // each 6-bit component widened to 8 bits as the colour registers show it.
 bool ReadPaletteRgb(const std::string& path, uint8_t* palette768, std::string* error) {
+  // A paint program's palette (what 'palette' writes) is text; the game's is a memory image.
+  std::vector<uint8_t> start;
+  if (ReadWholeFile(path, 1u << 20, &start, error)) {
+    std::string text(start.begin(), start.begin() + long(std::min<size_t>(start.size(), 12)));
+    if (text.rfind("JASC-PAL", 0) == 0 || text.rfind("GIMP Palette", 0) == 0) {
+      *error = std::string("is a ") + (text[0] == 'J' ? "JASC" : "GIMP") +
+               " palette for paint programs, not a palette file of the game (a memory-image file of 1023 bytes); "
+               "without --palette, from-png reads the game's own colours";
+      return false;
+    }
+  }
   ImageFile file;
   if (!ReadImageFile(path, &file, error)) return false;
   if (file.Payload.size() != 1023 && file.Payload.size() != 1024) {
@@ -151,7 +164,17 @@ int FromPngCommand(int argc, char** argv) {
   if (!MatchColours(colours, palette, &sheet, &error)) return ReportBadFile(input, error);
   std::vector<uint8_t> payload;
   if (!SheetToPayload(sheet, kind, &payload, &error)) return ReportBadFile(input, error);
+  // The import goes ahead as documented; what it changed that the author may not have meant
+  // is said on stderr.
+  std::vector<std::string> warnings = MatchWarnings(colours, sheet, palette, kind != SheetImage);
+  int x = 0, y = 0;
+  size_t spare = kind == SheetTiles ? SpareCellPixels(sheet, &x, &y) : 0;
+  if (spare > 0)
+    warnings.push_back(std::to_string(spare) + " pixel" + (spare == 1 ? " is" : "s are") +
+                       " drawn in the 13 cells after tile 178 (first: (" + std::to_string(x) + ", " + std::to_string(y) +
+                       ")); the tile set holds tiles 0..178 only, so they are dropped");
   if (!WriteImageFile(output, payload, &error)) return ReportBadFile(output, error);
+  for (const std::string& warning : warnings) ReportBadFile(input, "warning: " + warning);
   return 0;
 }
 
@@ -247,11 +270,123 @@ std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t
 
 }  // namespace
 
+namespace {
+
+// The command line of a command taking two operands and the flag `flag`; -1 to go on, else
+// the status to end with.
+int TwoOperandsAndFlag(int argc, char** argv, const char* name, const char* flag, const char* shape,
+                       std::vector<std::string>* operands, bool* given) {
+  if (AsksForHelp(argc, argv)) {
+    PrintCommandHelp(name);
+    return 0;
+  }
+  *given = false;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], flag) == 0)
+      *given = true;
+    else if (argv[k][0] == '-' && argv[k][1] != '\0')
+      return ReportBadCommandLine(name, std::string("unknown option '") + argv[k] + "'");
+    else
+      operands->push_back(argv[k]);
+  }
+  if (operands->size() != 2)
+    return ReportBadCommandLine(name, std::string(name) + " takes " + shape + " (got " +
+                                          std::to_string(operands->size()) + " argument" +
+                                          (operands->size() == 1 ? "" : "s") + ")");
+  return -1;
+}
+
+// What an existing OUT.tmx holds that the folder does not: "" when it is the map of cells and
+// (when the folder has them) records map-tmx would write, else a sentence.
+std::string TmxDiffers(const std::vector<uint8_t>& bytes, const std::vector<int16_t>& cells,
+                       const MapControlRecords* records) {
+  std::vector<int16_t> old(MapCells);
+  MapControlRecords oldRecords;
+  bool oldHasRecords = false;
+  std::string why;
+  if (!ParseMapTmx(bytes.data(), bytes.size(), old.data(), &oldRecords, &oldHasRecords, &why))
+    return "is no map map-tmx can compare (it " + why + ")";
+  if (old != cells) {
+    size_t cell = 0;
+    while (old[cell] == cells[cell]) ++cell;
+    return "holds cells other than the folder's map (first: cell (" + std::to_string(cell % MapSide) + ", " +
+           std::to_string(cell / MapSide) + ") is tile " + std::to_string(old[cell]) + ", the folder's " +
+           std::to_string(cells[cell]) + ")";
+  }
+  if (!oldHasRecords) return "";
+  std::string oldText, newText;
+  if (!records) return "holds map control records, and the folder has no 1.mcf";
+  bool same = FormatMapControlText(oldRecords, &oldText, &why) && FormatMapControlText(*records, &newText, &why) &&
+              oldText == newText;
+  return same ? "" : "holds map control records other than the folder's 1.mcf";
+}
+
+// The tile set file to write: a fresh one, or the one there with only its tile size, counts
+// and image brought up to date, so the tile properties and animations Tiled keeps in it stay.
+// "" in *why when that is possible, else what the file there is.
+std::string TilesetToWrite(const std::vector<uint8_t>* old, std::string* why) {
+  why->clear();
+  if (!old) return FormatTileset();
+  pugi::xml_document document;
+  pugi::xml_node tileset;
+  if (document.load_buffer(old->data(), old->size(), pugi::parse_default | pugi::parse_declaration,
+                           pugi::encoding_utf8))
+    tileset = document.child("tileset");
+  if (!tileset) {
+    *why = "is not a Tiled tile set";
+    return "";
+  }
+  if (tileset.attribute("tilewidth").as_int(16) != 16 || tileset.attribute("tileheight").as_int(16) != 16) {
+    *why = "is a tile set of tiles other than 16 x 16";
+    return "";
+  }
+  pugi::xml_node image = tileset.child("image");
+  std::string source = image.attribute("source").as_string(TmxTilesImageFile);
+  if (source != TmxTilesImageFile) {
+    *why = "is a tile set of another picture";
+    return "";
+  }
+  for (pugi::xml_node tile = tileset.child("tile"); tile; tile = tile.next_sibling("tile"))
+    if (tile.attribute("id").as_int(-1) < 0 || tile.attribute("id").as_int(-1) >= TileCount) {
+      *why = "describes a tile outside the game's 179 (id " + std::to_string(tile.attribute("id").as_int(-1)) + ")";
+      return "";
+    }
+  auto set = [](pugi::xml_node node, const char* name, int value) {
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute) attribute = node.append_attribute(name);
+    attribute = value;
+  };
+  set(tileset, "tilewidth", 16);
+  set(tileset, "tileheight", 16);
+  set(tileset, "tilecount", TileCount);
+  set(tileset, "columns", 16);
+  if (!image) image = tileset.prepend_child("image");
+  if (!image.attribute("source")) image.append_attribute("source") = TmxTilesImageFile;
+  set(image, "width", 256);
+  set(image, "height", 192);
+  std::ostringstream text;
+  document.save(text, " ", pugi::format_default, pugi::encoding_utf8);
+  return text.str();
+}
+
+std::string BringBack(const std::string& command, const std::string& how) {
+  return "; bring it back with 'vestrel-asset " + command + "' " + how +
+         ", or give --replace to write over it on purpose (nothing was written)";
+}
+
+}  // namespace
+
 int MapTmxCommand(int argc, char** argv) {
-  int early = CheckArguments(argc, argv, "map-tmx", 2, "DIR OUT.tmx");
+  std::vector<std::string> operands;
+  bool replace = false;
+  int early = TwoOperandsAndFlag(argc, argv, "map-tmx", "--replace", "DIR OUT.tmx [--replace]", &operands, &replace);
   if (early >= 0) return early;
-  std::string dir = argv[1], output = argv[2];
+  std::string dir = operands[0], output = operands[1];
   std::string tilesetPath = DirectoryPrefix(output) + TmxTilesetFile, imagePath = DirectoryPrefix(output) + TmxTilesImageFile;
+  if (LowerBaseName(output) == TmxTilesetFile || LowerBaseName(output) == TmxTilesImageFile)
+    return ReportBadFile(output, std::string("is the name of the ") +
+                                     (LowerBaseName(output) == TmxTilesetFile ? "tile set" : "tile image") +
+                                     " map-tmx writes beside the map; name the map NAME.tmx");
   std::string tilePath = JoinPath(dir, "mtil01.mpx"), controlPath = JoinPath(dir, "1.mcf");
   std::vector<std::string> inputs = {tilePath, controlPath};
   for (const MapPiece& piece : MapPieces) inputs.push_back(JoinPath(dir, piece.Name));
@@ -277,49 +412,47 @@ int MapTmxCommand(int argc, char** argv) {
   ExpandPalette(DefaultPalette, defaultPalette);
   IndexedPicture sheet;
   PayloadToSheet(tiles.Payload, SheetTiles, defaultPalette, &sheet, palette);
-  // A tile image left from an earlier export may hold tiles drawn since and not yet brought
-  // back; writing over it would lose them.
-  std::vector<uint8_t> png;
-  if (ReadWholeFile(imagePath, MaxPngBytes, &png, &error)) {
-    ColourPicture old;
+  // Files left from an earlier export may hold what was drawn or edited since and not yet
+  // brought back: tiles in the image, cells or records in the map. Writing over them would
+  // lose that work, so each is compared first, and all three are written only together.
+  std::vector<uint8_t> old;
+  if (!replace && ReadWholeFile(imagePath, MaxPngBytes, &old, &error)) {
+    ColourPicture picture;
     IndexedPicture oldSheet;
     std::vector<uint8_t> oldTiles;
-    bool same = DecodeColourPng(png.data(), png.size(), MaxPngSide, MaxPngSide, &old, &error) &&
-                MatchColours(old, defaultPalette, &oldSheet, &error) &&
+    bool same = DecodeColourPng(old.data(), old.size(), MaxPngSide, MaxPngSide, &picture, &error) &&
+                MatchColours(picture, defaultPalette, &oldSheet, &error) &&
                 SheetToPayload(oldSheet, SheetTiles, &oldTiles, &error) && oldTiles == tiles.Payload;
     if (!same)
-      return ReportBadFile(imagePath, "holds tiles other than " + tilePath +
-                                          " (drawn and not brought back?); bring them back with 'vestrel-asset "
-                                          "from-png' or move the file away, then run map-tmx again");
+      return ReportBadFile(imagePath, "holds tiles other than " + tilePath + " (drawn and not brought back?)" +
+                                          BringBack("from-png", imagePath + " " + tilePath + " tiles"));
   }
+  if (!replace && ReadWholeFile(output, MaxTmxBytes, &old, &error)) {
+    std::string differs = TmxDiffers(old, cells, withRecords ? &records : nullptr);
+    if (!differs.empty())
+      return ReportBadFile(output, differs + " (edited and not brought back?)" +
+                                       BringBack("map-from-tmx", output + " " + dir + (withRecords ? " --mcf" : "")));
+  }
+  bool oldTileset = !replace && ReadWholeFile(tilesetPath, MaxTmxBytes, &old, &error);
+  std::string why, tileset = TilesetToWrite(oldTileset ? &old : nullptr, &why);
+  if (!why.empty())
+    return ReportBadFile(tilesetPath, why + ", not the game's tile set; move it away, or give --replace to write over "
+                                            "it on purpose (nothing was written)");
+  std::vector<uint8_t> png;
   error.clear();
   if (!EncodeIndexedPng(sheet, palette, &png, &error) || !MarkColourZeroTransparent(&png))
     return ReportBadFile(imagePath, error.empty() ? "cannot encode the tile sheet" : error);
-  if (!WriteFileReplacing(imagePath, png, &error)) return ReportBadFile(imagePath, error);
-  if (!WriteFileReplacing(tilesetPath, Bytes(FormatTileset()), &error)) return ReportBadFile(tilesetPath, error);
-  if (!WriteFileReplacing(output, Bytes(tmx), &error)) return ReportBadFile(output, error);
+  std::string badPath;
+  if (!WriteFilesReplacing({imagePath, tilesetPath, output}, {png, Bytes(tileset), Bytes(tmx)}, &badPath, &error))
+    return ReportBadFile(badPath, error);
   return 0;
 }
 
 int MapFromTmxCommand(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) {
-    PrintCommandHelp("map-from-tmx");
-    return 0;
-  }
   std::vector<std::string> operands;
   bool writeControl = false;
-  for (int k = 1; k < argc; ++k) {
-    if (std::strcmp(argv[k], "--mcf") == 0)
-      writeControl = true;
-    else if (argv[k][0] == '-' && argv[k][1] != '\0')
-      return ReportBadCommandLine("map-from-tmx", std::string("unknown option '") + argv[k] + "'");
-    else
-      operands.push_back(argv[k]);
-  }
-  if (operands.size() != 2)
-    return ReportBadCommandLine("map-from-tmx", "map-from-tmx takes IN.tmx DIR [--mcf] (got " +
-                                                    std::to_string(operands.size()) + " argument" +
-                                                    (operands.size() == 1 ? "" : "s") + ")");
+  int early = TwoOperandsAndFlag(argc, argv, "map-from-tmx", "--mcf", "IN.tmx DIR [--mcf]", &operands, &writeControl);
+  if (early >= 0) return early;
   std::string input = operands[0], dir = operands[1];
   std::string controlPath = JoinPath(dir, "1.mcf");
   for (const MapPiece& piece : MapPieces)
@@ -340,7 +473,14 @@ int MapFromTmxCommand(int argc, char** argv) {
     if (!FormatMapControlText(records, &control, &error)) return ReportBadFile(input, error);
   }
   std::string badFile;
-  if (!WriteMapPieces(dir, cells.data(), &badFile, &error)) return ReportBadFile(badFile, error);
-  if (writeControl && !WriteFileReplacing(controlPath, Bytes(control), &error)) return ReportBadFile(controlPath, error);
+  // The map pieces and the map control file go in place together, or none of them.
+  std::vector<std::string> paths;
+  std::vector<std::vector<uint8_t>> contents;
+  if (!MapPieceFiles(dir, cells.data(), &paths, &contents, &badFile, &error)) return ReportBadFile(badFile, error);
+  if (writeControl) {
+    paths.push_back(DosFoldName(controlPath));
+    contents.push_back(Bytes(control));
+  }
+  if (!WriteFilesReplacing(paths, contents, &badFile, &error)) return ReportBadFile(badFile, error);
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "machine/files.h"
 #include "tool_files.h"
 
 bool ReadMapPieces(const std::string& dir, int16_t* cells, std::string* badFile, std::string* error) {
@@ -36,13 +37,23 @@ std::vector<uint8_t> MapPiecePayload(const int16_t* cells, int piece) {
   return payload;
 }
 
-bool WriteMapPieces(const std::string& dir, const int16_t* cells, std::string* badFile, std::string* error) {
+bool MapPieceFiles(const std::string& dir, const int16_t* cells, std::vector<std::string>* paths,
+                   std::vector<std::vector<uint8_t>>* contents, std::string* badFile, std::string* error) {
   for (int piece = 0; piece < 3; ++piece) {
-    std::string path = JoinPath(dir, MapPieces[piece].Name);
-    if (!WriteImageFile(path, MapPiecePayload(cells, piece), error)) {
-      *badFile = path;
+    // Like the game, a name that differs only in case from an existing file writes over it.
+    paths->push_back(DosFoldName(JoinPath(dir, MapPieces[piece].Name)));
+    contents->emplace_back();
+    if (!ImageFileFor(paths->back(), MapPiecePayload(cells, piece), &contents->back(), error)) {
+      *badFile = paths->back();
       return false;
     }
   }
   return true;
+}
+
+bool WriteMapPieces(const std::string& dir, const int16_t* cells, std::string* badFile, std::string* error) {
+  std::vector<std::string> paths;
+  std::vector<std::vector<uint8_t>> contents;
+  return MapPieceFiles(dir, cells, &paths, &contents, badFile, error) &&
+         WriteFilesReplacing(paths, contents, badFile, error);
 }

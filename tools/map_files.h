@@ -26,6 +26,11 @@ bool ReadMapPieces(const std::string& dir, int16_t* cells, std::string* badFile,
 // bytes of cells (128, 127) and (0, 255), map bytes 65535 and 131071, have no piece.
 std::vector<uint8_t> MapPiecePayload(const int16_t* cells, int piece);
 
-// Writes the three pieces into dir, each through the memory-image writer (a piece that cannot
-// be written keeps its old file). *badFile names a file that failed.
+// The three pieces' files in dir (names as the game finds them) and their bytes, appended to
+// *paths and *contents, each header keeping the segment and offset of the file it replaces.
+bool MapPieceFiles(const std::string& dir, const int16_t* cells, std::vector<std::string>* paths,
+                   std::vector<std::vector<uint8_t>>* contents, std::string* badFile, std::string* error);
+
+// Writes the three pieces into dir as one (WriteFilesReplacing): a piece that cannot be written
+// leaves all three old files as they were. *badFile names a file that failed.
 bool WriteMapPieces(const std::string& dir, const int16_t* cells, std::string* badFile, std::string* error);

@@ -4,10 +4,13 @@
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <pugixml.hpp>
+
+#include "machine/code_page.h"
 
 namespace {
 
@@ -37,34 +40,24 @@ std::string Saved(const pugi::xml_document& document) {
   return text.str();
 }
 
-// Bytes of the reader's strings as characters U+0000..U+00FF in UTF-8, and back.
-std::string Latin1ToUtf8(const std::string& bytes) {
-  std::string out;
-  for (char c : bytes) {
-    uint8_t byte = uint8_t(c);
-    if (byte < 0x80) {
-      out += c;
+// A name or value from the file as a message shows it: control bytes and backslashes as
+// \xNN, anything past 40 bytes cut, so that a hostile file cannot flood the terminal.
+std::string Shown(const std::string& text) {
+  std::string shown;
+  size_t limit = text.size() > 40 ? 37 : text.size();
+  while (limit < text.size() && limit > 0 && (uint8_t(text[limit]) & 0xC0) == 0x80) --limit;  // whole characters
+  for (size_t k = 0; k < limit; ++k) {
+    uint8_t c = uint8_t(text[k]);
+    if (c < 32 || c == 127 || c == '\\') {
+      static const char hex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += hex[c >> 4];
+      shown += hex[c & 15];
     } else {
-      out += char(0xC0 | (byte >> 6));
-      out += char(0x80 | (byte & 0x3F));
+      shown += char(c);
     }
   }
-  return out;
-}
-
-bool Utf8ToLatin1(const std::string& text, std::string* bytes) {
-  bytes->clear();
-  for (size_t at = 0; at < text.size(); ++at) {
-    uint8_t byte = uint8_t(text[at]);
-    if (byte < 0x80) {
-      *bytes += char(byte);
-    } else if ((byte == 0xC2 || byte == 0xC3) && at + 1 < text.size() && (uint8_t(text[at + 1]) & 0xC0) == 0x80) {
-      *bytes += char(((byte & 0x03) << 6) | (uint8_t(text[++at]) & 0x3F));
-    } else {
-      return false;
-    }
-  }
-  return true;
+  return limit < text.size() ? shown + "..." : shown;
 }
 
 void AddProperty(pugi::xml_node properties, const char* name, const char* type, const std::string& value) {
@@ -89,7 +82,7 @@ void AddRecordObject(pugi::xml_node layer, int* nextId, const std::string& list,
   pugi::xml_node properties = object.append_child("properties");
   for (int f = 0; f < fieldCount; ++f)
     AddProperty(properties, ("f" + std::to_string(f + 1)).c_str(), "int", std::to_string(fields[f]));
-  if (text) AddProperty(properties, "text", nullptr, Latin1ToUtf8(*text));
+  if (text) AddProperty(properties, "text", nullptr, Cp437ToUtf8(*text));
 }
 
 int Base64Value(char c) {
@@ -115,7 +108,7 @@ bool DecodeBase64(const char* text, size_t limit, std::vector<uint8_t>* bytes, s
     }
     int value = Base64Value(c);
     if (value < 0 || padded) {
-      *error = std::string("the layer data is not base64 (a '") + (value < 0 ? std::string(1, c) : "=") + "' inside it)";
+      *error = std::string("the layer data is not base64 (a '") + (value < 0 ? Shown(std::string(1, c)) : "=") + "' inside it)";
       return false;
     }
     buffer = (buffer << 6) | uint32_t(value);
@@ -171,13 +164,28 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
   std::string encoding = data.attribute("encoding").as_string();
   std::string compression = data.attribute("compression").as_string();
   if (encoding.empty()) {
+    // Tiled leaves the gid out of an empty cell; any gid given is read as strictly as the
+    // CSV form: decimal digits only, at most 4294967295.
     for (pugi::xml_node tile = data.child("tile"); tile; tile = tile.next_sibling("tile")) {
-      if (gids->size() == size_t(Cells)) break;
-      gids->push_back(uint32_t(tile.attribute("gid").as_ullong()));
+      if (gids->size() == size_t(Cells)) {
+        *error = "the layer data holds more than " + std::to_string(Cells) + " cells";
+        return false;
+      }
+      pugi::xml_attribute gid = tile.attribute("gid");
+      std::string text = gid.as_string();
+      bool digits = !gid || (!text.empty() && text.size() <= 10 &&
+                             text.find_first_not_of("0123456789") == std::string::npos);
+      uint64_t value = digits && gid ? std::strtoull(text.c_str(), nullptr, 10) : 0;
+      if (!digits || value > 0xFFFFFFFFull) {
+        *error = "<tile> " + std::to_string(gids->size() + 1) + " has gid=\"" + Shown(text) +
+                 "\"; a tile id is a number 0..4294967295";
+        return false;
+      }
+      gids->push_back(uint32_t(value));
     }
   } else if (encoding == "csv") {
     if (!compression.empty()) {
-      *error = "CSV layer data cannot be compressed (compression=\"" + compression + "\")";
+      *error = "CSV layer data cannot be compressed (compression=\"" + Shown(compression) + "\")";
       return false;
     }
     const char* at = data.child_value();
@@ -185,7 +193,7 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
       while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
       if (*at == '\0') break;
       if (*at < '0' || *at > '9') {
-        *error = "the CSV layer data holds '" + std::string(1, *at) + "' after " + std::to_string(gids->size()) +
+        *error = "the CSV layer data holds '" + Shown(std::string(1, *at)) + "' after " + std::to_string(gids->size()) +
                  " values; only tile ids and commas belong there";
         return false;
       }
@@ -214,7 +222,7 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
       if (!DecodeBase64(data.child_value(), 16u << 20, &raw, error)) return false;
       if (!Inflate(raw, compression == "zlib" ? 15 : 31, want, &bytes, error)) return false;
     } else {
-      *error = "layer data compressed with \"" + compression +
+      *error = "layer data compressed with \"" + Shown(compression) +
                "\" is not read; save the map with CSV, base64, base64 zlib or base64 gzip layer data";
       return false;
     }
@@ -226,7 +234,7 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
       gids->push_back(uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
                       uint32_t(bytes[at + 3]) << 24);
   } else {
-    *error = "layer data in the encoding \"" + encoding + "\" is not read (CSV or base64)";
+    *error = "layer data in the encoding \"" + Shown(encoding) + "\" is not read (CSV or base64)";
     return false;
   }
   if (gids->size() != size_t(Cells)) {
@@ -237,14 +245,35 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
   return true;
 }
 
-// Tile layers of the map, those inside groups included.
-void CollectLayers(pugi::xml_node parent, std::vector<pugi::xml_node>* layers, std::vector<pugi::xml_node>* objectLayers) {
-  for (pugi::xml_node child : parent.children()) {
-    std::string name = child.name();
-    if (name == "layer") layers->push_back(child);
-    if (name == "objectgroup") objectLayers->push_back(child);
-    if (name == "group") CollectLayers(child, layers, objectLayers);
+// Tiled nests group layers for order only; deeper than this no map is drawn by hand.
+constexpr int MaxGroupDepth = 100;
+
+// Tile layers of the map, those inside groups included, in document order. The walk keeps
+// its place in the tree itself (no recursion), so a file of groups nested without end cannot
+// exhaust the stack; nesting past MaxGroupDepth fails.
+bool CollectLayers(pugi::xml_node map, std::vector<pugi::xml_node>* layers, std::vector<pugi::xml_node>* objectLayers,
+                   std::string* error) {
+  int depth = 0;
+  pugi::xml_node node = map.first_child();
+  while (node) {
+    std::string name = node.name();
+    if (name == "layer") layers->push_back(node);
+    if (name == "objectgroup") objectLayers->push_back(node);
+    if (name == "group" && node.first_child()) {
+      if (++depth > MaxGroupDepth) {
+        *error = "nests group layers more than " + std::to_string(MaxGroupDepth) + " deep";
+        return false;
+      }
+      node = node.first_child();
+      continue;
+    }
+    while (!node.next_sibling() && node.parent() != map) {
+      node = node.parent();
+      --depth;
+    }
+    node = node.next_sibling();
   }
+  return true;
 }
 
 // A tile set file or name without directories and extension, in lower case.
@@ -287,7 +316,7 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* 
     std::string name = "count" + std::to_string(list);
     if (PropertyValue(layerProperties, name.c_str(), &value) && !ParseField(value, count)) {
       *error = "the map control layer's " + name;
-      *error += " is '" + value + "', not a number -32768..32767";
+      *error += " is '" + Shown(value) + "', not a number -32768..32767";
       return false;
     }
   }
@@ -297,10 +326,10 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* 
     if (type.empty()) type = object.attribute("class").as_string();
     if (type.empty()) type = std::string(object.attribute("name").as_string()).substr(0, 5);
     std::string what = "map control object " + std::to_string(number + 1) + " (id " +
-                       std::string(object.attribute("id").as_string()) + ")";
+                       Shown(object.attribute("id").as_string()) + ")";
     if (type != "list1" && type != "list2") {
       *error = what;
-      *error += " has the type '" + type + "'; a record is of type list1 or list2";
+      *error += " has the type '" + Shown(type) + "'; a record is of type list1 or list2";
       return false;
     }
     if (type == "list1" && records->List1.size() == 101) {
@@ -328,8 +357,12 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* 
       MapControlRecords::Sign sign{{fields[0], fields[1], fields[2], fields[3], fields[4]}, ""};
       std::string text;
       PropertyValue(properties, "text", &text);
-      if (!Utf8ToLatin1(text, &sign.Text)) {
-        *error = what + ": its text holds a character beyond U+00FF, which the game's strings cannot hold";
+      uint32_t bad = 0;
+      if (!Utf8ToCp437(text, &sign.Text, &bad)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(bad));
+        *error = what + ": its text holds the character " + code +
+                 ", which code page 437 (the game's font) has no letter for";
         return false;
       }
       records->List2.push_back(sign);
@@ -433,7 +466,7 @@ bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRec
   }
   std::string orientation = map.attribute("orientation").as_string("orthogonal");
   if (orientation != "orthogonal") {
-    *error = "is an " + orientation + " map; the game's map is orthogonal";
+    *error = "is an " + Shown(orientation) + " map; the game's map is orthogonal";
     return false;
   }
   if (map.attribute("infinite").as_int() != 0) {
@@ -442,9 +475,9 @@ bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRec
   }
   if (map.attribute("width").as_int() != Side || map.attribute("height").as_int() != Side ||
       map.attribute("tilewidth").as_int() != 16 || map.attribute("tileheight").as_int() != 16) {
-    *error = "is a map of " + std::string(map.attribute("width").as_string("?")) + " x " +
-             map.attribute("height").as_string("?") + " tiles of " + map.attribute("tilewidth").as_string("?") + " x " +
-             map.attribute("tileheight").as_string("?") + "; the game's map is 257 x 257 tiles of 16 x 16";
+    *error = "is a map of " + Shown(map.attribute("width").as_string("?")) + " x " +
+             Shown(map.attribute("height").as_string("?")) + " tiles of " + Shown(map.attribute("tilewidth").as_string("?")) +
+             " x " + Shown(map.attribute("tileheight").as_string("?")) + "; the game's map is 257 x 257 tiles of 16 x 16";
     return false;
   }
   std::vector<pugi::xml_node> tilesets;
@@ -462,11 +495,11 @@ bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRec
   }
   uint64_t firstGid = ours.attribute("firstgid").as_ullong(1);
   if (firstGid < 1 || firstGid > 0x0FFFFFFF) {
-    *error = "gives its tile set the first id " + std::string(ours.attribute("firstgid").as_string()) + "; ids start at 1";
+    *error = "gives its tile set the first id " + Shown(ours.attribute("firstgid").as_string()) + "; ids start at 1";
     return false;
   }
   std::vector<pugi::xml_node> layers, objectLayers;
-  CollectLayers(map, &layers, &objectLayers);
+  if (!CollectLayers(map, &layers, &objectLayers, error)) return false;
   if (layers.size() != 1) {
     *error = "has " + std::to_string(layers.size()) + " tile layers; the game's map is one layer (merge them, or "
              "delete the extra ones)";
@@ -479,7 +512,7 @@ bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRec
   std::vector<uint32_t> gids;
   std::string why;
   if (!ReadLayerData(layers[0].child("data"), &gids, &why)) {
-    *error = "tile layer '" + std::string(layers[0].attribute("name").as_string()) + "': " + why;
+    *error = "tile layer '" + Shown(layers[0].attribute("name").as_string()) + "': " + why;
     return false;
   }
   for (size_t cell = 0; cell < gids.size(); ++cell) {

@@ -143,6 +143,15 @@ bool SheetToPayload(const IndexedPicture& sheet, SheetKind kind, std::vector<uin
   return false;
 }
 
+size_t SpareCellPixels(const IndexedPicture& sheet, int* firstX, int* firstY) {
+  size_t drawn = 0;
+  if (sheet.Width != TileSheetWidth || sheet.Height != TileSheetHeight) return 0;
+  for (int y = TileSide * (TileCount / TilesPerRow); y < TileSheetHeight; ++y)
+    for (int x = TileSide * (TileCount % TilesPerRow); x < TileSheetWidth; ++x)
+      if (sheet.Pixels[size_t(y) * size_t(TileSheetWidth) + size_t(x)] != 0 && drawn++ == 0) *firstX = x, *firstY = y;
+  return drawn;
+}
+
 bool SheetKindFromName(const std::string& name, SheetKind* kind) {
   if (name == "sprites") *kind = SheetSprites;
   else if (name == "tiles") *kind = SheetTiles;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "png_io.h"
+#include "png/png_io.h"
 
 enum SheetKind { SheetSprites, SheetTiles, SheetImage, SheetPalette };
 
@@ -32,6 +32,10 @@ void PayloadToSheet(const std::vector<uint8_t>& payload, SheetKind kind, const u
 // The payload of a sheet read back as the given kind (sprites, tiles or image); a sheet
 // whose size does not fit the kind fails with a sentence in *error.
 bool SheetToPayload(const IndexedPicture& sheet, SheetKind kind, std::vector<uint8_t>* payload, std::string* error);
+
+// The pixels of a 256 x 192 tile sheet drawn in the 13 cells after tile 178, which hold no tile
+// and are dropped on the way back: how many are not colour 0, and the first of them (x, y).
+size_t SpareCellPixels(const IndexedPicture& sheet, int* firstX, int* firstY);
 
 // Parses a kind name of the command line: "sprites", "tiles" or "image".
 bool SheetKindFromName(const std::string& name, SheetKind* kind);

@@ -103,16 +103,55 @@ bool ReadImageFile(const std::string& path, ImageFile* file, std::string* error)
   return true;
 }
 
-bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& payload, std::string* error) {
+bool ImageFileFor(const std::string& path, const std::vector<uint8_t>& payload, std::vector<uint8_t>* bytes,
+                  std::string* error) {
   if (payload.size() > 0xFFFF) {
     *error = "payload of " + std::to_string(payload.size()) + " bytes does not fit a memory-image file";
     return false;
   }
-  // The header the system's own writer puts down (segment and offset 0), then the payload;
-  // like the game, a name that differs only in case from an existing file writes over it.
-  std::vector<uint8_t> bytes = {MemoryImageTag, 0, 0, 0, 0, uint8_t(payload.size()), uint8_t(payload.size() >> 8)};
-  bytes.insert(bytes.end(), payload.begin(), payload.end());
-  return WriteFileReplacing(DosFoldName(path), bytes, error);
+  // The segment and offset of the file being replaced: nothing reads them, but an author who
+  // keeps the folder under version control sees a round trip change no byte.
+  uint8_t old[4] = {0, 0, 0, 0};
+  int fd = open(DosFoldName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) {
+    struct stat info;
+    uint8_t header[MemoryImageHeaderBytes];
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && pread(fd, header, sizeof header, 0) == ssize_t(sizeof header))
+      std::copy(header + 1, header + 5, old);
+    close(fd);
+  }
+  *bytes = {MemoryImageTag, old[0], old[1], old[2], old[3], uint8_t(payload.size()), uint8_t(payload.size() >> 8)};
+  bytes->insert(bytes->end(), payload.begin(), payload.end());
+  return true;
+}
+
+bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& payload, std::string* error) {
+  // Like the game, a name that differs only in case from an existing file writes over it.
+  std::vector<uint8_t> bytes;
+  return ImageFileFor(path, payload, &bytes, error) && WriteFileReplacing(DosFoldName(path), bytes, error);
+}
+
+bool WriteFilesReplacing(const std::vector<std::string>& paths, const std::vector<std::vector<uint8_t>>& contents,
+                         std::string* badPath, std::string* error) {
+  std::vector<OutputFile> files(paths.size());
+  int failure = 0;
+  OutputProblem problem = OutputOk;
+  size_t at = 0;
+  for (; at < paths.size() && problem == OutputOk; ++at) {
+    problem = OutputCreate(paths[at], &files[at], &failure);
+    if (problem == OutputOk) problem = OutputWrite(&files[at], contents[at].data(), contents[at].size(), &failure);
+  }
+  // All written: each is synced and renamed in turn. A rename that fails now is as unlikely as
+  // the first one failing; the files before it are in place, the rest keep their old bytes.
+  for (size_t k = 0; problem == OutputOk && k < paths.size(); ++k) {
+    at = k + 1;
+    problem = OutputFinish(&files[k], &failure);
+  }
+  if (problem == OutputOk) return true;
+  *badPath = paths[at - 1];
+  *error = OutputProblemText(problem, failure, files[at - 1]);
+  for (OutputFile& file : files) OutputDiscard(&file);
+  return false;
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {

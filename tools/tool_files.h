@@ -31,10 +31,23 @@ struct ImageFile {
 };
 bool ReadImageFile(const std::string& path, ImageFile* file, std::string* error);
 
-// Writes payload (at most 65535 bytes) behind a fresh header (tag 0xFD, segment and offset 0),
-// replacing the file as WriteFileReplacing does; an existing file whose name differs only in
-// case is the one written, as the game matches names.
+// Writes payload (at most 65535 bytes) behind a fresh header, replacing the file as
+// WriteFileReplacing does; an existing file whose name differs only in case is the one
+// written, as the game matches names. The header is tag 0xFD and the segment and offset of the
+// file it replaces (0 for a new file): no load reads them, and a round trip changes no byte.
 bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& payload, std::string* error);
+
+// The bytes WriteImageFile would write to path: the header and the payload (an empty path: a
+// fresh header, segment and offset 0). False (with a sentence in *error) for a payload above
+// 65535 bytes.
+bool ImageFileFor(const std::string& path, const std::vector<uint8_t>& payload, std::vector<uint8_t>* bytes,
+                  std::string* error);
+
+// Writes several files as one: every file goes to its temporary file first, and only when all
+// of them are written and synced are they renamed into place, so a failure leaves every old
+// file as it was. *badPath names the file that failed.
+bool WriteFilesReplacing(const std::vector<std::string>& paths, const std::vector<std::vector<uint8_t>>& contents,
+                         std::string* badPath, std::string* error);
 
 // path joined to a directory: "DIR/name" ("name" alone when dir is empty).
 std::string JoinPath(const std::string& dir, const std::string& name);

@@ -32,6 +32,7 @@ int RunCommand(int argc, char** argv) {
   if (command == "map-from-tmx") return MapFromTmxCommand(commandArgc, commandArgv);
   if (command == "check") return CheckCommand(commandArgc, commandArgv);
   if (command == "mcf") return McfCommand(commandArgc, commandArgv);
+  if (command == "palette") return PaletteCommand(commandArgc, commandArgv);
   return ReportBadCommandLine("", "unknown command '" + command + "'");
 }
 

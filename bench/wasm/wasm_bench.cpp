@@ -17,7 +17,7 @@
 #include "flow/screens.h"
 #include "flow/stores.h"
 #include "machine/machine.h"
-#include "machine/picture.h"
+#include "hosts/session/picture.h"
 #include "video/sprites.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// Code page 437's upper half as Unicode, the lookup from a character to its code, and the
-// UTF-8 reader the hosts take typed text with.
+// Code page 437's upper half as Unicode, the lookup from a character to its code, the UTF-8
+// reader the hosts take typed text with, and the tools' conversion of the game's strings.
 #include "machine/code_page.h"
 
 namespace {
@@ -25,6 +25,47 @@ uint8_t Cp437Code(uint32_t codePoint) {
   for (int i = 0; i < 128; ++i)
     if (Cp437High[i] == codePoint) return uint8_t(0x80 + i);
   return 0;
+}
+
+uint32_t Cp437CodePoint(uint8_t code) { return code < 0x80 ? code : Cp437High[code - 0x80]; }
+
+std::string Cp437ToUtf8(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    uint32_t point = Cp437CodePoint(uint8_t(c));
+    if (point < 0x80) {
+      out += char(point);
+    } else if (point < 0x800) {
+      out += char(0xC0 | (point >> 6));
+      out += char(0x80 | (point & 0x3F));
+    } else {
+      out += char(0xE0 | (point >> 12));
+      out += char(0x80 | ((point >> 6) & 0x3F));
+      out += char(0x80 | (point & 0x3F));
+    }
+  }
+  return out;
+}
+
+bool Utf8ToCp437(const std::string& text, std::string* bytes, uint32_t* bad) {
+  bytes->clear();
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(text.c_str());
+  size_t k = 0;
+  while (k < text.size()) {
+    // A NUL inside the text is passed on as it stands; NextCodePoint stops at one.
+    uint32_t point = 0;
+    if (at[k] == 0)
+      ++k;
+    else
+      point = NextCodePoint(at, &k);
+    uint8_t code = point < 0x80 ? uint8_t(point) : Cp437Code(point);
+    if (point >= 0x80 && (code == 0 || point == 0xFFFD)) {
+      *bad = point;
+      return false;
+    }
+    *bytes += char(code);
+  }
+  return true;
 }
 
 uint32_t NextCodePoint(const unsigned char* text, size_t* at) {

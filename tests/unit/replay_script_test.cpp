@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/replay/script.h"
+#include "hosts/session/script.h"
 
 namespace {
 

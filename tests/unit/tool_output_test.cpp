@@ -134,7 +134,7 @@ TEST(ToolOutput, ASignalMidWriteKeepsTheOldFile) {
       {"map-csv SIGTERM", {AssetBinary(), "map-csv", ".", "out"}, "out", SIGTERM},
       {"map-from-csv SIGHUP", {AssetBinary(), "map-from-csv", "map.csv", "."}, "1.agm", SIGHUP},
       {"from-png SIGINT", {AssetBinary(), "from-png", "tiles.png", "out", "tiles"}, "out", SIGINT},
-      {"pack SIGTERM", {AssetBinary(), "pack", "."}, "mfig01.mpx", SIGTERM},
+      {"pack SIGTERM", {AssetBinary(), "pack", "--replace", "."}, "mfig01.mpx", SIGTERM},
       {"replay --gif SIGINT", {ReplayBinary(), "--keys", "x 3 y", "--gif", "out"}, "out", SIGINT},
       {"replay --out SIGTERM", {ReplayBinary(), "--keys", "x 3 y", "--out", "."}, "frames.tsv", SIGTERM},
       {"replay --digests SIGINT", {ReplayBinary(), "--keys", "x 3 y", "--digests", "out"}, "out", SIGINT},

@@ -31,10 +31,10 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp
 # --help and the man page name the options and keys of sessions.
 "$vestrel" --help >"$work/help" 2>&1
 page=$here/../../packaging/man/vestrel.6
-for word in --record --keys --keys-file PrintScreen F12 Gamepads; do
+for word in --record --keys --keys-file PrintScreen Alt+F12 Gamepads; do
   grep -q -- "$word" "$work/help" || fail "--help does not name $word"
 done
-for word in 'record' 'keys\\-file' 'PrintScreen' 'Gamepads'; do
+for word in 'record' 'keys\\-file' 'PrintScreen' 'Alt+F12' 'Gamepads'; do
   grep -q -- "$word" "$page" || fail "the man page does not name $word"
 done
 
@@ -43,13 +43,11 @@ start_xvfb
 XDG_PICTURES_DIR=$work/pictures HOME=$work/home
 export XDG_PICTURES_DIR HOME
 
-window=""
 # Starts the game from the pack with the given options and waits for its window.
 start_game() {
   (cd "$pack" && exec "$vestrel" "$@") >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
-  window=$(timeout 10 xdotool search --sync --name '^Vestrel$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && return 0
+  find_window && return 0
   cat "$work/game.err"
   return 1
 }
@@ -81,7 +79,7 @@ wait_for() {
 # sampled at the middle of each of its cells.
 window_picture() {
   WIDTH=0 HEIGHT=0
-  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+  find_window && eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
   if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then pw=$((HEIGHT * 4 / 3)) ph=$HEIGHT; else pw=$WIDTH ph=$((WIDTH * 3 / 4)); fi
   xwd -id "$window" -silent >"$work/window.xwd" 2>/dev/null || return 1
   convert "xwd:$work/window.xwd" -crop "${pw}x${ph}+$(((WIDTH - pw) / 2))+$(((HEIGHT - ph) / 2))" +repage \
@@ -109,26 +107,30 @@ menu_drawn() { window_picture "$work/now.png" && same_picture "$work/now.png" "$
 (cd "$pack" && "$replay" --keys "@1 Space" --out "$work/menu-frames") >/dev/null 2>&1
 cp "$(last_frame "$work/menu-frames")" "$work/menu.png"
 
-# A tour typed while recording: a screenshot at the title (the title must not fade: the key
-# never reaches the program), into the menu, the walkaround, a few steps, another screenshot;
-# then the game is killed, as a crash would end it.
+# A tour typed while recording: a screenshot at the title with Alt+F12 (the title must not
+# fade: the key never reaches the program), F12 into the menu (a function key like any other
+# passes the title), the walkaround, a few steps, a screenshot with PrintScreen; then the game
+# is killed, as a crash would end it.
 record=$work/tour.keys
 if start_game --record "$record"; then
   wait_for 10 title_white || fail "the title does not show"
-  xdotool windowfocus "$window" key F12
-  wait_for 10 two_screenshots 2 || fail "F12 wrote no screenshot: $(cat "$work/game.err")"
+  send_keys alt+F12
+  wait_for 10 two_screenshots 2 || fail "Alt+F12 wrote no screenshot: $(cat "$work/game.err")"
   sleep 0.8
-  title_white || fail "F12 reached the program: the title faded"
+  title_white || fail "Alt+F12 reached the program: the title faded"
   cp "$XDG_PICTURES_DIR"/Vestrel/*.png "$work/" 2>/dev/null
-  xdotool windowfocus "$window" key space
-  wait_for 10 menu_drawn || fail "the menu does not show after a key"
-  xdotool windowfocus "$window" key 2
+  send_keys F12
+  wait_for 10 menu_drawn || fail "the menu does not show after F12"
+  send_keys 2
   sleep 3
-  xdotool windowfocus "$window" key Right Right Down plus Left
+  send_keys Right Right Down plus Left
   sleep 1.5
-  xdotool windowfocus "$window" key Print
+  send_keys Print
   wait_for 10 two_screenshots 4 || fail "PrintScreen wrote no screenshot"
+  # The host's notice of the screenshot shows over the picture for about two seconds.
   sleep 0.5
+  window_picture "$work/notice-window.png" || fail "the window cannot be read back"
+  sleep 2.5
   window_picture "$work/tour-window.png" || fail "the window cannot be read back"
   grep "screenshot saved as" "$work/game.err" | head -n 2 >"$work/said"
   stop_game KILL
@@ -140,8 +142,8 @@ fi
 [ -s "$record" ] || fail "the recording is empty"
 bad=$(grep -c -v -E '^@[0-9]+ [^ ]+$' "$record")
 [ "$bad" -eq 0 ] || fail "$bad lines of the recording are not '@N KEY'"
-grep -q -E ' (F12|Print)' "$record" && fail "a screenshot key was recorded"
-[ "$(cut -d ' ' -f 2 "$record" | tr '\n' ' ')" = "Space 2 Right Right Down + Left " ] ||
+grep -q -E ' Print' "$record" && fail "a screenshot key was recorded"
+[ "$(cut -d ' ' -f 2 "$record" | tr '\n' ' ')" = "F12 2 Right Right Down + Left " ] ||
   fail "the recording holds $(cut -d ' ' -f 2 "$record" | tr '\n' ' ')"
 (cd "$pack" && "$replay" --keys-file "$record" --out "$work/tour-frames") >/dev/null 2>"$work/replay.err"
 status=$?
@@ -149,6 +151,8 @@ status=$?
 last=$(last_frame "$work/tour-frames")
 [ -f "$work/tour-window.png" ] && ! same_picture "$work/tour-window.png" "$last" &&
   fail "the window's last picture differs from the replay's last frame in $(differing "$work/tour-window.png" "$last") pixels"
+[ -f "$work/notice-window.png" ] && same_picture "$work/notice-window.png" "$last" &&
+  fail "no notice of the screenshot over the window's picture"
 
 # The screenshots: named by date and time in the folder, 8-bit indexed, the screen's pixels.
 first=$(ls "$XDG_PICTURES_DIR/Vestrel" | grep -E '^vestrel-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}(-[0-9]+)?\.png$' | head -n 1)
@@ -169,14 +173,17 @@ else
   fail "no screenshot named vestrel-DATE-TIME.png in $XDG_PICTURES_DIR/Vestrel: $(ls "$XDG_PICTURES_DIR/Vestrel")"
 fi
 
-# The screenshots setting beats XDG_PICTURES_DIR.
+# The screenshots setting beats XDG_PICTURES_DIR; its "~" is the home folder, not a folder
+# named "~" in the data folder the game works in.
 mkdir -p "$work/config/vestrel"
-echo "screenshots = $work/chosen" >"$work/config/vestrel/vestrel.conf"
-chosen_shots() { [ "$(ls "$work/chosen" 2>/dev/null | wc -l)" -ge 2 ]; }
+echo "screenshots = ~/chosen" >"$work/config/vestrel/vestrel.conf"
+chosen_shots() { [ "$(ls "$HOME/chosen" 2>/dev/null | wc -l)" -ge 2 ]; }
 if XDG_CONFIG_HOME=$work/config start_game; then
   wait_for 10 title_white
-  xdotool windowfocus "$window" key Print
-  wait_for 10 chosen_shots || fail "the screenshots setting is not followed: $(cat "$work/game.err")"
+  send_keys Print
+  wait_for 10 chosen_shots || fail "the screenshots setting ~/chosen is not followed: $(cat "$work/game.err")"
+  grep -q "saved as $HOME/chosen/vestrel-" "$work/game.err" || fail "the saved path is not the home's: $(cat "$work/game.err")"
+  [ -e "$pack/~" ] && fail "the screenshot went into the data folder's ~"
   stop_game TERM
 else
   fail "no window for the screenshots setting"
@@ -186,14 +193,14 @@ fi
 "$vestrel" --keys-file "$record" --record "$record" >/dev/null 2>"$work/same.err"
 status=$?
 [ "$status" -eq 2 ] || fail "recording over the played script gives status $status, not 2"
-[ "$(cut -d ' ' -f 2 "$record" | tr '\n' ' ')" = "Space 2 Right Right Down + Left " ] ||
+[ "$(cut -d ' ' -f 2 "$record" | tr '\n' ' ')" = "F12 2 Right Right Down + Left " ] ||
   fail "recording over the played script changed it"
 
 # Without XDG_PICTURES_DIR the screenshots go into ~/Pictures/Vestrel.
 home_shots() { [ "$(ls "$HOME/Pictures/Vestrel" 2>/dev/null | wc -l)" -ge 2 ]; }
 if XDG_PICTURES_DIR="" start_game; then
   wait_for 10 title_white
-  xdotool windowfocus "$window" key Print
+  send_keys Print
   wait_for 10 home_shots || fail "without XDG_PICTURES_DIR no screenshot in ~/Pictures/Vestrel"
   stop_game TERM
 else

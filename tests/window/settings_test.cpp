@@ -1,6 +1,7 @@
 // The window host's settings file and command line: read with bad lines, beaten by options,
-// written back whole.
+// written back whole with the player's own lines kept, paths taken from the home folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -90,12 +91,14 @@ TEST_F(SettingsTest, AMissingFileIsNoErrorAndAFloodOfBadLinesIsCut) {
 
 TEST_F(SettingsTest, OptionsBeatTheFileForThisRunOnly) {
   std::string path = Folder + "/vestrel.conf";
-  std::ofstream(path) << "scale = integer\naspect = square\nfullscreen = yes\n";
+  std::ofstream(path) << "scale = integer\naspect = square\nfullscreen = yes\nrenderer = software\n";
   ReadSettings(path);
-  const char* argv[] = {"vestrel", "--scale", "fit", "--window", "--data=folder", nullptr};
+  const char* argv[] = {"vestrel", "--scale", "fit", "--window", "--data=folder", "--renderer=gpu", nullptr};
   std::string problem;
-  ASSERT_TRUE(ReadWindowOptions(5, const_cast<char**>(argv), &problem)) << problem;
+  ASSERT_TRUE(ReadWindowOptions(6, const_cast<char**>(argv), &problem)) << problem;
   ApplyOptionSettings();
+  EXPECT_EQ(Settings.Renderer, RendererGpu);
+  EXPECT_EQ(SavedSettings.Renderer, RendererSoftware);
   EXPECT_EQ(Settings.Scale, ScaleFit);
   EXPECT_EQ(Settings.Fullscreen, 0);
   EXPECT_EQ(Settings.Aspect, AspectSquare);
@@ -115,6 +118,7 @@ TEST_F(SettingsTest, BadCommandLines) {
       {{"--scale"}, "--scale needs a value (fit|integer)"},
       {{"--scale", "huge"}, "--scale: scale is fit or integer, not \"huge\""},
       {{"--aspect=16:9"}, "--aspect: aspect is 4:3 or square"},
+      {{"--renderer", "vulkan"}, "--renderer: renderer is auto or gpu or software, not \"vulkan\""},
       {{"--data="}, "--data needs a value"},
       {{"--window=yes"}, "--window takes no value"},
   };
@@ -138,7 +142,8 @@ TEST_F(SettingsTest, WrittenBackWholeThroughATemporaryFile) {
   SavedSettings.HasPosition = 1;
   ASSERT_TRUE(WriteSettings(path));
   EXPECT_EQ(ReadAll(path).substr(ReadAll(path).find('\n') + 1),
-            "fullscreen = no\nscale = fit\naspect = square\nscreenshots = /tmp/shots\nwidth = 960\nheight = 720\n"
+            "fullscreen = no\nscale = fit\naspect = square\nrenderer = auto\nscreenshots = /tmp/shots\nwidth = 960\n"
+            "height = 720\n"
             "x = 0\ny = -5\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder + "/new/vestrel"), fs::directory_iterator()), 1)
       << "a temporary file is left";
@@ -164,6 +169,77 @@ TEST_F(SettingsTest, WrittenBackWholeThroughATemporaryFile) {
   EXPECT_EQ(ReadAll(blocked + "/file"), "old");
   EXPECT_TRUE(fs::is_directory(blocked + "/vestrel.conf.dir"));
   EXPECT_EQ(std::distance(fs::directory_iterator(blocked), fs::directory_iterator()), 2) << "a temporary file is left";
+}
+
+// Writing back keeps every line the player wrote, in its order: comments, unknown and misspelt
+// keys, bad values; each known key changes in the line that counts, missing ones come last.
+TEST_F(SettingsTest, WritingBackKeepsThePlayersLines) {
+  std::string path = Folder + "/vestrel.conf";
+  // The player's file, and what it becomes: the second scale line (the one that counts) gets
+  // the switched value; the keys the file lacks come last.
+  std::string lines = "# my settings\nscale = fit\nvolume = 11\n\nfulscreen = yes   # misspelt\naspect=square\n";
+  std::string after = "width = huge\n  # indented comment\r\nscreenshots = ~/shots";
+  std::ofstream(path) << lines << "scale = integer\n" << after;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(ReadSettings(path));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(SavedSettings.Scale, ScaleInteger);
+  SavedSettings.Scale = ScaleFit;  // switched while playing
+  SavedSettings.Width = 800;       // the window's last size
+  SavedSettings.Height = 600;
+  ASSERT_TRUE(WriteSettings(path));
+  EXPECT_EQ(ReadAll(path), lines + "scale = fit\n" + after + "\nfullscreen = no\nrenderer = auto\nwidth = 800\nheight = 600\n");
+  // Once more with nothing changed: the file stays as it is.
+  std::string once = ReadAll(path);
+  Settings = SavedSettings = WindowSettings{};
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(ReadSettings(path));
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(WriteSettings(path));
+  EXPECT_EQ(ReadAll(path), once);
+}
+
+// A pipe (or a device) in the settings file's place is neither waited on nor replaced.
+TEST_F(SettingsTest, APipeInTheFilesPlaceIsRefusedWithoutWaiting) {
+  std::string path = Folder + "/vestrel.conf";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ReadSettings(path));
+  EXPECT_FALSE(WriteSettings(path));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(path + ": it is not a regular file; the settings are neither read nor written back"),
+            std::string::npos) << err;
+  struct stat status {};
+  ASSERT_EQ(lstat(path.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1) << "a temporary file is left";
+}
+
+// "~" and relative paths: a setting's from the home folder (the game works in its data
+// folder, so the current folder is no place the player meant), an option's from the folder
+// it was given in.
+TEST_F(SettingsTest, HomeAndRelativePaths) {
+  const char* saved = std::getenv("HOME");
+  std::string keep = saved ? saved : "";
+  setenv("HOME", Folder.c_str(), 1);
+  const struct {
+    const char* Text;
+    std::string Setting;
+  } cases[] = {
+      {"~/shots", Folder + "/shots"}, {"~", Folder}, {"shots/new", Folder + "/shots/new"},
+      {"/srv/shots", "/srv/shots"},   {"", ""},      {"~no-such-user-here/x", Folder + "/~no-such-user-here/x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SettingPath(c.Text), c.Setting) << c.Text;
+  EXPECT_EQ(ExpandHome("~root/x").rfind("/x"), ExpandHome("~root/x").size() - 2);
+  EXPECT_NE(ExpandHome("~root/x")[0], '~');
+  const char* argv[] = {"vestrel", "--data=~/pack", "--record", "~/session.keys", "--keys-file=here.keys", nullptr};
+  std::string problem;
+  ASSERT_TRUE(ReadWindowOptions(5, const_cast<char**>(argv), &problem)) << problem;
+  EXPECT_EQ(OptionData, Folder + "/pack");
+  EXPECT_EQ(OptionRecord, Folder + "/session.keys");
+  EXPECT_EQ(OptionKeysFile, (fs::current_path() / "here.keys").string());
+  if (saved) setenv("HOME", keep.c_str(), 1);
+  else unsetenv("HOME");
 }
 
 TEST_F(SettingsTest, PathFollowsXdgConfigHome) {

@@ -10,6 +10,7 @@
 namespace {
 
 std::vector<uint16_t> TypedKeys() {
+  KeysEnterRing(0);
   std::vector<uint16_t> words;
   uint16_t word;
   while (MachineTakeKey(&word)) words.push_back(word);
@@ -41,6 +42,7 @@ class WindowGamepad : public ::testing::Test {
     Pump();  // the host opens the controller on its "added" event
     stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
     ASSERT_NE(stick, nullptr);
+    KeysEnterRing(0);  // keys still on their way go too
     MachineResetKeyboard();
   }
   void Detach() {

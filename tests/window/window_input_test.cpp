@@ -6,9 +6,6 @@
 #include "machine/machine.h"
 #include "hosts/window/window.h"
 
-// The keys go straight into the ring here; their wait for the next retrace is the host's.
-void KeyArrives(uint16_t keyWord) { MachineTypeKey(keyWord); }
-
 namespace {
 
 SDL_KeyboardEvent KeyEvent(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
@@ -21,7 +18,9 @@ SDL_KeyboardEvent KeyEvent(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = 
   return event;
 }
 
+// The keys that arrived enter the ring as the next retrace begins, and are taken from it.
 std::vector<uint16_t> TakeAllKeys() {
+  KeysEnterRing(0);
   std::vector<uint16_t> words;
   uint16_t word;
   while (MachineTakeKey(&word)) words.push_back(word);
@@ -31,6 +30,7 @@ std::vector<uint16_t> TakeAllKeys() {
 class WindowInput : public ::testing::Test {
  protected:
   void SetUp() override {
+    KeysEnterRing(0);  // keys an earlier test left on their way
     MachineResetKeyboard();
     InputText("");  // forgets the key of an earlier test
   }

@@ -42,6 +42,27 @@ status=$?
 grep -q "vestrel-replay" "$work/err" || fail "without a display the message does not name vestrel-replay: $(cat "$work/err")"
 [ -s "$work/out" ] && fail "without a display something went to stdout"
 
+# --record replaces its file only once the window is open: without a display the old
+# recording stays. A pipe in its place, or in the settings file's, is refused at once instead of
+# waited on.
+printf '@1 Space\n' >"$work/old.keys"
+timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY "$vestrel" --data "$pack" --record "$work/old.keys" >/dev/null 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || fail "--record without a display gives status $status, not 1"
+[ "$(cat "$work/old.keys")" = "@1 Space" ] || fail "--record emptied its file though no window opened"
+mkfifo "$work/pipe.keys"
+timeout 10 "$vestrel" --data "$pack" --record "$work/pipe.keys" >/dev/null 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || fail "--record into a pipe gives status $status, not 1"
+grep -q "pipe.keys: it is not a regular file" "$work/err" || fail "--record into a pipe says $(cat "$work/err")"
+mkdir -p "$work/pipe-config/vestrel"
+mkfifo "$work/pipe-config/vestrel/vestrel.conf"
+XDG_CONFIG_HOME=$work/pipe-config timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY "$vestrel" --data "$pack" >/dev/null 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || fail "a pipe for vestrel.conf gives status $status, not 1 (no display)"
+grep -q "vestrel.conf: it is not a regular file" "$work/err" || fail "a pipe for vestrel.conf says $(cat "$work/err")"
+[ -p "$work/pipe-config/vestrel/vestrel.conf" ] || fail "the pipe for vestrel.conf was replaced"
+
 # The command line: --help is a usage text, anything else a clear error with status 2.
 "$vestrel" --help >"$work/out" 2>&1 || fail "--help ends with status $?"
 grep -q "Usage: vestrel" "$work/out" || fail "--help prints no usage"
@@ -56,7 +77,6 @@ start_xvfb
 empty=$work/empty
 mkdir -p "$empty"
 
-window=""
 # Starts the game in DIR (with the options that follow) and waits for its window.
 start_game() {
   dir=$1
@@ -64,8 +84,7 @@ start_game() {
   # A job started with & ignores SIGINT unless told otherwise; the game must see it.
   (cd "$dir" && exec env --default-signal=INT "$vestrel" "$@") >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
-  window=$(timeout 10 xdotool search --sync --name '^Vestrel$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && return 0
+  find_window && return 0
   cat "$work/game.err"
   kill -KILL "$game_pid" 2>/dev/null
   wait "$game_pid"
@@ -78,7 +97,7 @@ start_game() {
 count_colour() {
   # X, Y, WIDTH and HEIGHT come from xdotool's shell output.
   X=0 Y=0 WIDTH=0 HEIGHT=0
-  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+  find_window && eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
   if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then
     pw=$((HEIGHT * 4 / 3)) ph=$HEIGHT
   else
@@ -159,7 +178,7 @@ check_idle() {
 if [ -f "$pack/mfig01.mpx" ]; then
   if start_game "$pack"; then
     wait_for 5 title_shown || fail "the title (green 'Vestrel' and white text) does not show"
-    xdotool windowfocus "$window" key space
+    send_keys space
     if wait_for 6 menu_shown; then
       check_idle "at the menu"
     else
@@ -179,7 +198,7 @@ fi
 reach_fatal_report() {
   start_game "$empty" --data "$empty" || { fail "no window named Vestrel appeared without data"; return 1; }
   wait_for 5 title_shown || fail "the title does not show without data"
-  xdotool windowfocus "$window" key space
+  send_keys space
   wait_for 6 report_shown && return 0
   fail "without data no fatal report shows after the title"
   kill -TERM "$game_pid"
@@ -190,7 +209,7 @@ reach_fatal_report() {
 # The fatal report waits for a key in the window, and the key ends the program with status 1.
 if reach_fatal_report; then
   check_idle "at the fatal report"
-  xdotool windowfocus "$window" key space
+  send_keys space
   expect_end 1 "a key at the fatal report"
 fi
 
@@ -205,10 +224,10 @@ fi
 # start its fade, and no white would be left after 0.8 s). SIGINT ends the game at once.
 if start_game "$empty" --data "$empty"; then
   wait_for 5 title_shown || fail "the title does not show for Alt+Enter"
-  xdotool windowfocus "$window" key alt+Return
+  send_keys alt+Return
   sleep 0.8
   has_colour $white 0 0 320 200 || fail "Alt+Enter reached the program: the title faded"
-  xdotool windowfocus "$window" key alt+Return
+  send_keys alt+Return
   kill -INT "$game_pid"
   expect_end 0 "SIGINT at the title"
 else
@@ -218,7 +237,7 @@ fi
 # White pixels in the rows TOP..BOTTOM of the window (window coordinates, whole width).
 white_in_rows() {
   X=0 Y=0 WIDTH=0 HEIGHT=0
-  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+  find_window && eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
   xwd -root -silent >"$work/shot.xwd" 2>/dev/null || return 1
   convert "xwd:$work/shot.xwd" -crop "${WIDTH}x$(($2 - $1))+$X+$((Y + $1))" +repage \
     -format %c histogram:info:- 2>/dev/null | grep -i "$white" | awk -F: '{ n += $1 } END { print n + 0 }'
@@ -237,9 +256,9 @@ if start_game "$empty" --data "$empty" --scale integer; then
   text_in_steps() { [ "$(white_in_rows 84 108)" -gt 0 ] 2>/dev/null; }
   wait_for 5 text_in_steps || fail "in whole steps the title's text is not at rows 84..107"
   no_white_above 60 || fail "--scale integer does not beat the file: white above row 60"
-  xdotool windowfocus "$window" key alt+s
+  send_keys alt+s
   wait_for 3 white_above 60 || fail "Alt+S does not switch to the fit"
-  xdotool windowfocus "$window" key alt+a
+  send_keys alt+a
   wait_for 3 no_white_above 60 || fail "Alt+A does not switch to square pixels"
   # A key reaching the program would fade the title out.
   sleep 0.8
@@ -262,9 +281,9 @@ if command -v openbox >/dev/null 2>&1; then
   sleep 1
   if start_game "$empty" --data "$empty"; then
     wait_for 5 title_shown || fail "the title does not show under openbox"
-    xdotool windowsize "$window" 100 100
+    find_window && xdotool windowsize "$window" 100 100
     sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+    find_window && eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
     echo "after a resize to 100 x 100 under openbox: $WIDTH x $HEIGHT"
     [ "$WIDTH" -ge 320 ] && [ "$HEIGHT" -ge 240 ] || fail "the window shrank below 320 x 240: $WIDTH x $HEIGHT"
     kill -TERM "$game_pid"

@@ -37,3 +37,21 @@ start_xvfb() {
   export DISPLAY
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
+
+# The game's window, looked up again before each use: the OpenGL renderer may make the window
+# anew after it first appears, and an id kept from before then names no window (BadWindow).
+window=""
+find_window() {
+  window=$(timeout 10 xdotool search --sync --name '^Vestrel$' 2>/dev/null | tail -n 1)
+  [ -n "$window" ]
+}
+# Types KEYS... (xdotool's key names) into the game's window. A window that goes away between
+# the look-up and the focus is looked up once more; xdotool types nothing when the focus fails.
+send_keys() {
+  for attempt in 1 2 3; do
+    find_window && xdotool windowfocus "$window" key "$@" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  echo "cannot type $* into the window"
+  return 1
+}

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "figures.h"
 #include "help.h"
+#include "machine/files.h"
 #include "machine/output_file.h"
 #include "map_files.h"
 #include "tiles.h"
@@ -77,20 +78,48 @@ int PackCommand(int argc, char** argv) {
     PrintCommandHelp("pack");
     return 0;
   }
-  if (argc == 2 && argv[1][0] == '-' && argv[1][1] != '\0')
-    return ReportBadCommandLine("pack", std::string("unknown option '") + argv[1] + "'");
-  if (argc != 2) return ReportBadCommandLine("pack", "pack takes one argument, the directory DIR");
-  std::string dir = argv[1], error;
+  std::vector<std::string> operands;
+  bool replace = false;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--replace") == 0)
+      replace = true;
+    else if (argv[k][0] == '-' && argv[k][1] != '\0')
+      return ReportBadCommandLine("pack", std::string("unknown option '") + argv[k] + "'");
+    else
+      operands.push_back(argv[k]);
+  }
+  if (operands.size() != 1) return ReportBadCommandLine("pack", "pack takes one argument, the directory DIR");
+  std::string dir = operands[0], error;
   std::vector<PackFile> files;
   if (!BuildPack(&files, &error)) {
     std::fprintf(stderr, "vestrel-asset: %s\n", error.c_str());
     return 1;
   }
   if (!MakeDirectories(dir, &error)) return ReportBadFile(dir, error);
+  std::vector<std::string> paths;
+  std::vector<std::vector<uint8_t>> contents;
   for (const PackFile& file : files) {
-    std::string path = JoinPath(dir, file.Name);
-    bool written = file.MemoryImage ? WriteImageFile(path, file.Bytes, &error) : WriteFileReplacing(path, file.Bytes, &error);
-    if (!written) return ReportBadFile(path, error);
+    // The pack's own bytes every time (fresh headers); like the game, a name that differs only
+    // in case from an existing file is that file.
+    paths.push_back(DosFoldName(JoinPath(dir, file.Name)));
+    contents.push_back(file.Bytes);
+    if (file.MemoryImage && !ImageFileFor("", file.Bytes, &contents.back(), &error)) return ReportBadFile(paths.back(), error);
   }
+  // A folder an author has worked in holds files other than the pack's: they are kept unless
+  // the author asks for the pack over them.
+  if (!replace) {
+    std::vector<std::string> edited;
+    for (size_t k = 0; k < paths.size(); ++k) {
+      std::vector<uint8_t> old;
+      if (ReadWholeFile(paths[k], 16u << 20, &old, &error) && old != contents[k]) edited.push_back(paths[k]);
+    }
+    if (!edited.empty())
+      return ReportBadFile(edited[0], "differs from the built-in pack" +
+                                          (edited.size() > 1 ? " (and " + std::to_string(edited.size() - 1) + " more)"
+                                                             : std::string()) +
+                                          "; pack writes over an edited folder only with --replace (nothing was written)");
+  }
+  std::string badPath;
+  if (!WriteFilesReplacing(paths, contents, &badPath, &error)) return ReportBadFile(badPath, error);
   return 0;
 }

@@ -5,7 +5,7 @@
 
 #include "machine/machine.h"
 #include "machine/output_file.h"
-#include "png_io.h"
+#include "png/png_io.h"
 
 bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const uint8_t* palette, std::string* error) {
   std::vector<uint8_t> png;

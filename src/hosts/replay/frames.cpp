@@ -19,6 +19,7 @@
 #include "hosts/replay/frame_queue.h"
 #include "hosts/replay/gif_stream.h"
 #include "hosts/replay/replay_file.h"
+#include "hosts/session/picture.h"
 
 namespace {
 
@@ -38,10 +39,8 @@ std::vector<std::string> OldFrames;
 uint32_t FrameCount;
 // The last frame captured: what each retrace is compared with, and the frame the next GIF
 // image is encoded against.
-uint8_t LastPixels[ScreenBytes];
-uint8_t LastRegisters[256][3];
+PictureSnapshot Last;
 uint8_t LastPalette[PaletteBytes];
-bool HaveLast;
 
 // The first write failure, kept for FramesClose.
 std::mutex FailureLock;
@@ -180,8 +179,7 @@ bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std
 bool FramesWanted() { return TsvWanted || DigestsWanted || GifStreamWanted(); }
 
 bool FramesPictureChanged() {
-  return !HaveLast || std::memcmp(LastPixels, ScreenMemory, ScreenBytes) != 0 ||
-         std::memcmp(LastRegisters, ColourRegisters, sizeof LastRegisters) != 0;
+  return PictureChangedSince(Last);
 }
 
 bool FramesCapture(uint32_t retrace, const char* trigger) {
@@ -192,13 +190,11 @@ bool FramesCapture(uint32_t retrace, const char* trigger) {
   bool gif = GifStreamWanted();
   if (gif) GifStreamFrameCaptured(retrace, std::strcmp(trigger, "idle") == 0, palette);
   if (FrameQueueRunning()) {
-    bool previous = gif && HaveLast;
-    FrameQueuePut(FrameCount, ScreenMemory, palette, previous ? LastPixels : nullptr, previous ? LastPalette : nullptr);
+    bool previous = gif && Last.Taken;
+    FrameQueuePut(FrameCount, ScreenMemory, palette, previous ? Last.Screen : nullptr, previous ? LastPalette : nullptr);
   }
-  std::memcpy(LastPixels, ScreenMemory, ScreenBytes);
-  std::memcpy(LastRegisters, ColourRegisters, sizeof LastRegisters);
+  TakePictureSnapshot(&Last);
   std::memcpy(LastPalette, palette, PaletteBytes);
-  HaveLast = true;
   char line[96];
   if (TsvWanted) {
     std::snprintf(line, sizeof line, "%u\t%u\t%s\t%05u.png\n", unsigned(FrameCount), unsigned(retrace), trigger,

@@ -1,14 +1,13 @@
-// The replay host's run: the script's keys and the time limit, set by main before the program
-// starts, and the one way the replay ends.
+// The replay host's run: the time limit, set by main before the program starts (with the
+// script's keys, PlaybackKeys), and the one way the replay ends.
 #pragma once
 #include <cstdint>
 #include <vector>
 
-#include "hosts/replay/script.h"
+#include "hosts/session/arrival.h"
 
 inline constexpr uint32_t ReplayDefaultMaxRetraces = 100000;
 
-extern std::vector<ScriptKey> ReplayKeys;
 extern uint32_t ReplayMaxRetraces;
 
 // Types the keys due at retrace 0 (@0 at the start of the script): they are in the buffer

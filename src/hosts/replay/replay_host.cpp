@@ -8,16 +8,13 @@
 #include "machine/machine.h"
 #include "hosts/replay/frames.h"
 #include "hosts/replay/replay.h"
+#include "hosts/session/arrival.h"
 
-std::vector<ScriptKey> ReplayKeys;
 uint32_t ReplayMaxRetraces = ReplayDefaultMaxRetraces;
 
 namespace {
 
 uint32_t VirtualRetraces;
-size_t NextKey;
-// When the last key was typed: an @N key comes N retraces after it (the first after retrace 0).
-uint64_t LastKeyTypedAt;
 
 [[noreturn]] void ReplayTimedOut() {
   std::fprintf(stderr, "vestrel-replay: virtual time passed --max-retraces %u\n", unsigned(ReplayMaxRetraces));
@@ -28,24 +25,9 @@ void CaptureFrame(const char* trigger) {
   if (FramesWanted() && !FramesCapture(VirtualRetraces, trigger)) FinishReplay(1);
 }
 
-// A key typed into a full buffer is dropped, as the BIOS does; the script goes on.
-void TypeNextKey() {
-  MachineTypeKey(ReplayKeys[NextKey].KeyWord);
-  LastKeyTypedAt = VirtualRetraces;
-  ++NextKey;
-}
-
-// Types every @N key whose moment has come, in order; an idle-point key stops the run of them.
-void TypeDueKeys() {
-  while (NextKey < ReplayKeys.size() && ReplayKeys[NextKey].Timed &&
-         LastKeyTypedAt + ReplayKeys[NextKey].Delay <= VirtualRetraces) {
-    TypeNextKey();
-  }
-}
-
 }  // namespace
 
-void ReplayTypeStartKeys() { TypeDueKeys(); }
+void ReplayTypeStartKeys() { PlaybackTypeDue(0); }
 
 [[noreturn]] void FinishReplay(int status) {
   std::string error;
@@ -64,22 +46,22 @@ void HostAwaitRetrace(uint32_t retrace) {
     if (VirtualRetraces >= ReplayMaxRetraces) ReplayTimedOut();
     ++VirtualRetraces;
     if (FramesWanted() && FramesPictureChanged()) CaptureFrame("retrace");
-    TypeDueKeys();
+    PlaybackTypeDue(VirtualRetraces);
   }
 }
 
 void HostIdle() {
   CaptureFrame("idle");
-  if (NextKey == ReplayKeys.size()) FinishReplay(0);
-  const ScriptKey& key = ReplayKeys[NextKey];
-  if (key.Timed && LastKeyTypedAt + key.Delay > VirtualRetraces) {
-    // Nothing changes while the program waits, so time jumps straight to the key's moment.
-    uint64_t due = LastKeyTypedAt + key.Delay;
+  if (PlaybackOver()) FinishReplay(0);
+  // A key without @ is typed at once; a timed one may be due later: nothing changes while the
+  // program waits, so time jumps straight to the key's moment.
+  uint64_t due = PlaybackNextDue(VirtualRetraces);
+  if (due > VirtualRetraces) {
     if (due > ReplayMaxRetraces) ReplayTimedOut();
     VirtualRetraces = uint32_t(due);
   }
-  TypeNextKey();
-  TypeDueKeys();
+  PlaybackTypeNext(VirtualRetraces);
+  PlaybackTypeDue(VirtualRetraces);
 }
 
 [[noreturn]] void HostExit(int status) {

@@ -12,7 +12,7 @@
 #include "machine/process.h"
 #include "hosts/replay/frames.h"
 #include "hosts/replay/replay.h"
-#include "hosts/replay/script.h"
+#include "hosts/session/script.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     OutputProtectInput(keysFile);
     if (!ReadScriptFile(keysFile, &script, &problem)) ScriptError(problem);
   }
-  if (!ParseScript(script.data(), script.size(), haveKeysFile ? keysFile.c_str() : nullptr, &ReplayKeys, &problem)) {
+  if (!ParseScript(script.data(), script.size(), haveKeysFile ? keysFile.c_str() : nullptr, &PlaybackKeys, &problem)) {
     ScriptError(problem);
   }
   ReplayMaxRetraces = maxRetraces;

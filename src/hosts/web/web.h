@@ -1,5 +1,6 @@
-// What the files of the web host share: the page (web_page), the picture (web_video), the
-// 70 Hz clock (web_clock) and the seam (web_host). Only web_page.cpp holds JavaScript.
+// What the files of the web host share: the page (web_page), the picture (web_video) and the
+// seam (web_host); the 70 Hz clock and the keys' way into the ring are the session layer's
+// (hosts/session). Only web_page.cpp holds JavaScript.
 #pragma once
 #include <cstdint>
 
@@ -34,10 +35,3 @@ void PageShowEnd(int status);
 // Shows screen memory through the colour registers on the canvas when either changed since
 // the canvas last got a picture; otherwise only compares them.
 void VideoShowIfChanged();
-
-// Starts the clock: retrace 0 begins now (performance.now()).
-void ClockStart();
-// Retraces begun since the start: floor(elapsed seconds * 70).
-uint32_t ClockRetraces();
-// Milliseconds until retrace `retrace` begins, 0 when it has begun.
-double ClockMillisUntil(uint32_t retrace);

@@ -1,7 +1,12 @@
-// The web host's side of the seam: retrace waits on the page's clock that yield to the
-// browser, the idle sleep until a key comes, the keys from the page, and the end.
+// The web host's side of the seam: retrace waits on the session's clock over the page's
+// performance.now() that yield to the browser, the idle sleep until a key comes, the keys from
+// the page, and the end.
+#include <emscripten.h>
+
 #include "machine/host.h"
 #include "machine/machine.h"
+#include "hosts/session/arrival.h"
+#include "hosts/session/clock.h"
 #include "hosts/web/web.h"
 #include "hosts/web/web_keys.h"
 
@@ -46,35 +51,47 @@ void Sleep(double millis, bool wakeOnKey) {
   LastYield = ClockRetraces();
 }
 
-// Every key the page has queued goes into the ring (a full ring drops it, as the BIOS does).
-void TypeQueuedKeys() {
+// Sleeps until retrace `retrace` has begun on the page's clock; a wake that comes early (the
+// browser's timers may fire a little before their time) sleeps again.
+void SleepUntilRetrace(uint32_t retrace) {
+  for (int millis; (millis = ClockMillisUntil(retrace)) > 0;) Sleep(millis, false);
+}
+
+// Every key the page has queued arrives, to enter the ring when the next retrace begins.
+void TakeQueuedKeys() {
   char key[32], code[32];
   int modifiers;
   while ((modifiers = PageTakeKey(key, sizeof key, code, sizeof code)) >= 0) {
     uint16_t word = WebKeyWord(key, code, unsigned(modifiers));
     if (word == 0) continue;
-    MachineTypeKey(word);
+    KeyArrives(word);
     BusySinceIdle = true;
   }
 }
 
 }  // namespace
 
-uint32_t HostRetraceCount() { return ClockRetraces(); }
+// The clock's time source: performance.now(), in milliseconds with a fraction.
+int64_t HostClockNanos() { return int64_t(emscripten_get_now() * 1e6); }
+
+uint32_t HostRetraceCount() { return ProgramRetraces(); }
 
 void HostAwaitRetrace(uint32_t retrace) {
+  if (retrace <= ProgramRetraces()) return;
   BusySinceIdle = true;
-  // What the program drew before this wait shows now, at the latest by the retrace it awaits.
-  VideoShowIfChanged();
+  // What the program drew before this wait shows now, unless the wait already comes late:
+  // then the picture is dropped (a later one shows it) so that the clock catches up.
+  bool inTime = RetraceWaitInTime(retrace);
+  if (inTime) VideoShowIfChanged();
   ShowState(PageRunning);
-  double left = ClockMillisUntil(retrace);
-  if (left > 0) {
-    Sleep(left, false);
+  if (inTime) {
+    SleepUntilRetrace(retrace);
   } else if (ClockRetraces() - LastYield > MostRetracesWithoutYield) {
     Sleep(0, false);
   }
   // Keys that came meanwhile enter the ring at the start of this retrace.
-  TypeQueuedKeys();
+  TakeQueuedKeys();
+  BeginRetrace(retrace);
   ShowCounts();
 }
 
@@ -87,8 +104,10 @@ void HostIdle() {
   if (!PageKeyWaiting()) Sleep(IdleSleepMillis, true);
   if (PageKeyWaiting()) {
     // A key enters the ring at the start of the retrace after it arrives, idle or busy.
-    Sleep(ClockMillisUntil(ClockRetraces() + 1), false);
-    TypeQueuedKeys();
+    uint32_t next = NextKeyRetrace();
+    SleepUntilRetrace(next);
+    TakeQueuedKeys();
+    BeginRetrace(next);
   }
   ShowCounts();
 }

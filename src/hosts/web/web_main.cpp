@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "flow/screens.h"
+#include "hosts/session/clock.h"
 #include "hosts/web/web.h"
 
 namespace {

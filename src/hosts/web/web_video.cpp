@@ -1,7 +1,7 @@
 // The web host's picture: screen memory through the colour registers, as the canvas's RGBA
 // pixels, put on the canvas only when the screen or the registers changed.
 #include "machine/machine.h"
-#include "machine/picture.h"
+#include "hosts/session/picture.h"
 #include "hosts/web/web.h"
 
 namespace {

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "machine/output_file.h"
 
@@ -44,6 +47,7 @@ constexpr SettingKey SettingKeys[] = {
     {"fullscreen", KindChoice, &WindowSettings::Fullscreen, nullptr, {"no", "yes", nullptr}, 0, 0, nullptr},
     {"scale", KindChoice, &WindowSettings::Scale, nullptr, {"fit", "integer", nullptr}, 0, 0, nullptr},
     {"aspect", KindChoice, &WindowSettings::Aspect, nullptr, {"4:3", "square", nullptr}, 0, 0, nullptr},
+    {"renderer", KindChoice, &WindowSettings::Renderer, nullptr, {"auto", "gpu", "software"}, 0, 0, nullptr},
     {"screenshots", KindText, nullptr, &WindowSettings::Screenshots, {}, 0, 0, nullptr},
     {"width", KindNumber, &WindowSettings::Width, nullptr, {}, 320, 16384, nullptr},
     {"height", KindNumber, &WindowSettings::Height, nullptr, {}, 240, 16384, nullptr},
@@ -78,6 +82,92 @@ std::string ChoiceList(const SettingKey& key) {
   return list;
 }
 
+
+// The text `key` is written with from `from`; "" when it is not to be written.
+std::string SettingValueText(const SettingKey& key, const WindowSettings& from) {
+  if (key.Kind == KindChoice) return key.Choices[from.*key.Number];
+  if (key.Kind == KindText) return from.*key.Text;
+  // A size or position not known is left out rather than written as a value it never had.
+  if (key.Present ? !(from.*key.Present) : from.*key.Number == 0) return "";
+  return std::to_string(from.*key.Number);
+}
+
+// The settings file's lines, without their line feeds; each longer than MaxLineBytes is cut
+// there and marked in *tooLong. False with a sentence in *problem when the file cannot be read
+// or is no regular file (opened without blocking, so a pipe in its place cannot hang the
+// start); a missing file is no lines and no problem.
+bool ReadSettingsLines(const std::string& path, std::vector<std::string>* lines, std::vector<bool>* tooLong,
+                       std::string* problem) {
+  lines->clear();
+  tooLong->clear();
+  int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    if (errno == ENOENT) return true;
+    *problem = std::strerror(errno);
+    return false;
+  }
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    *problem = "it is not a regular file";
+    close(descriptor);
+    return false;
+  }
+  std::string line;
+  bool cut = false, more = true;
+  char buffer[8192];
+  while (more) {
+    ssize_t got = read(descriptor, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *problem = std::strerror(errno);
+      close(descriptor);
+      return false;
+    }
+    more = got > 0;
+    for (ssize_t k = 0; k < got; ++k) {
+      if (buffer[k] != '\n') {
+        if (line.size() < MaxLineBytes) line += buffer[k];
+        else cut = true;
+        continue;
+      }
+      lines->push_back(line);
+      tooLong->push_back(cut);
+      line.clear();
+      cut = false;
+    }
+  }
+  if (!line.empty() || cut) {
+    lines->push_back(line);
+    tooLong->push_back(cut);
+  }
+  close(descriptor);
+  return true;
+}
+
+// What one line of the file is: nothing (blank, a comment), a setting put into *into (its
+// row of SettingKeys in *key), or a bad line with a sentence in *problem.
+enum LineKind { LineNothing, LineSetting, LineBad };
+LineKind ReadSettingLine(const std::string& line, bool tooLong, WindowSettings* into, int* key, std::string* problem) {
+  std::string text = Trimmed(line);
+  if (tooLong) {
+    *problem = "the line is longer than " + std::to_string(MaxLineBytes) + " bytes";
+    return LineBad;
+  }
+  if (text.empty() || text[0] == '#') return LineNothing;
+  size_t equals = text.find('=');
+  if (equals == std::string::npos) {
+    *problem = "not a setting (KEY = VALUE): \"" + text + "\"";
+    return LineBad;
+  }
+  std::string name = Trimmed(text.substr(0, equals));
+  if (!SetSetting(into, name, Trimmed(text.substr(equals + 1)), problem)) return LineBad;
+  for (size_t k = 0; k < std::size(SettingKeys); ++k)
+    if (name == SettingKeys[k].Name) *key = int(k);
+  return LineSetting;
+}
+
+}  // namespace
+
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
   if (home && *home) return home;
@@ -85,26 +175,28 @@ std::string HomeFolder() {
   return entry && entry->pw_dir ? entry->pw_dir : "";
 }
 
-std::string SettingsText(const WindowSettings& from) {
-  std::string text = "# Vestrel's settings, written when the game ends; options on the command line beat them.\n";
-  for (const SettingKey& key : SettingKeys) {
-    std::string value;
-    if (key.Kind == KindChoice) {
-      value = key.Choices[from.*key.Number];
-    } else if (key.Kind == KindText) {
-      value = from.*key.Text;
-      if (value.empty()) continue;
-    } else {
-      // A size or position not known is left out rather than written as a value it never had.
-      if (key.Present ? !(from.*key.Present) : from.*key.Number == 0) continue;
-      value = std::to_string(from.*key.Number);
-    }
-    text += std::string(key.Name) + " = " + value + "\n";
+std::string ExpandHome(const std::string& text) {
+  if (text.empty() || text[0] != '~') return text;
+  size_t slash = text.find('/');
+  std::string name = text.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+  std::string home;
+  if (name.empty()) {
+    home = HomeFolder();
+  } else {
+    const passwd* entry = getpwnam(name.c_str());
+    if (entry && entry->pw_dir) home = entry->pw_dir;
   }
-  return text;
+  // "~name" of no one is a relative name like any other.
+  if (home.empty()) return text;
+  return slash == std::string::npos ? home : home + text.substr(slash);
 }
 
-}  // namespace
+std::string SettingPath(const std::string& text) {
+  std::string path = ExpandHome(text);
+  if (path.empty() || path[0] == '/') return path;
+  std::string home = HomeFolder();
+  return home.empty() ? path : home + "/" + path;
+}
 
 std::string SettingsPath() {
   // A relative XDG_CONFIG_HOME is to be ignored, as the base directory rules say.
@@ -155,45 +247,27 @@ bool SetSetting(WindowSettings* into, const std::string& key, const std::string&
   return false;
 }
 
-void ReadSettings(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    if (errno != ENOENT) std::fprintf(stderr, "vestrel: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-    return;
+bool ReadSettings(const std::string& path) {
+  std::vector<std::string> lines;
+  std::vector<bool> tooLong;
+  std::string problem;
+  if (!ReadSettingsLines(path, &lines, &tooLong, &problem)) {
+    std::fprintf(stderr, "vestrel: cannot read %s: %s; the settings are neither read nor written back\n", path.c_str(),
+                 problem.c_str());
+    return false;
   }
   WindowSettings read;
-  int lineNumber = 0, badLines = 0;
-  std::string line;
-  int c = 0;
-  bool more = true;
-  while (more) {
-    // One line, of at most MaxLineBytes (the rest of a longer one is skipped).
-    line.clear();
-    bool tooLong = false;
-    while ((more = (c = std::getc(file)) != EOF) && c != '\n') {
-      if (line.size() < MaxLineBytes) line += char(c);
-      else tooLong = true;
-    }
-    if (!more && line.empty()) break;
-    ++lineNumber;
-    std::string text = Trimmed(line);
-    if (!tooLong && (text.empty() || text[0] == '#')) continue;
-    std::string problem;
-    size_t equals = text.find('=');
-    if (tooLong) {
-      problem = "the line is longer than " + std::to_string(MaxLineBytes) + " bytes";
-    } else if (equals == std::string::npos) {
-      problem = "not a setting (KEY = VALUE): \"" + text + "\"";
-    } else if (SetSetting(&read, Trimmed(text.substr(0, equals)), Trimmed(text.substr(equals + 1)), &problem)) {
-      continue;
-    }
+  int badLines = 0;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    int key = -1;
+    if (ReadSettingLine(lines[k], tooLong[k], &read, &key, &problem) != LineBad) continue;
     if (++badLines <= MaxReportedLines)
-      std::fprintf(stderr, "vestrel: %s:%d: %s; the line is ignored\n", path.c_str(), lineNumber, problem.c_str());
+      std::fprintf(stderr, "vestrel: %s:%zu: %s; the line is ignored\n", path.c_str(), k + 1, problem.c_str());
   }
-  std::fclose(file);
   if (badLines > MaxReportedLines)
     std::fprintf(stderr, "vestrel: %s: %d more bad lines ignored\n", path.c_str(), badLines - MaxReportedLines);
   Settings = SavedSettings = read;
+  return true;
 }
 
 bool WriteSettings(const std::string& path) {
@@ -206,8 +280,41 @@ bool WriteSettings(const std::string& path) {
                  failure.message().c_str());
     return false;
   }
+  // The file as it is now: every line stays where it is, comments, unknown keys and bad lines
+  // included; a known key gets its new value in the line that counts (the last that sets it),
+  // and keys the file lacks are added at its end.
+  std::vector<std::string> lines;
+  std::vector<bool> tooLong;
+  std::string why;
+  if (!ReadSettingsLines(path, &lines, &tooLong, &why)) {
+    std::fprintf(stderr, "vestrel: cannot write the settings to %s: %s\n", path.c_str(), why.c_str());
+    return false;
+  }
+  if (lines.empty()) {
+    lines.push_back("# Vestrel's settings, written when the game ends; options on the command line beat them.");
+    tooLong.push_back(false);
+  }
+  int lastLine[std::size(SettingKeys)];
+  std::fill(std::begin(lastLine), std::end(lastLine), -1);
+  std::string lastValue[std::size(SettingKeys)];
+  for (size_t k = 0; k < lines.size(); ++k) {
+    WindowSettings scratch;
+    int key = -1;
+    if (ReadSettingLine(lines[k], tooLong[k], &scratch, &key, &why) != LineSetting) continue;
+    lastLine[key] = int(k);
+    lastValue[key] = SettingValueText(SettingKeys[key], scratch);
+  }
+  for (size_t key = 0; key < std::size(SettingKeys); ++key) {
+    std::string value = SettingValueText(SettingKeys[key], SavedSettings);
+    // A value not known now, or the one the line already gives, leaves the line as it is.
+    if (value.empty() || (lastLine[key] >= 0 && value == lastValue[key])) continue;
+    std::string line = std::string(SettingKeys[key].Name) + " = " + value;
+    if (lastLine[key] >= 0) lines[size_t(lastLine[key])] = line;
+    else lines.push_back(line);
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
   // Through the replacing writer: the old settings stay whole until the new ones are on disk.
-  std::string text = SettingsText(SavedSettings);
   OutputFile file;
   int error = 0;
   OutputProblem problem = OutputWriteWhole(path, text.data(), text.size(), &file, &error);

@@ -6,11 +6,15 @@
 
 enum ScaleMode : int { ScaleFit, ScaleInteger };
 enum AspectMode : int { AspectFourThree, AspectSquare };
+// RendererAuto: the host scales the picture itself when SDL's renderer draws in software, else
+// the GPU does; RendererGpu and RendererSoftware choose one of the two.
+enum RendererMode : int { RendererAuto, RendererGpu, RendererSoftware };
 
 struct WindowSettings {
   int Fullscreen = 0;            // 1: desktop fullscreen
   int Scale = ScaleFit;          // ScaleFit: sharp scale, smooth fit; ScaleInteger: whole steps only
   int Aspect = AspectFourThree;  // AspectFourThree: rows 1.2 times as tall; AspectSquare: square pixels
+  int Renderer = RendererAuto;   // who scales the picture into the window
   std::string Screenshots;       // the folder for screenshots; "" when not set
   int Width = 0;                 // the window's last size, 0 when not known
   int Height = 0;
@@ -29,6 +33,14 @@ extern WindowSettings SavedSettings;
 // The settings file this run reads and writes back; "" for none.
 extern std::string SettingsFile;
 
+// The home folder: $HOME, else the password database's; "" when neither names one.
+std::string HomeFolder();
+// "~" and "~/..." as the home folder, "~NAME/..." as NAME's; anything else as it stands.
+std::string ExpandHome(const std::string& text);
+// A folder or file a setting names, as the player meant it wherever the game runs: "~" expanded
+// and a relative path taken from the home folder (never from the data folder the game works in).
+std::string SettingPath(const std::string& text);
+
 // The settings file's path; "" when neither XDG_CONFIG_HOME (absolute) nor a home folder is
 // known.
 std::string SettingsPath();
@@ -37,8 +49,12 @@ std::string SettingsPath();
 bool SetSetting(WindowSettings* into, const std::string& key, const std::string& value, std::string* problem);
 // Reads the settings file into Settings and SavedSettings. A missing file is no error; each bad
 // line is reported on stderr as "vestrel: PATH:LINE: ..." and skipped; nothing stops the start.
-void ReadSettings(const std::string& path);
-// Writes SavedSettings to the file: a temporary file beside it, renamed over it once complete,
-// so a failure leaves the old file whole. The folder is made when missing. False (with a
-// message on stderr) when it could not be written.
+// False (with a message) when the file cannot be read or is no regular file (a pipe, a
+// device: never waited on): the run then neither uses nor writes back any settings.
+bool ReadSettings(const std::string& path);
+// Writes SavedSettings into the file: every line of the file as it is now stays, in its order
+// (comments, unknown keys, bad lines); a known key gets its value in the line that sets it, or
+// a line at the end. Through a temporary file beside it, renamed over it once complete, so a
+// failure leaves the old file whole. The folder is made when missing. False (with a message on
+// stderr) when it could not be written.
 bool WriteSettings(const std::string& path);

@@ -1,7 +1,8 @@
 // What the files of the window host share: the picture (window_video), the keys
-// (window_input), their way into the ring (window_keys), the recording (window_record),
-// screenshots (window_screenshot), gamepads (window_gamepad), the 70 Hz clock (window_clock)
-// and the event dispatch and pacing (window_host).
+// (window_input), screenshots (window_screenshot), gamepads (window_gamepad), the host's notices
+// over the picture (window_notice) and the event dispatch and pacing (window_host). The keys'
+// way into the ring, the recording, the script and the 70 Hz clock are the session layer's
+// (hosts/session), as for every host.
 #pragma once
 #include <SDL.h>
 
@@ -9,10 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "hosts/replay/script.h"
+#include "hosts/session/arrival.h"
+#include "hosts/session/clock.h"
 
-// Opens SDL's video, the window titled "Vestrel", its renderer and textures, and starts text
-// input. False when there is no display to be had; SDL_GetError() then says why.
+// Opens SDL's video, the window titled "Vestrel" and what presents the picture in it (by the
+// renderer setting: SDL's renderer and its textures, or the window's own pixels, which the host
+// scales into itself where SDL's renderer would draw in software), says on stderr which one
+// runs, and starts text input. False when there is no display to be had; SDL_GetError() then
+// says why.
 bool VideoOpen();
 // Shows screen memory through the colour registers when either differs from what the window
 // last showed, or when the window needs drawing again (exposed, resized); otherwise does
@@ -43,27 +48,27 @@ void InputHostKey();
 // scan code of the key that typed it; others are dropped.
 void InputText(const char* text);
 
-// A key from the keyboard or a gamepad: it waits for the start of the next retrace, when
-// KeysEnterRing puts it in the ring. Dropped while a script plays back.
-void KeyArrives(uint16_t keyWord);
-// Whether keys wait for the next retrace.
-bool KeysArrived();
-// Retrace `retrace` of the program's clock begins: the script keys due by then and the keys
-// that arrived enter the ring, in order, each recorded.
-void KeysEnterRing(uint32_t retrace);
-// The script played back (--keys, --keys-file), set before the program starts.
-extern std::vector<ScriptKey> PlaybackKeys;
-// The program waits for a key at retrace `now`: true with the retrace at which the script's
-// next key is due (a key without @: the next one); false once the script is used up.
-bool PlaybackAtIdle(uint32_t now, uint32_t* due);
-
-// Starts the recording into `path` (created or emptied). False with *error if it cannot be.
-bool RecordOpen(const char* path, std::string* error);
-// Writes `@N KEY` for a key that entered the ring at `retrace`; nothing without a recording.
-void RecordKey(uint16_t keyWord, uint32_t retrace);
-
 // Saves the screen as it stands now as two PNGs in the screenshots folder and says where.
 void ScreenshotSave();
+
+// A notice from the host over the picture for about two seconds: `text` (lines split at '\n',
+// ASCII; at most 4 lines of 80 characters are shown), replacing any notice still showing. Call
+// it for whatever the host does that the player should see: a switched scale or aspect, a
+// saved screenshot ("Saved vestrel-...png"), a bad settings line ("vestrel.conf line 3
+// ignored: ..."). It may be called before the window opens (the notice then shows from the
+// first picture). The notice is drawn over the window's presentation only, never into screen
+// memory, so the program, screenshots, recordings and replays never see it.
+void NoticeShow(const std::string& text);
+// For the presentation (window_video): whether a notice is to be drawn; whether one appeared or
+// ended since the last call (the window must then be drawn again); that it has been drawn (its
+// two seconds run from the first drawing); and its picture at one pixel per font pixel,
+// NoticeBox behind NoticeInk, 0xAARRGGBB with straight alpha.
+constexpr uint32_t NoticeBox = 0xC0000000u;
+constexpr uint32_t NoticeInk = 0xFFFFFFFFu;
+bool NoticeShowing();
+bool NoticeTakeChange();
+void NoticeDrawn();
+void NoticeImage(std::vector<uint32_t>* pixels, int* width, int* height);
 
 // Opens SDL's game controller part; gamepads come and go through their events afterwards.
 void GamepadOpen();
@@ -72,14 +77,6 @@ void GamepadEvent(const SDL_Event& event);
 // Milliseconds until a held direction repeats (-1: none held); GamepadRepeat types it.
 int GamepadMillisUntilRepeat();
 void GamepadRepeat();
-
-// Starts the clock: retrace 0 begins now.
-void ClockStart();
-// Real retraces begun since the start: floor(elapsed seconds * 70). The program's clock
-// (window_host) never runs ahead of it and may fall behind it while pictures are slow.
-uint32_t ClockRetraces();
-// Nanoseconds until retrace `retrace` begins, 0 when it has begun.
-int64_t ClockNanosUntil(uint32_t retrace);
 
 // Handles one event: quitting ends the program, keys go to the ring, window events to video.
 void HandleEvent(const SDL_Event& event);

@@ -1,6 +1,6 @@
-// The window host's side of the seam: the program's retrace clock on real time, the idle wait
-// for an event, the end of the program, and the dispatch of SDL's events.
-#include <algorithm>
+// The window host's side of the seam: the retrace waits on the session's clock (real time), the
+// idle wait for an event, the end of the program, and the dispatch of SDL's events.
+#include <chrono>
 #include <cstdlib>
 
 #include "machine/host.h"
@@ -17,12 +17,6 @@ constexpr int IdleWaitMillis = 250;
 // so that closing the window from there does not turn the failure into success.
 int CloseStatus;
 
-// The program's clock: the retrace the program last saw begin. Each retrace wait moves it by
-// exactly the retraces waited for, so a picture that is slow to show never costs the program
-// a retrace; it follows real time, falling behind only while a picture takes longer than a
-// retrace, and catches up by dropping the pictures of the waits that come late.
-uint32_t ProgramRetraces;
-
 bool AltEnter(const SDL_KeyboardEvent& event) {
   return (event.keysym.sym == SDLK_RETURN || event.keysym.sym == SDLK_KP_ENTER) && (event.keysym.mod & KMOD_ALT);
 }
@@ -35,9 +29,12 @@ bool LeftAltWith(const SDL_KeyboardEvent& event, SDL_Keycode key) {
 [[noreturn]] void EndAtOnce() { MachineExit(CloseStatus); }
 
 // Keys the host keeps for itself (never typed, never recorded): Alt+Enter, Alt+S, Alt+A and
-// the screenshot keys. The system repeats a held key; only the press itself acts.
+// the screenshot keys, PrintScreen and Alt+F12 (desktops often take PrintScreen for
+// themselves); F12 alone is the program's, as every function key. The system repeats a held
+// key; only the press itself acts.
 bool HostKey(const SDL_KeyboardEvent& event) {
-  bool screenshot = event.keysym.sym == SDLK_PRINTSCREEN || event.keysym.sym == SDLK_F12;
+  bool screenshot = event.keysym.sym == SDLK_PRINTSCREEN ||
+                    (event.keysym.sym == SDLK_F12 && (event.keysym.mod & KMOD_ALT) && !(event.keysym.mod & (KMOD_CTRL | KMOD_GUI)));
   bool scale = LeftAltWith(event, SDLK_s), aspect = LeftAltWith(event, SDLK_a);
   if (!AltEnter(event) && !screenshot && !scale && !aspect) return false;
   // The text a letter key sends after it must not reach the program either.
@@ -59,21 +56,14 @@ bool HostKey(const SDL_KeyboardEvent& event) {
 void SleepUntilRetrace(uint32_t retrace) {
   for (;;) {
     HandlePendingEvents();
-    int64_t left = ClockNanosUntil(retrace);
-    if (left <= 0) return;
-    int millis = int((left + 999999) / 1000000);
+    int millis = ClockMillisUntil(retrace);
+    if (millis <= 0) return;
     int repeat = GamepadMillisUntilRepeat();
     if (repeat >= 0 && repeat < millis) millis = repeat;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, millis)) HandleEvent(event);
     GamepadRepeat();
   }
-}
-
-// The program's clock moves to `retrace` (it never goes back); the keys due enter the ring.
-void BeginRetrace(uint32_t retrace) {
-  if (retrace > ProgramRetraces) ProgramRetraces = retrace;
-  KeysEnterRing(ProgramRetraces);
 }
 
 }  // namespace
@@ -115,21 +105,30 @@ void HandlePendingEvents() {
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
-uint32_t HostRetraceCount() { return ProgramRetraces; }
+// The clock's time source: the monotonic clock.
+int64_t HostClockNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+uint32_t HostRetraceCount() { return ProgramRetraces(); }
 
 void HostAwaitRetrace(uint32_t retrace) {
-  if (retrace <= ProgramRetraces) return;
+  if (retrace <= ProgramRetraces()) return;
   // What the program drew before this wait shows now, unless the wait already comes late:
   // then the picture is dropped (a later one shows it) so that the clock catches up.
-  if (ClockNanosUntil(retrace) > 0) VideoShowIfChanged();
+  if (RetraceWaitInTime(retrace)) VideoShowIfChanged();
   SleepUntilRetrace(retrace);
   BeginRetrace(retrace);
 }
 
 void HostIdle() {
   VideoShowIfChanged();
-  uint32_t due = 0;
-  if (PlaybackAtIdle(ProgramRetraces, &due)) {
+  if (!PlaybackOver()) {
+    // A key without @ comes at the start of the next retrace, as a key typed at the keyboard
+    // while the program waits; so its recording, a key timed at that retrace, replays the same.
+    uint64_t next = PlaybackNextDue(ProgramRetraces() + 1);
+    uint32_t due = next > UINT32_MAX ? UINT32_MAX : uint32_t(next);
     SleepUntilRetrace(due);
     BeginRetrace(due);
     return;
@@ -145,7 +144,7 @@ void HostIdle() {
   }
   if (KeysArrived()) {
     // A key enters the ring at the start of the retrace after it arrives, as while busy.
-    uint32_t next = std::max(ProgramRetraces, ClockRetraces()) + 1;
+    uint32_t next = NextKeyRetrace();
     SleepUntilRetrace(next);
     BeginRetrace(next);
   }

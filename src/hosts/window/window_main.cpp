@@ -1,7 +1,5 @@
 // The window host's entry: the command line, the settings, the data folder, the window, the
 // clock, then the program.
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "flow/screens.h"
@@ -29,7 +27,8 @@ int main(int argc, char** argv) {
     return FinishStandardOutput("vestrel", 0);
   }
   SettingsFile = SettingsPath();
-  if (!SettingsFile.empty()) ReadSettings(SettingsFile);
+  // Settings that cannot be read are not written back either: that would lose the player's.
+  if (!SettingsFile.empty() && !ReadSettings(SettingsFile)) SettingsFile.clear();
   ApplyOptionSettings();
   if (!OptionKeys.empty() && !OptionKeysFile.empty()) {
     std::fprintf(stderr, "vestrel: give --keys or --keys-file, not both (see vestrel --help)\n");
@@ -44,13 +43,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // The recording is named from the folder the game was started in; it is opened once the data
-  // folder is known, so that neither a data file nor the script played back can be its target.
-  std::string record = OptionRecord;
-  if (!record.empty() && record[0] != '/') {
-    char here[4096];
-    if (getcwd(here, sizeof here)) record = std::string(here) + "/" + record;
-  }
+  // The recording's name is absolute (the options keep paths so) before the game enters its
+  // data folder; it is checked there, so that neither a data file nor the script played back
+  // can be its target, and only replaced once the window is open: a start that fails leaves it.
+  const std::string& record = OptionRecord;
   if (!OptionKeysFile.empty()) OutputProtectInput(OptionKeysFile);
   if (!EnterDataFolder("vestrel", OptionData)) return 1;
   ProtectGameFiles();
@@ -60,7 +56,7 @@ int main(int argc, char** argv) {
                    OptionRecord.c_str());
       return 2;
     }
-    if (!RecordOpen(record.c_str(), &problem)) {
+    if (!RecordCheck(record.c_str(), &problem)) {
       std::fprintf(stderr, "vestrel: %s\n", problem.c_str());
       return 1;
     }
@@ -68,6 +64,12 @@ int main(int argc, char** argv) {
   if (!VideoOpen()) {
     std::fprintf(stderr, "vestrel: no display to open a window on (%s); vestrel-replay runs the game without one\n",
                  SDL_GetError());
+    VideoClose();
+    SDL_Quit();
+    return 1;
+  }
+  if (!record.empty() && !RecordOpen(record.c_str(), &problem)) {
+    std::fprintf(stderr, "vestrel: %s\n", problem.c_str());
     VideoClose();
     SDL_Quit();
     return 1;

@@ -25,6 +25,12 @@ const WindowOption WindowOptions[] = {
     {"--aspect", "4:3|square", "aspect", nullptr, nullptr, false,
      "4:3: the original's shape, rows 1.2 times as tall as wide (default);\n"
      "square: square pixels, 16:10"},
+    {"--renderer", "auto|gpu|software", "renderer", nullptr, nullptr, false,
+     "software: the window scales the picture itself and hands the display\n"
+     "its pixels (cheap where nothing draws on a GPU); gpu: SDL's renderer\n"
+     "scales it; auto (default): software where SDL's renderer is a\n"
+     "software one (SDL's own, or OpenGL on llvmpipe, softpipe, swrast),\n"
+     "else gpu. The game says which one runs on stderr at the start"},
     {"--record", "FILE", nullptr, nullptr, &OptionRecord, true,
      "writes the session's keys into FILE as they come, as a script for\n"
      "vestrel-replay --keys-file or vestrel --keys-file"},
@@ -81,8 +87,9 @@ bool ReadWindowOptions(int argc, char** argv, std::string* problem) {
       value = option->Value;
     }
     if (option->Path) {
+      // "~" as the shell would have it (it does not in --name=~/...), relative from here.
       std::error_code error;
-      std::filesystem::path absolute = std::filesystem::absolute(value, error);
+      std::filesystem::path absolute = std::filesystem::absolute(ExpandHome(value), error);
       if (!error) value = absolute.string();
     }
     if (option->Setting) {
@@ -129,7 +136,7 @@ std::string WindowUsage() {
       "  Alt+Enter             fullscreen or a window\n"
       "  Alt+S                 scale: fit or integer\n"
       "  Alt+A                 aspect: 4:3 or square\n"
-      "  PrintScreen, F12      a screenshot: vestrel-DATE-TIME.png (320 x 200, the game's\n"
+      "  PrintScreen, Alt+F12  a screenshot: vestrel-DATE-TIME.png (320 x 200, the game's\n"
       "                        palette) and -4x3.png (1600 x 1200) in the screenshots folder\n"
       "                        (setting screenshots, else $XDG_PICTURES_DIR/Vestrel, else\n"
       "                        ~/Pictures/Vestrel)\n"
@@ -138,8 +145,9 @@ std::string WindowUsage() {
       "Closing the window, Ctrl+C or SIGTERM ends the program.\n"
       "\n"
       "Settings: " + std::string("$XDG_CONFIG_HOME/vestrel/vestrel.conf (default ~/.config/vestrel/vestrel.conf),\n") +
-      "lines KEY = VALUE of fullscreen (yes|no), scale, aspect, screenshots (a folder), and the\n"
-      "window's last width, height, x and y, written back when the game ends. Options beat it.\n"
+      "lines KEY = VALUE of fullscreen (yes|no), scale, aspect, renderer, screenshots (a folder),\n"
+      "and the window's last width, height, x and y, written back when the game ends. Options\n"
+      "beat it.\n"
       "\n"
       "Exit status: 0 the program ended; 1 a fatal error, no game data or no display;\n"
       "2 a bad command line.\n"

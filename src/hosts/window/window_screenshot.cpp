@@ -16,7 +16,7 @@
 
 #include "machine/machine.h"
 #include "machine/output_file.h"
-#include "png_io.h"
+#include "png/png_io.h"
 #include "settings.h"
 #include "window.h"
 
@@ -25,14 +25,15 @@ namespace {
 constexpr int CopyScaleX = 5;
 constexpr int CopyScaleY = 6;
 
-// The screenshots setting, else $XDG_PICTURES_DIR/Vestrel, else ~/Pictures/Vestrel; empty
-// when none can be named.
+// The screenshots setting (a relative folder or "~" from the home folder, not from the data
+// folder the game works in), else $XDG_PICTURES_DIR/Vestrel (when absolute), else
+// ~/Pictures/Vestrel; empty when none can be named.
 std::string ScreenshotFolder() {
-  if (!Settings.Screenshots.empty()) return Settings.Screenshots;
+  if (!Settings.Screenshots.empty()) return SettingPath(Settings.Screenshots);
   const char* pictures = std::getenv("XDG_PICTURES_DIR");
-  if (pictures && *pictures) return std::string(pictures) + "/Vestrel";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/Pictures/Vestrel";
+  if (pictures && pictures[0] == '/') return std::string(pictures) + "/Vestrel";
+  std::string home = HomeFolder();
+  if (!home.empty()) return home + "/Pictures/Vestrel";
   return "";
 }
 
@@ -109,7 +110,9 @@ void ScreenshotSave() {
   std::string shot, copy, error;
   if (SaveScreenshot(&shot, &copy, &error)) {
     std::fprintf(stderr, "vestrel: screenshot saved as %s (4:3 copy %s)\n", shot.c_str(), copy.c_str());
+    NoticeShow("Saved " + std::filesystem::path(shot).filename().string());
   } else {
     std::fprintf(stderr, "vestrel: the screenshot could not be saved: %s\n", error.c_str());
+    NoticeShow("No screenshot: " + error);
   }
 }

@@ -1,11 +1,18 @@
-// The window host's picture: the window, its renderer, and screen memory shown through the
-// colour registers at 4:3 or with square pixels, sharp, letterboxed in black.
+// The window host's picture: the window, and screen memory shown through the colour registers
+// at 4:3 or with square pixels, sharp, letterboxed in black, with the host's notices over it.
+// Two presentations: SDL's renderer scales the picture on the GPU (two textures, a whole-step
+// render target and its smooth fit); or, where that renderer would draw in software (SDL's own,
+// or OpenGL on a software rasterizer), the host scales the picture itself into the window's
+// own pixels (hosts/scaler) and hands them to the display once, which costs the pixels alone.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "hosts/scaler/scaler.h"
+#include "hosts/session/picture.h"
 #include "machine/machine.h"
-#include "machine/picture.h"
 #include "settings.h"
 #include "window.h"
 
@@ -15,12 +22,11 @@ namespace {
 constexpr int WindowMargin = 64;
 // The default window and the smallest one: 4:3, as if the picture had 320 x 240 square pixels,
 // so each of its 200 rows is 1.2 times as tall as a column is wide.
-constexpr int AspectWidth = 320;
-constexpr int AspectHeight = 240;
-// The largest whole factor of the sharp scale in the render target.
-constexpr int MaxTargetFactor = 16;
+constexpr int AspectWidth = ShapeWidth;
+constexpr int AspectHeight = FourThreeShapeHeight;
 
 SDL_Window* Window;
+// SDL's renderer, on the GPU path; nullptr while the host scales into the window's pixels.
 SDL_Renderer* Renderer;
 // Screen memory as 32-bit pixels, 320 x 200, scaled with nearest neighbour.
 SDL_Texture* Picture;
@@ -34,8 +40,19 @@ int MaxTextureHeight;
 
 bool WindowStale;
 
+// The notice as a texture, on the GPU path; made again whenever the notice changes.
+SDL_Texture* NoticeTexture;
+int NoticeWidth, NoticeHeight;
+
+// The software path: how the picture is scaled into the window's pixels, and the pixels
+// themselves where the window's format is not 32-bit xRGB (converted by SDL on the way).
+ScalePlan Plan;
+std::vector<uint32_t> Scaled32;
+// The window's pixels last drawn whole; another one (the window was resized) is drawn whole.
+SDL_Surface* DrawnSurface;
+
 // The picture's height on the screen for a width of 320: 240 at 4:3, 200 with square pixels.
-int ShapeHeight() { return Settings.Aspect == AspectSquare ? ScreenHeight : AspectHeight; }
+int ShapeHeight() { return Settings.Aspect == AspectSquare ? SquareShapeHeight : FourThreeShapeHeight; }
 
 // For the tests of the clock only: every present takes this much longer (milliseconds, from
 // VESTREL_TEST_PRESENT_DELAY_MS), as on a slow renderer.
@@ -126,47 +143,21 @@ void DestroyScaled() {
 
 void UploadPicture() { SDL_UpdateTexture(Picture, nullptr, PicturePixels, ScreenWidth * int(sizeof PicturePixels[0])); }
 
-// The largest rectangle of the picture's shape in the output, centred.
-SDL_Rect FitRectangle(int outWidth, int outHeight) {
-  SDL_Rect fit;
-  int shapeHeight = ShapeHeight();
-  if (int64_t(outWidth) * shapeHeight > int64_t(outHeight) * AspectWidth) {
-    fit.h = outHeight;
-    fit.w = int(int64_t(outHeight) * AspectWidth / shapeHeight);
-  } else {
-    fit.w = outWidth;
-    fit.h = int(int64_t(outWidth) * shapeHeight / AspectWidth);
-  }
-  fit.x = (outWidth - fit.w) / 2;
-  fit.y = (outHeight - fit.h) / 2;
-  return fit;
+SDL_Rect ToSdl(const ScaleRect& rect) { return SDL_Rect{rect.X, rect.Y, rect.W, rect.H}; }
+
+// Where the picture lies in an output of this size, by the scale and aspect settings; sets
+// *wholeSteps when that is whole steps alone (the fit when not even one step fits).
+ScaleRect PictureRect(int outWidth, int outHeight, bool* wholeSteps) {
+  *wholeSteps = Settings.Scale == ScaleInteger && outWidth >= ScreenWidth && outHeight >= ScreenHeight;
+  if (*wholeSteps) return WholeStepRect(outWidth, outHeight, Settings.Aspect == AspectFourThree);
+  return FitRect(outWidth, outHeight, ShapeHeight());
 }
 
-// The largest picture in whole screen pixels per game pixel that fits the output, centred:
-// with square pixels the same factor on both axes; at 4:3 the rows as near 1.2 times as tall
-// as whole numbers allow (5 x 6 exactly, 4 x 5 in a 1280 x 1024 output). Falls back to the fit
-// when not even one screen pixel per game pixel fits.
-SDL_Rect IntegerRectangle(int outWidth, int outHeight) {
-  int mostX = outWidth / ScreenWidth, mostY = outHeight / ScreenHeight;
-  if (mostX < 1 || mostY < 1) return FitRectangle(outWidth, outHeight);
-  int factorX = std::min(mostX, mostY), factorY = factorX;
-  if (Settings.Aspect == AspectFourThree) {
-    for (factorY = mostY; factorY > 1; --factorY) {
-      // round(factorY / 1.2)
-      factorX = std::max(1, (factorY * 5 + 3) / 6);
-      if (factorX <= mostX) break;
-    }
-    if (factorY == 1) factorX = 1;
-  }
-  SDL_Rect rect = {0, 0, ScreenWidth * factorX, ScreenHeight * factorY};
-  rect.x = (outWidth - rect.w) / 2;
-  rect.y = (outHeight - rect.h) / 2;
-  return rect;
-}
-
-int TargetFactor(int shown, int size, int maxTexture) {
-  int factor = std::clamp(shown / size, 1, MaxTargetFactor);
-  if (maxTexture > 0) factor = std::min(factor, std::max(maxTexture / size, 1));
+// The notice's size in output pixels per font pixel: about a third of a game pixel's height
+// and at least one, smaller where the notice would not fit across the picture.
+int NoticeFactor(const ScaleRect& picture, int noticeWidth) {
+  int factor = std::max(1, picture.H / 300);
+  while (factor > 1 && (noticeWidth + 8) * factor > picture.W) --factor;
   return factor;
 }
 
@@ -175,8 +166,8 @@ int TargetFactor(int shown, int size, int maxTexture) {
 // Falls back to the picture itself when the renderer has no render targets.
 SDL_Texture* ScaledPicture(const SDL_Rect& fit) {
   if (!TargetsWork) return Picture;
-  int factorX = TargetFactor(fit.w, ScreenWidth, MaxTextureWidth);
-  int factorY = TargetFactor(fit.h, ScreenHeight, MaxTextureHeight);
+  int factorX = WholeFactor(fit.w, ScreenWidth, MaxTextureWidth);
+  int factorY = WholeFactor(fit.h, ScreenHeight, MaxTextureHeight);
   if (!Scaled || factorX != ScaledFactorX || factorY != ScaledFactorY) {
     DestroyScaled();
     Scaled = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ScreenWidth * factorX,
@@ -199,24 +190,190 @@ SDL_Texture* ScaledPicture(const SDL_Rect& fit) {
   return Scaled;
 }
 
-void DrawWindow() {
+void DestroyNoticeTexture() {
+  if (NoticeTexture) SDL_DestroyTexture(NoticeTexture);
+  NoticeTexture = nullptr;
+}
+
+// The notice over the picture on the GPU: a texture of it at one pixel per font pixel, blended
+// and scaled up sharp, clipped to the picture.
+void RenderNotice(const SDL_Rect& picture, bool noticeChanged) {
+  if (noticeChanged) DestroyNoticeTexture();
+  if (!NoticeShowing()) return;
+  if (!NoticeTexture) {
+    std::vector<uint32_t> pixels;
+    NoticeImage(&pixels, &NoticeWidth, &NoticeHeight);
+    NoticeTexture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, NoticeWidth,
+                                      NoticeHeight);
+    if (!NoticeTexture) return;
+    SDL_UpdateTexture(NoticeTexture, nullptr, pixels.data(), NoticeWidth * int(sizeof pixels[0]));
+    SDL_SetTextureBlendMode(NoticeTexture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(NoticeTexture, SDL_ScaleModeNearest);
+  }
+  int factor = NoticeFactor(ScaleRect{picture.x, picture.y, picture.w, picture.h}, NoticeWidth);
+  SDL_Rect at = {picture.x + 4 * factor, picture.y + 4 * factor, NoticeWidth * factor, NoticeHeight * factor};
+  SDL_RenderSetClipRect(Renderer, &picture);
+  SDL_RenderCopy(Renderer, NoticeTexture, nullptr, &at);
+  SDL_RenderSetClipRect(Renderer, nullptr);
+}
+
+void DrawWindow(bool noticeChanged) {
   int outWidth = 0, outHeight = 0;
   SDL_GetRendererOutputSize(Renderer, &outWidth, &outHeight);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   SDL_RenderClear(Renderer);
-  if (Settings.Scale == ScaleInteger && outWidth >= ScreenWidth && outHeight >= ScreenHeight) {
+  bool wholeSteps = false;
+  SDL_Rect picture = ToSdl(PictureRect(outWidth, outHeight, &wholeSteps));
+  if (wholeSteps) {
     // Whole steps only: the picture itself, scaled with nearest neighbour.
-    SDL_Rect whole = IntegerRectangle(outWidth, outHeight);
-    SDL_RenderCopy(Renderer, Picture, nullptr, &whole);
-  } else {
-    SDL_Rect fit = FitRectangle(outWidth, outHeight);
-    if (fit.w > 0 && fit.h > 0) {
-      SDL_Texture* source = ScaledPicture(fit);
-      SDL_RenderCopy(Renderer, source, nullptr, &fit);
-    }
+    SDL_RenderCopy(Renderer, Picture, nullptr, &picture);
+  } else if (picture.w > 0 && picture.h > 0) {
+    SDL_Texture* source = ScaledPicture(picture);
+    SDL_RenderCopy(Renderer, source, nullptr, &picture);
   }
+  if (picture.w > 0 && picture.h > 0) RenderNotice(picture, noticeChanged);
   SDL_RenderPresent(Renderer);
   if (TestPresentDelayMillis > 0) SDL_Delay(TestPresentDelayMillis);
+}
+
+// The notice over the scaled picture in the host's own pixels (`out`, rows `pitch` apart, the
+// picture `picture.W` x `picture.H` from its corner): the font's ink in white, the box behind
+// it darkened to a quarter.
+void BlendNotice(const ScaleRect& picture, uint32_t* out, size_t pitch) {
+  if (!NoticeShowing()) return;
+  std::vector<uint32_t> image;
+  int width = 0, height = 0;
+  NoticeImage(&image, &width, &height);
+  int factor = NoticeFactor(picture, width);
+  int left = 4 * factor, top = 4 * factor;
+  int right = std::min(picture.W, left + width * factor), bottom = std::min(picture.H, top + height * factor);
+  for (int y = top; y < bottom; ++y) {
+    uint32_t* row = out + size_t(y) * pitch;
+    const uint32_t* source = image.data() + size_t((y - top) / factor) * size_t(width);
+    for (int x = left; x < right; ++x)
+      row[x] = source[(x - left) / factor] == NoticeInk ? 0xFFFFFFFFu : ((row[x] >> 2) & 0x3F3F3Fu) | 0xFF000000u;
+  }
+}
+
+// The software path's drawing: the picture scaled into the window's pixels by the host, the
+// borders filled only when the window is drawn whole (resized, exposed, switched), and the
+// display given only what changed.
+void DrawSurface(bool whole) {
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  if (!surface) return;
+  if (surface != DrawnSurface) whole = true;
+  bool wholeSteps = false;
+  ScaleRect picture = PictureRect(surface->w, surface->h, &wholeSteps);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (whole) {
+    Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    SDL_Rect borders[4] = {{0, 0, surface->w, picture.Y},
+                           {0, picture.Y + picture.H, surface->w, surface->h - picture.Y - picture.H},
+                           {0, picture.Y, picture.X, picture.H},
+                           {picture.X + picture.W, picture.Y, surface->w - picture.X - picture.W, picture.H}};
+    for (const SDL_Rect& border : borders)
+      if (border.w > 0 && border.h > 0) SDL_FillRect(surface, &border, black);
+  }
+  if (picture.W > 0 && picture.H > 0) {
+    int factorX = wholeSteps ? picture.W / ScreenWidth : WholeFactor(picture.W, ScreenWidth, 0);
+    int factorY = wholeSteps ? picture.H / ScreenHeight : WholeFactor(picture.H, ScreenHeight, 0);
+    if (Plan.Width != picture.W || Plan.Height != picture.H || Plan.FactorX != factorX || Plan.FactorY != factorY)
+      PlanScale(&Plan, picture.W, picture.H, factorX, factorY);
+    const SDL_PixelFormat* format = surface->format;
+    uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + size_t(picture.Y) * size_t(surface->pitch) +
+                      size_t(picture.X) * format->BytesPerPixel;
+    bool xrgb = format->BytesPerPixel == 4 && format->Rmask == 0xFF0000 && format->Gmask == 0xFF00 &&
+                format->Bmask == 0xFF && surface->pitch % 4 == 0;
+    if (xrgb) {
+      uint32_t* out = reinterpret_cast<uint32_t*>(corner);
+      ScalePicture(&Plan, PicturePixels, out, surface->pitch / 4);
+      BlendNotice(picture, out, size_t(surface->pitch / 4));
+    } else {
+      Scaled32.resize(size_t(picture.W) * size_t(picture.H));
+      ScalePicture(&Plan, PicturePixels, Scaled32.data(), picture.W);
+      BlendNotice(picture, Scaled32.data(), size_t(picture.W));
+      SDL_ConvertPixels(picture.W, picture.H, SDL_PIXELFORMAT_ARGB8888, Scaled32.data(), picture.W * 4,
+                        format->format, corner, surface->pitch);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    SDL_UpdateWindowSurface(Window);
+  } else {
+    SDL_Rect changed = ToSdl(picture);
+    SDL_UpdateWindowSurfaceRects(Window, &changed, 1);
+  }
+  DrawnSurface = surface;
+  if (TestPresentDelayMillis > 0) SDL_Delay(TestPresentDelayMillis);
+}
+
+// Whether SDL's renderer draws in software: its own software renderer, or OpenGL whose
+// GL_RENDERER names a software rasterizer (Mesa's llvmpipe, softpipe, swrast). *what says which.
+bool RendererDrawsInSoftware(std::string* what) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(Renderer, &info) != 0) return false;
+  *what = std::string("SDL's ") + info.name + " renderer";
+  if ((info.flags & SDL_RENDERER_SOFTWARE) || std::string(info.name) == "software") return true;
+  if (std::string(info.name).rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+  if (!name) return false;
+  std::string renderer = reinterpret_cast<const char*>(name);
+  *what += " on " + renderer;
+  std::string lower = renderer;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (lower.find(software) != std::string::npos) return true;
+  return false;
+}
+
+// SDL's renderer and the picture's texture, for the GPU path.
+bool OpenRenderer() {
+  Renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (!Renderer) return false;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(Renderer, &info) == 0) {
+    TargetsWork = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    MaxTextureWidth = info.max_texture_width;
+    MaxTextureHeight = info.max_texture_height;
+  }
+  return CreatePictureTexture();
+}
+
+void CloseRenderer() {
+  DestroyScaled();
+  DestroyNoticeTexture();
+  if (Picture) SDL_DestroyTexture(Picture);
+  if (Renderer) SDL_DestroyRenderer(Renderer);
+  Picture = nullptr;
+  Renderer = nullptr;
+}
+
+// The presentation the renderer setting asks for, and the line that says which one runs. Auto
+// tries SDL's renderer first and leaves it for the window's pixels when it draws in software.
+bool OpenPresentation() {
+  std::string what = "asked for with --renderer or the renderer setting";
+  if (Settings.Renderer != RendererSoftware) {
+    bool opened = OpenRenderer();
+    if (opened && (Settings.Renderer == RendererGpu || !RendererDrawsInSoftware(&what))) {
+      if (Settings.Renderer == RendererGpu) RendererDrawsInSoftware(&what);
+      std::fprintf(stderr, "vestrel: renderer gpu: %s scales the picture\n", what.c_str());
+      return true;
+    }
+    CloseRenderer();
+    if (!opened && Settings.Renderer == RendererGpu) return false;
+    if (!opened) what = std::string("SDL has no renderer here: ") + SDL_GetError();
+  }
+  ForgetPicture();
+  if (SDL_GetWindowSurface(Window)) {
+    std::fprintf(stderr, "vestrel: renderer software: the window scales the picture itself (%s)\n", what.c_str());
+    return true;
+  }
+  // No pixels of its own for this window (some video drivers have none): the renderer after all.
+  std::fprintf(stderr, "vestrel: the window's pixels cannot be had (%s); SDL's renderer scales the picture\n",
+               SDL_GetError());
+  return OpenRenderer();
 }
 
 }  // namespace
@@ -224,6 +381,9 @@ void DrawWindow() {
 bool VideoOpen() {
   // The host paces itself on its own clock; presenting never waits for the display.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // The window's own pixels go to the display as the system's (shared-memory) images; otherwise
+  // SDL would back them with an OpenGL texture, which a software rasterizer draws at great cost.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (const char* delay = SDL_getenv("VESTREL_TEST_PRESENT_DELAY_MS")) TestPresentDelayMillis = Uint32(SDL_atoi(delay));
   ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
@@ -233,19 +393,11 @@ bool VideoOpen() {
   Window = SDL_CreateWindow("Vestrel", first.x, first.y, first.w, first.h, flags);
   if (!Window) return false;
   if (Settings.Fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  Renderer = SDL_CreateRenderer(Window, -1, 0);
-  if (!Renderer) return false;
+  if (!OpenPresentation()) return false;
   // After the renderer: an OpenGL renderer makes the window anew, and the new one would lose
   // the size hints. No window manager may shrink it below the picture's 4:3 size at one step.
   SDL_SetWindowMinimumSize(Window, AspectWidth, AspectHeight);
   SetWindowIcon(Window);
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(Renderer, &info) == 0) {
-    TargetsWork = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    MaxTextureWidth = info.max_texture_width;
-    MaxTextureHeight = info.max_texture_height;
-  }
-  if (!CreatePictureTexture()) return false;
   // Input is the keyboard only; mouse events would only wake the idle wait.
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
                       SDL_TEXTEDITING})
@@ -258,9 +410,16 @@ bool VideoOpen() {
 void VideoShowIfChanged() {
   // The picture is converted (picture.cpp) only when the screen or the colour registers changed.
   bool changed = UpdatePicture();
-  if (!changed && !WindowStale) return;
-  if (changed) UploadPicture();
-  DrawWindow();
+  // A notice that comes or goes draws the picture again, with it or without it.
+  bool noticeChanged = NoticeTakeChange();
+  if (!changed && !noticeChanged && !WindowStale) return;
+  if (Renderer) {
+    if (changed) UploadPicture();
+    DrawWindow(noticeChanged);
+  } else {
+    DrawSurface(WindowStale);
+  }
+  NoticeDrawn();
   WindowStale = false;
 }
 
@@ -280,9 +439,11 @@ void VideoWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void VideoRendererReset(bool deviceLost) {
+  if (!Renderer) return;
   if (deviceLost) {
     // Every texture is gone with the device: make them again and upload the picture anew.
     DestroyScaled();
+    DestroyNoticeTexture();
     if (Picture) SDL_DestroyTexture(Picture);
     Picture = nullptr;
     if (!CreatePictureTexture()) {
@@ -299,26 +460,26 @@ void VideoToggleFullscreen() {
   SDL_SetWindowFullscreen(Window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
   Settings.Fullscreen = SavedSettings.Fullscreen = fullscreen ? 0 : 1;
+  NoticeShow(fullscreen ? "In a window" : "Fullscreen");
   WindowStale = true;
 }
 
 void VideoSwitchScale() {
   Settings.Scale = SavedSettings.Scale = Settings.Scale == ScaleFit ? ScaleInteger : ScaleFit;
+  NoticeShow(Settings.Scale == ScaleInteger ? "Scale: whole steps" : "Scale: fit to the window");
   WindowStale = true;
 }
 
 void VideoSwitchAspect() {
   Settings.Aspect = SavedSettings.Aspect = Settings.Aspect == AspectFourThree ? AspectSquare : AspectFourThree;
+  NoticeShow(Settings.Aspect == AspectSquare ? "Aspect: square pixels" : "Aspect: 4:3");
   WindowStale = true;
 }
 
 void VideoClose() {
   NoteWindowGeometry();
-  DestroyScaled();
-  if (Picture) SDL_DestroyTexture(Picture);
-  if (Renderer) SDL_DestroyRenderer(Renderer);
+  CloseRenderer();
   if (Window) SDL_DestroyWindow(Window);
-  Picture = nullptr;
-  Renderer = nullptr;
   Window = nullptr;
+  DrawnSurface = nullptr;
 }

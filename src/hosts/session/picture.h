@@ -1,9 +1,22 @@
-// The window host's picture: screen memory through the 256 colour registers as 32-bit pixels,
-// converted only when the screen or the registers changed since the last conversion.
+// The picture the hosts show: the test whether screen memory or the colour registers changed
+// since a picture was last taken (the replay's frames, the window's and the page's present),
+// and screen memory through the 256 colour registers as 32-bit pixels, converted only then.
 #pragma once
 #include <cstdint>
 
 #include "machine/machine.h"
+
+// Screen memory and the colour registers as they were when a picture was last taken.
+struct PictureSnapshot {
+  uint8_t Screen[ScreenBytes];
+  uint8_t Registers[256][3];
+  bool Taken;  // false until the first picture (and after ForgetPicture, for the conversion's)
+};
+
+// Whether screen memory or the colour registers differ from `snapshot`, or none was taken yet.
+bool PictureChangedSince(const PictureSnapshot& snapshot);
+// Takes screen memory and the colour registers into *snapshot.
+void TakePictureSnapshot(PictureSnapshot* snapshot);
 
 // The last picture converted: 320 x 200 pixels, row-major, 0xAARRGGBB with alpha 255, each
 // 6-bit component v of a colour register (only its low 6 bits count) widened to

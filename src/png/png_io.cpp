@@ -2,10 +2,11 @@
 // function that called it, so the functions that call setjmp keep only plain data in their
 // frames (no object with a destructor lives between setjmp and a longjmp); the C++ containers
 // are made by their callers and passed in as raw pointers.
-#include "png_io.h"
+#include "png/png_io.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -92,7 +93,16 @@ struct PngShape {
   uint8_t Palette[768];
   int AlphaCount;  // tRNS entries of a palette PNG
   uint8_t Alphas[256];
+  bool HasKey;  // a grey or RGB PNG's tRNS colour key, widened to 16 bits
+  uint16_t Key[3];
 };
+
+// A sample of the given bit depth widened to 16 bits exactly, as libpng widens the pixels.
+uint16_t WidenSample(unsigned value, int depth) {
+  if (depth >= 16) return uint16_t(value);
+  unsigned top = (1u << depth) - 1;
+  return uint16_t((value & top) * 65535u / top);
+}
 
 // What a decoding session reads after the header.
 enum DecodeMode { DecodeShapeOnly, DecodeIndices, DecodeRgba16 };
@@ -150,6 +160,15 @@ bool DecodeSession(PngContext* context, PngShape* shape, DecodeMode mode, png_by
       alphas && alphaCount > 0) {
     shape->AlphaCount = alphaCount > 256 ? 256 : alphaCount;
     std::memcpy(shape->Alphas, alphas, size_t(shape->AlphaCount));
+  }
+  png_color_16p key = nullptr;
+  shape->HasKey = false;
+  if (shape->ColourType != PNG_COLOR_TYPE_PALETTE && png_get_tRNS(png, info, nullptr, nullptr, &key) != 0 && key) {
+    shape->HasKey = true;
+    bool grey = (shape->ColourType & PNG_COLOR_MASK_COLOR) == 0;
+    shape->Key[0] = WidenSample(grey ? key->gray : key->red, shape->BitDepth);
+    shape->Key[1] = WidenSample(grey ? key->gray : key->green, shape->BitDepth);
+    shape->Key[2] = WidenSample(grey ? key->gray : key->blue, shape->BitDepth);
   }
   bool wanted = mode == DecodeRgba16 || (mode == DecodeIndices && shape->ColourType == PNG_COLOR_TYPE_PALETTE);
   if (!wanted || !pixels || shape->Height > rowCapacity) {
@@ -252,6 +271,8 @@ bool DecodeColourPng(const uint8_t* data, size_t size, int maxWidth, int maxHeig
   picture->Height = int(height);
   picture->Rgba.resize(width * height * 4);
   for (size_t k = 0; k < picture->Rgba.size(); ++k) picture->Rgba[k] = uint16_t(rgba[2 * k] << 8 | rgba[2 * k + 1]);
+  picture->HasColourKey = shape.HasKey;
+  std::copy(shape.Key, shape.Key + 3, picture->ColourKey);
   if (shape.ColourType == PNG_COLOR_TYPE_PALETTE) {
     std::vector<uint8_t> indices(width * height);
     context.At = 0;

@@ -1,5 +1,5 @@
-// The key script reader: key names and characters to BIOS words, KEY*N repeats, @N delays.
-#include "hosts/replay/script.h"
+// The key script reader: tokens to BIOS words (by the key table), KEY*N repeats, @N delays.
+#include "hosts/session/script.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,54 +7,8 @@
 
 namespace {
 
-// Scan codes of a US keyboard for the printable characters 32..126 (shifted ones share the key).
-const uint8_t PrintableScanCodes[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //   ! " # $ % & '
-    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ( ) * + , - . /
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 0 1 2 3 4 5 6 7
-    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 8 9 : ; < = > ?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ A B C D E F G
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // H I J K L M N O
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // P Q R S T U V W
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // X Y Z [ \ ] ^ _
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // ` a b c d e f g
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // h i j k l m n o
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // p q r s t u v w
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // x y z { | } ~
-};
-
-struct NamedKey {
-  const char* Name;
-  uint8_t Ascii;
-  uint8_t Scan;
-};
-
-// The keys with names; extended keys have ASCII 0, as the BIOS gives them.
-const NamedKey NamedKeys[] = {
-    {"Space", 32, 0x39}, {"Enter", 13, 0x1C}, {"Esc", 27, 0x01},   {"Tab", 9, 0x0F},
-    {"Backspace", 8, 0x0E}, {"Up", 0, 72},    {"Down", 0, 80},     {"Left", 0, 75},
-    {"Right", 0, 77},    {"Home", 0, 71},     {"End", 0, 79},      {"PgUp", 0, 73},
-    {"PgDn", 0, 81},     {"Ins", 0, 82},      {"Del", 0, 83},      {"F1", 0, 59},
-    {"F2", 0, 60},       {"F3", 0, 61},       {"F4", 0, 62},       {"F5", 0, 63},
-    {"F6", 0, 64},       {"F7", 0, 65},       {"F8", 0, 66},       {"F9", 0, 67},
-    {"F10", 0, 68},      {"F11", 0, 133},     {"F12", 0, 134},
-};
-
 bool IsScriptSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-bool SameIgnoringCase(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t k = 0; k < n; ++k) {
-    char x = a[k], y = b[k];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// A decimal number of at most `limit`; false for an empty, non-digit or too large text.
 // The token as a message shows it: bytes outside printable ASCII as \xNN, long tokens cut.
 std::string ShownToken(const std::string& token) {
   std::string shown = "\"";
@@ -90,33 +44,6 @@ std::string TokenProblem(const char* sourceName, const TokenPlace& place, const 
 }
 
 }  // namespace
-
-bool ScriptKeyWord(const std::string& name, uint16_t* keyWord) {
-  if (name.size() == 1) {
-    unsigned char c = static_cast<unsigned char>(name[0]);
-    if (c <= 32 || c >= 127) return false;
-    *keyWord = uint16_t((PrintableScanCodes[c - 32] << 8) | c);
-    return true;
-  }
-  for (const NamedKey& key : NamedKeys) {
-    if (SameIgnoringCase(name, key.Name)) {
-      *keyWord = uint16_t((key.Scan << 8) | key.Ascii);
-      return true;
-    }
-  }
-  return false;
-}
-
-std::string ScriptKeyToken(uint16_t keyWord) {
-  uint8_t ascii = uint8_t(keyWord), scan = uint8_t(keyWord >> 8);
-  for (const NamedKey& key : NamedKeys) {
-    // Extended keys match by scan code (ASCII 0 or the 0xE0 of the separate cursor keys).
-    bool extended = ascii == 0 || (ascii == 0xE0 && scan != 0);
-    if (extended ? (key.Ascii == 0 && key.Scan == scan) : (key.Ascii != 0 && key.Ascii == ascii)) return key.Name;
-  }
-  if (ascii > 32 && ascii < 127) return std::string(1, char(ascii));
-  return "Space";
-}
 
 bool ReadScriptFile(const std::string& path, std::string* text, std::string* error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");

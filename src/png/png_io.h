@@ -37,6 +37,10 @@ struct ColourPicture {
   std::vector<uint8_t> Indices;  // Width * Height colour numbers when Indexed
   std::vector<uint8_t> Palette;  // PLTE: red, green, blue of each entry (at most 256)
   std::vector<uint8_t> Alphas;   // tRNS alphas of the first entries (the rest are opaque)
+  // A grey or RGB PNG's tRNS colour key: pixels of this colour (16 bits a component, widened
+  // as the pixels are) come out fully transparent.
+  bool HasColourKey = false;
+  uint16_t ColourKey[3] = {0, 0, 0};
 };
 
 // Decodes any PNG; a picture wider or taller than the limits, a truncated or garbled file

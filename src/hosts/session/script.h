@@ -1,10 +1,13 @@
-// The replay's key script: whitespace-separated tokens turned into BIOS key words, each typed
-// at the program's next idle point or a given number of retraces after the key before it.
+// The key script that the replay plays and the window plays back and records: whitespace-
+// separated tokens turned into BIOS key words (their names in keys.h), each typed at the
+// program's next idle point or a given number of retraces after the key before it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "hosts/session/keys.h"
 
 struct ScriptKey {
   uint16_t KeyWord;  // as the BIOS stores it: scan code high, ASCII low (0 for extended keys)
@@ -22,17 +25,6 @@ inline constexpr size_t ScriptMaxFileBytes = 16 << 20;  // what --keys-file read
 // when sourceName is given (a --keys-file), its line:column; *keys then holds no usable script.
 bool ParseScript(const char* text, size_t length, const char* sourceName, std::vector<ScriptKey>* keys,
                  std::string* error);
-
-// The key word of one key token without repeat or delay ("x", "Enter", "F11"); false if unknown.
-// Names of more than one character match regardless of case; single characters are exact.
-bool ScriptKeyWord(const std::string& name, uint16_t* keyWord);
-
-// The token that types `keyWord` again: its name or its character. A printable character
-// comes back as itself whatever its scan code (the program reads only the character of such
-// a key). A word the language has no name for (Ctrl or Alt with a letter, Shift+Tab, a
-// character beyond ASCII) comes back as "Space": like those, it is a key no screen of the
-// program names, so it is taken exactly where they are.
-std::string ScriptKeyToken(uint16_t keyWord);
 
 // Reads a whole script file into *text (at most ScriptMaxFileBytes). False with *error naming
 // the file when it cannot be read or is larger.

@@ -1,6 +1,6 @@
 // UpdatePicture: the change test against the screen and colour registers last converted, then
 // the 8-bit to 32-bit conversion, which takes the new copy of the screen in the same pass.
-#include "machine/picture.h"
+#include "hosts/session/picture.h"
 
 // The SSE2 path where the compiler targets SSE2, unless VESTREL_PLAIN asks for the plain one.
 #if defined(__SSE2__) && !defined(VESTREL_PLAIN)
@@ -16,9 +16,7 @@ uint32_t PicturePixels[ScreenBytes];
 namespace {
 
 // The screen and the colour registers as they were at the last conversion.
-uint8_t ConvertedScreen[ScreenBytes];
-uint8_t ConvertedRegisters[256][3];
-bool PictureConverted;
+PictureSnapshot Converted;
 
 static_assert(std::endian::native == std::endian::little, "byte k of a word is at bits 8k..8k+7");
 static_assert(ScreenBytes % 16 == 0, "the conversion takes sixteen colour numbers at a time");
@@ -45,15 +43,13 @@ inline void FourPixels(uint32_t* at, uint32_t numbers, const uint32_t* colours) 
 }  // namespace
 
 bool UpdatePicture() {
-  if (PictureConverted && std::memcmp(ConvertedScreen, ScreenMemory, sizeof ConvertedScreen) == 0 &&
-      std::memcmp(ConvertedRegisters, ColourRegisters, sizeof ConvertedRegisters) == 0)
-    return false;
-  std::memcpy(ConvertedRegisters, ColourRegisters, sizeof ConvertedRegisters);
+  if (!PictureChangedSince(Converted)) return false;
+  std::memcpy(Converted.Registers, ColourRegisters, sizeof Converted.Registers);
   uint32_t colours[256];
   for (int entry = 0; entry < 256; ++entry) {
     uint32_t argb = 0xFF000000u;
     for (int component = 0; component < 3; ++component)
-      argb |= uint32_t(WidenComponent(ConvertedRegisters[entry][component])) << (16 - 8 * component);
+      argb |= uint32_t(WidenComponent(Converted.Registers[entry][component])) << (16 - 8 * component);
     colours[entry] = argb;
   }
   // Sixteen colour numbers at a time, read as two words; the new copy of the screen is stored
@@ -62,15 +58,15 @@ bool UpdatePicture() {
     uint64_t low, high;
     std::memcpy(&low, ScreenMemory + at, 8);
     std::memcpy(&high, ScreenMemory + at + 8, 8);
-    std::memcpy(ConvertedScreen + at, &low, 8);
-    std::memcpy(ConvertedScreen + at + 8, &high, 8);
+    std::memcpy(Converted.Screen + at, &low, 8);
+    std::memcpy(Converted.Screen + at + 8, &high, 8);
     FourPixels(PicturePixels + at, uint32_t(low), colours);
     FourPixels(PicturePixels + at + 4, uint32_t(low >> 32), colours);
     FourPixels(PicturePixels + at + 8, uint32_t(high), colours);
     FourPixels(PicturePixels + at + 12, uint32_t(high >> 32), colours);
   }
-  PictureConverted = true;
+  Converted.Taken = true;
   return true;
 }
 
-void ForgetPicture() { PictureConverted = false; }
+void ForgetPicture() { Converted.Taken = false; }

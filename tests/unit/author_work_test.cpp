@@ -1,0 +1,364 @@
+// Nothing an author made is lost and nothing changes without a word: map-tmx and pack keep
+// files edited since, a failed map import leaves every old piece, round trips change no byte,
+// from-png says what it changed, and the Tiled reader takes no loose or endless input.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "asset_test_files.h"
+#include "asset_tool_folder.h"
+#include "machine/machine.h"
+#include "replay_harness.h"
+#include "test_png.h"
+
+namespace {
+
+class AuthorWorkTest : public AssetToolFolder {
+ protected:
+  void SetUp() override {
+    if (access(AssetBinary().c_str(), X_OK) != 0) GTEST_SKIP() << "vestrel-asset is not built";
+    Dir = MakeTempDir("author-work");
+    ASSERT_EQ(Run({"pack", "."}), 0) << Err;
+  }
+  std::vector<uint8_t> Read(const std::string& name) { return ReadFileBytes(Path(name)); }
+  std::string ReadText(const std::string& name) {
+    std::vector<uint8_t> bytes = Read(name);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  void WriteText(const std::string& name, const std::string& text) { WriteFileText(Path(name), text); }
+  // The text with its first `from` replaced by `to`; the test fails when there is none.
+  static std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  }
+};
+
+// ---- map-tmx over files from an earlier export ----
+
+TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
+  ASSERT_EQ(mkdir(Path("t").c_str(), 0755), 0);
+  ASSERT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 0) << Err;
+  const std::string tmx = ReadText("t/world.tmx"), tsx = ReadText("t/mtil01.tsx");
+  // A tile set as Tiled saves it after tile 3 got a property and an animation.
+  const std::string tiledTsx = Replaced(
+      tsx, "</tileset>",
+      " <tile id=\"3\">\n  <properties>\n   <property name=\"solid\" type=\"bool\" value=\"true\"/>\n  </properties>\n"
+      "  <animation>\n   <frame tileid=\"3\" duration=\"200\"/>\n   <frame tileid=\"4\" duration=\"200\"/>\n"
+      "  </animation>\n </tile>\n</tileset>");
+  std::string firstCell = tmx.substr(tmx.find("<data encoding=\"csv\">\n") + 22, 3);
+  struct Case {
+    const char* Name;
+    const char* File;  // in t/, written before map-tmx runs again
+    std::string Text;
+    const char* Says;  // "" when map-tmx goes ahead
+  };
+  const Case cases[] = {
+      {"an unchanged export", "world.tmx", tmx, ""},
+      {"tile properties and an animation", "mtil01.tsx", tiledTsx, ""},
+      {"a cell edited in Tiled", "world.tmx", Replaced(tmx, "\n" + firstCell, "\n7,"),
+       "t/world.tmx: holds cells other than the folder's map (first: cell (0, 0) is tile 6"},
+      {"a record edited in Tiled", "world.tmx", Replaced(tmx, "name=\"f1\" type=\"int\" value=\"", "name=\"f1\" type=\"int\" value=\"9"),
+       "t/world.tmx: holds map control records other than the folder's 1.mcf"},
+      {"some other file by that name", "world.tmx", "notes", "t/world.tmx: is no map map-tmx can compare"},
+      {"a tile set of another picture", "mtil01.tsx", Replaced(tsx, "source=\"mtil01.png\"", "source=\"trees.png\""),
+       "t/mtil01.tsx: is a tile set of another picture"},
+      {"a tile set of 32 x 32 tiles", "mtil01.tsx", Replaced(tsx, "tilewidth=\"16\"", "tilewidth=\"32\""),
+       "t/mtil01.tsx: is a tile set of tiles other than 16 x 16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Run({"map-tmx", ".", "t/world.tmx", "--replace"}), 0) << Err;
+    WriteText(std::string("t/") + c.File, c.Text);
+    std::vector<uint8_t> png = Read("t/mtil01.png");
+    int status = Run({"map-tmx", ".", "t/world.tmx"});
+    if (*c.Says == '\0') {
+      EXPECT_EQ(status, 0) << Err;
+      EXPECT_EQ(ReadText("t/world.tmx"), tmx);
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(Err.find(c.Says), 0u) << Err;
+    EXPECT_NE(Err.find("--replace"), std::string::npos) << Err;
+    EXPECT_EQ(ReadText(std::string("t/") + c.File), c.Text) << "kept";
+    EXPECT_EQ(Read("t/mtil01.png"), png) << "nothing written";
+  }
+  // Tiled's additions stay, and only the image line and the counts are the tool's.
+  WriteText("t/mtil01.tsx", Replaced(Replaced(tiledTsx, "tilecount=\"179\"", "tilecount=\"170\""), "height=\"192\"",
+                                     "height=\"176\""));
+  ASSERT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 0) << Err;
+  std::string kept = ReadText("t/mtil01.tsx");
+  for (const char* part : {"<property name=\"solid\" type=\"bool\" value=\"true\"", "<frame tileid=\"4\" duration=\"200\"",
+                           "tilecount=\"179\"", "<image source=\"mtil01.png\" width=\"256\" height=\"192\""})
+    EXPECT_NE(kept.find(part), std::string::npos) << part << "\n" << kept;
+  // The edited map is brought back as the message says, and then map-tmx runs again.
+  WriteText("t/world.tmx", Replaced(tmx, "\n" + firstCell, "\n7,"));
+  ASSERT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 1);
+  EXPECT_NE(Err.find("'vestrel-asset map-from-tmx' t/world.tmx . --mcf"), std::string::npos) << Err;
+  ASSERT_EQ(Run({"map-from-tmx", "t/world.tmx", ".", "--mcf"}), 0) << Err;
+  EXPECT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 0) << Err;
+  // The map may not take the name of the files written beside it.
+  for (const char* name : {"t/mtil01.png", "t/MTIL01.TSX"}) {
+    EXPECT_EQ(Run({"map-tmx", ".", name, "--replace"}), 1) << name;
+    EXPECT_NE(Err.find("map-tmx writes beside the map"), std::string::npos) << Err;
+  }
+}
+
+TEST_F(AuthorWorkTest, PackKeepsAnEditedFolderUnlessToldToReplaceIt) {
+  ASSERT_EQ(Run({"pack", "."}), 0) << Err;  // over itself: the same bytes
+  std::vector<uint8_t> tiles = Read("mtil01.mpx");
+  tiles[7 + 300] ^= 1;
+  WriteFileBytes(Path("mtil01.mpx"), tiles);
+  WriteText("1.mcf", "0\r\n0\r\n");
+  EXPECT_EQ(Run({"pack", "."}), 1);
+  EXPECT_EQ(Err.find("./mtil01.mpx: differs from the built-in pack (and 1 more); pack writes over an edited folder "
+                     "only with --replace"),
+            0u)
+      << Err;
+  EXPECT_EQ(Read("mtil01.mpx"), tiles);
+  EXPECT_EQ(ReadText("1.mcf"), "0\r\n0\r\n");
+  ASSERT_EQ(Run({"pack", "--replace", "."}), 0) << Err;
+  EXPECT_NE(Read("mtil01.mpx"), tiles);
+  EXPECT_EQ(Run({"pack", "--frob", "."}), 2);
+}
+
+// ---- Imports write all map pieces or none, and change only what they must ----
+
+TEST_F(AuthorWorkTest, AFailedMapImportLeavesEveryPieceAsItWas) {
+  ASSERT_EQ(Run({"map-csv", ".", "map.csv"}), 0) << Err;
+  ASSERT_EQ(Run({"map-tmx", ".", "map.tmx"}), 0) << Err;
+  std::string csv = ReadText("map.csv");
+  csv.replace(0, csv.find(','), "7");
+  WriteText("edited.csv", csv);
+  ASSERT_EQ(Run({"map-from-csv", "edited.csv", "out"}), 1);  // no folder yet
+  std::string tmx = ReadText("map.tmx");
+  size_t first = tmx.find("<data encoding=\"csv\">\n") + 22;
+  WriteText("edited.tmx", tmx.replace(first, tmx.find(',', first) - first, "8"));
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    const char* Blocked;  // made a folder, so it cannot be replaced
+  };
+  const Case cases[] = {
+      {"map-from-csv, second piece", {"map-from-csv", "edited.csv", "."}, "1a.agm"},
+      {"map-from-tmx, third piece", {"map-from-tmx", "edited.tmx", "."}, "1b.agm"},
+      {"map-from-tmx --mcf, the control file", {"map-from-tmx", "edited.tmx", ".", "--mcf"}, "1.mcf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Run({"pack", "--replace", "."}), 0) << Err;
+    std::vector<std::vector<uint8_t>> before;
+    for (const char* name : {"1.agm", "1a.agm", "1b.agm", "1.mcf"}) before.push_back(Read(name));
+    std::filesystem::rename(Path(c.Blocked), Path("kept"));
+    ASSERT_EQ(mkdir(Path(c.Blocked).c_str(), 0755), 0);
+    EXPECT_EQ(Run(c.Arguments), 1);
+    EXPECT_NE(Err.find(std::string("./") + c.Blocked + ": "), std::string::npos) << Err;
+    ASSERT_EQ(rmdir(Path(c.Blocked).c_str()), 0);
+    std::filesystem::rename(Path("kept"), Path(c.Blocked));
+    int k = 0;
+    for (const char* name : {"1.agm", "1a.agm", "1b.agm", "1.mcf"}) EXPECT_EQ(Read(name), before[size_t(k++)]) << name;
+    ASSERT_EQ(Run({"check", "."}), 0) << Out;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(AuthorWorkTest, ARoundTripThroughEveryImportChangesNoByte) {
+  // Headers as another tool or the original program may have left them: segment and offset set.
+  const char* files[] = {"mfig01.mpx", "mtil01.mpx", "triangle.mpx", "1.agm", "1a.agm", "1b.agm"};
+  for (const char* name : files) {
+    std::vector<uint8_t> bytes = Read(name);
+    bytes[1] = 0x34, bytes[2] = 0x12, bytes[3] = 0x78, bytes[4] = 0x56;
+    WriteFileBytes(Path(name), bytes);
+  }
+  std::vector<std::vector<uint8_t>> before;
+  for (const char* name : files) before.push_back(Read(name));
+  const std::vector<std::vector<std::string>> trips = {
+      {"to-png", "mfig01.mpx", "s.png"}, {"from-png", "s.png", "mfig01.mpx", "sprites"},
+      {"to-png", "mtil01.mpx", "t.png"}, {"from-png", "t.png", "mtil01.mpx", "tiles"},
+      {"to-png", "triangle.mpx", "l.png"}, {"from-png", "l.png", "triangle.mpx", "image"},
+      {"map-csv", ".", "m.csv"},       {"map-from-csv", "m.csv", "."},
+      {"map-tmx", ".", "m.tmx"},       {"map-from-tmx", "m.tmx", ".", "--mcf"},
+  };
+  for (const auto& trip : trips) ASSERT_EQ(Run(trip), 0) << trip[0] << ": " << Err;
+  for (size_t k = 0; k < std::size(files); ++k) EXPECT_EQ(Read(files[k]), before[k]) << files[k];
+  // A new file gets the fresh header.
+  ASSERT_EQ(Run({"from-png", "l.png", "new.mpx", "image"}), 0) << Err;
+  std::vector<uint8_t> fresh = Read("new.mpx");
+  ASSERT_GE(fresh.size(), 5u);
+  EXPECT_EQ(std::vector<uint8_t>(fresh.begin(), fresh.begin() + 5), std::vector<uint8_t>({0xFD, 0, 0, 0, 0}));
+}
+
+// ---- from-png: what it changed is said, what it cannot mean is refused ----
+
+std::vector<uint8_t> Colour(int c) {
+  return {WidenComponent(DefaultPalette[c][0]), WidenComponent(DefaultPalette[c][1]), WidenComponent(DefaultPalette[c][2])};
+}
+
+TEST_F(AuthorWorkTest, FromPngWarnsOfPixelsItChangedAndRefusesNumbersWithoutAColour) {
+  ASSERT_EQ(Run({"to-png", "mfig01.mpx", "sprites.png"}), 0) << Err;
+  ASSERT_EQ(Run({"to-png", "mtil01.mpx", "tiles.png"}), 0) << Err;
+  // An 80 x 32 RGB sprite sheet, black (colour 0 and 16) except a white outline row, with a
+  // tRNS colour key of black as ImageMagick's PNG24: writes.
+  std::vector<uint8_t> rgb;
+  for (int p = 0; p < 80 * 32; ++p)
+    for (uint8_t v : Colour(p < 80 ? 15 : 0)) rgb.push_back(v);
+  PngPicture keyed{80, 32, PNG_COLOR_TYPE_RGB, 8, false, rgb, {}, {}};
+  std::vector<uint8_t> keyedPng = MakePng(keyed);
+  // tRNS for RGB: the key's red, green, blue as 16-bit words; it goes before IDAT.
+  std::string keyedText(keyedPng.begin(), keyedPng.end());
+  uint8_t trns[18] = {0, 0, 0, 6, 't', 'R', 'N', 'S', 0, 0, 0, 0, 0, 0};
+  uLong crc = crc32(0L, trns + 4, 10);
+  for (int k = 0; k < 4; ++k) trns[14 + k] = uint8_t(crc >> (24 - 8 * k));
+  keyedText.insert(keyedText.find("IDAT") - 4, std::string(reinterpret_cast<const char*>(trns), 18));
+  WriteText("keyed.png", keyedText);
+  // The same picture flattened: black is opaque everywhere, nothing is colour 0.
+  WriteFileBytes(Path("flat.png"), MakePng(keyed));
+  // A tile sheet in the game's palette with a pixel drawn in the cell after tile 178.
+  std::vector<uint8_t> gamePalette;
+  for (int c = 0; c < 256; ++c)
+    for (uint8_t v : Colour(c)) gamePalette.push_back(v);
+  std::vector<uint8_t> sheet(256 * 192, 0);
+  sheet[size_t(180 * 256 + 60)] = 40, sheet[size_t(181 * 256 + 60)] = 40, sheet[0] = 3;
+  WriteFileBytes(Path("spare.png"), MakePng({256, 192, PNG_COLOR_TYPE_PALETTE, 8, false, sheet, gamePalette, {0}}));
+  // The game's palette in its own order, cut to 8 entries: number 9 has no colour; and with a
+  // tRNS that makes entry 2 half transparent.
+  std::vector<uint8_t> spritePixels(80 * 32, 0);
+  spritePixels[5] = 9;
+  std::vector<uint8_t> eight(gamePalette.begin(), gamePalette.begin() + 24);
+  WriteFileBytes(Path("past.png"), MakePng({80, 32, PNG_COLOR_TYPE_PALETTE, 8, false, spritePixels, eight, {0}}));
+  spritePixels[5] = 2;
+  WriteFileBytes(Path("half.png"), MakePng({80, 32, PNG_COLOR_TYPE_PALETTE, 8, false, spritePixels, gamePalette, {0, 255, 128}}));
+  struct Case {
+    const char* File;
+    const char* Kind;
+    int Status;
+    std::string Says;  // on stderr; "" for nothing at all
+  };
+  const Case cases[] = {
+      {"sprites.png", "sprites", 0, ""},
+      {"tiles.png", "tiles", 0, ""},
+      {"keyed.png", "sprites", 0,
+       "keyed.png: warning: the PNG's transparent colour key is #000000, which the palette also holds as colour 16: "
+       "all 2480 pixels of that colour became colour 0, transparent (first: (0, 1))"},
+      {"flat.png", "sprites", 0,
+       "flat.png: warning: no pixel is transparent (colour 0, the colour the game leaves out when it draws): 80 pixels "
+       "have the colour of pixel (0, 0), colour 15"},
+      {"flat.png", "image", 1, "flat.png: is 80 x 32; a single image"},
+      {"spare.png", "tiles", 0,
+       "spare.png: warning: 2 pixels are drawn in the 13 cells after tile 178 (first: (60, 180)); the tile set holds "
+       "tiles 0..178 only, so they are dropped"},
+      {"past.png", "sprites", 1, "past.png: pixel (5, 0) is colour number 9, past the PNG's palette of 8 entries"},
+      {"half.png", "sprites", 1, "half.png: pixel (5, 0) is colour number 2, #00AA00 at alpha 128 (partly transparent)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.File) + " " + c.Kind);
+    WriteText("out.mpx", "old");
+    EXPECT_EQ(Run({"from-png", c.File, "out.mpx", c.Kind}), c.Status) << Err;
+    if (c.Says.empty())
+      EXPECT_EQ(Err, "");
+    else
+      EXPECT_EQ(Err.find(c.Says), 0u) << Err;
+    if (c.Status != 0) {
+      EXPECT_EQ(ReadText("out.mpx"), "old");
+    }
+  }
+}
+
+// ---- The Tiled reader: strict with <tile> elements, and no end of groups ----
+
+TEST_F(AuthorWorkTest, TileElementLayersAreReadAsStrictlyAsTheOtherForms) {
+  ASSERT_EQ(Run({"map-csv", ".", "map.csv"}), 0) << Err;
+  std::string csv = ReadText("map.csv");
+  std::vector<std::string> gids;
+  std::string number;
+  for (char c : csv) {
+    if (c == ',' || c == '\n') {
+      gids.push_back(std::to_string(std::stoi(number) + 1));
+      number.clear();
+    } else {
+      number += c;
+    }
+  }
+  ASSERT_EQ(gids.size(), 257u * 257u);
+  auto tmx = [](const std::vector<std::string>& ids, const std::string& more) {
+    std::string data;
+    for (const std::string& id : ids) data += id == "0" ? "   <tile/>\n" : "   <tile gid=\"" + id + "\"/>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"257\" "
+           "height=\"257\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\">\n <tileset firstgid=\"1\" "
+           "source=\"mtil01.tsx\"/>\n <layer id=\"1\" name=\"map\" width=\"257\" height=\"257\">\n  <data>\n" +
+           data + more + "  </data>\n </layer>\n</map>\n";
+  };
+  struct Case {
+    const char* Name;
+    size_t Cell;
+    std::string Gid;
+    std::string More;  // after the 66049 tiles
+    const char* Says;  // "" when read
+  };
+  const Case cases[] = {
+      {"every tile as it is", 0, "", "", ""},
+      {"an empty cell", 10, "0", "", ""},
+      {"a word", 3, "banana", "", "<tile> 4 has gid=\"banana\"; a tile id is a number 0..4294967295"},
+      {"a negative id", 3, "-5", "", "<tile> 4 has gid=\"-5\""},
+      {"an id past 32 bits", 3, "4294967301", "", "<tile> 4 has gid=\"4294967301\""},
+      {"an empty id", 3, "\"\"", "", "<tile> 4 has gid="},
+      {"a control byte shown escaped", 3, "1&#x1b;[2J", "", "<tile> 4 has gid=\"1\\x1b[2J\""},
+      {"70,000 tiles", 0, "", "more", "the layer data holds more than 66049 cells"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> ids = gids;
+    if (!c.Gid.empty()) ids[c.Cell] = c.Gid == "\"\"" ? "" : c.Gid;
+    std::string more = c.More;
+    if (!more.empty()) {
+      more.clear();
+      for (int k = 0; k < 70000 - 257 * 257; ++k) more += "   <tile gid=\"1\"/>\n";
+    }
+    WriteText("tiles.tmx", tmx(ids, more));
+    int status = Run({"map-from-tmx", "tiles.tmx", "."});
+    if (*c.Says == '\0') {
+      ASSERT_EQ(status, 0) << Err;
+      ASSERT_EQ(Run({"map-csv", ".", "back.csv"}), 0) << Err;
+      std::string expected = csv;
+      if (c.Gid == "0") {
+        size_t at = 0;
+        for (size_t k = 0; k < c.Cell; ++k) at = expected.find(',', at) + 1;
+        expected.replace(at, expected.find(',', at) - at, "0");
+      }
+      EXPECT_EQ(ReadText("back.csv"), expected);
+      ASSERT_EQ(Run({"map-from-csv", "map.csv", "."}), 0) << Err;
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(Err.find("tiles.tmx: tile layer 'map': " + std::string(c.Says)), 0u) << Err;
+  }
+}
+
+TEST_F(AuthorWorkTest, GroupsNestedWithoutEndAreRefusedNotACrash) {
+  ASSERT_EQ(Run({"map-tmx", ".", "map.tmx"}), 0) << Err;
+  std::string tmx = ReadText("map.tmx");
+  size_t layer = tmx.find(" <layer "), end = tmx.find("</layer>") + 8;
+  struct Case {
+    int Depth;
+    int Status;
+  };
+  for (const Case& c : {Case{40000, 1}, Case{101, 1}, Case{100, 0}}) {
+    SCOPED_TRACE(c.Depth);
+    std::string open, close;
+    for (int k = 0; k < c.Depth; ++k) open += "<group id=\"" + std::to_string(k + 10) + "\">", close += "</group>";
+    WriteText("deep.tmx", tmx.substr(0, layer) + open + tmx.substr(layer, end - layer) + close + tmx.substr(end));
+    EXPECT_EQ(Run({"map-from-tmx", "deep.tmx", "."}), c.Status) << Err;
+    if (c.Status == 1) {
+      EXPECT_EQ(Err, "deep.tmx: nests group layers more than 100 deep\n");
+    }
+  }
+}
+
+}  // namespace
