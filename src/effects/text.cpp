@@ -11,15 +11,15 @@
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "row masks assume byte k at bits 8k..8k+7");
-
-// Byte k of RowMask[bits] is 0xFF where bit 7 - k of the glyph row byte is set, so byte 0 is
-// the cell's leftmost pixel.
+// Byte k of RowMask[bits] in memory is 0xFF where bit 7 - k of the glyph row byte is set, so
+// byte 0 is the cell's leftmost pixel. In the word that byte is at bits 8k..8k+7 on a
+// little-endian machine, at 8(7-k)..8(7-k)+7 on a big-endian one.
+constexpr int ByteShift(int k) { return std::endian::native == std::endian::little ? 8 * k : 8 * (7 - k); }
 constexpr std::array<uint64_t, 256> MakeRowMasks() {
   std::array<uint64_t, 256> masks{};
   for (int bits = 0; bits < 256; ++bits)
     for (int k = 0; k < 8; ++k)
-      if (bits & (0x80 >> k)) masks[bits] |= uint64_t(0xFF) << (8 * k);
+      if (bits & (0x80 >> k)) masks[bits] |= uint64_t(0xFF) << ByteShift(k);
   return masks;
 }
 constexpr std::array<uint64_t, 256> RowMask = MakeRowMasks();
