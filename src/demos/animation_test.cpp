@@ -18,8 +18,6 @@ constexpr int16_t TextColour = 15;
 constexpr int16_t PreviewX = 128;
 constexpr int16_t PreviewY = 48;
 constexpr int16_t FrameRetraces = 15;
-const KeyString KeyEnter(1, char(13));
-const KeyString KeyEsc(1, char(27));
 
 // The chosen TileSet image, 1..177, and the sprite frame the animation draws, 0 or 1.
 int16_t BackgroundTile;
@@ -67,11 +65,11 @@ bool ChooseBackground() {
   ShowBuffer();
   for (;;) {
     WaitKey();
-    if (LastKey == "+" || LastKey == "=") {
+    if (LastKey == KeyPlus || LastKey == KeyEquals) {
       if (++BackgroundTile > LastBackgroundTile) BackgroundTile = FirstBackgroundTile;
-    } else if (LastKey == "-" || LastKey == "_") {
+    } else if (LastKey == KeyMinus || LastKey == KeyUnderscore) {
       if (--BackgroundTile < FirstBackgroundTile) BackgroundTile = LastBackgroundTile;
-    } else if (LastKey == "Q" || LastKey == "q") {
+    } else if (LastKey == KeyUpperQ || LastKey == KeyLowerQ) {
       return false;
     } else if (LastKey == KeyEnter) {
       return true;
@@ -101,7 +99,7 @@ void RunAnimation() {
     WaitRetraces(FrameRetraces);
     // The key polled for this frame acts only once the frame's wait has passed; "Q" and "q"
     // stop it as Esc does, though the screen names only Esc: both kept as the original has them.
-    if (LastKey == KeyEsc || LastKey == "Q" || LastKey == "q") return;
+    if (LastKey == KeyEsc || LastKey == KeyUpperQ || LastKey == KeyLowerQ) return;
   }
 }
 

@@ -25,7 +25,6 @@ constexpr int MinY = ViewTop;
 constexpr int MaxY = MapSize - 1 - (ViewRows - 1 - ViewTop);
 constexpr int16_t Characters = 4;
 constexpr int16_t TextColour = 15;
-const KeyString KeyEsc(1, char(27));
 
 bool InsideMap(int x, int y) { return x >= 0 && x < MapSize && y >= 0 && y < MapSize; }
 
@@ -48,11 +47,11 @@ bool HandleWalkaroundKey() {
   if (LastKey == KeyDown) return MoveView(0, 1);
   if (LastKey == KeyLeft) return MoveView(-1, 0);
   if (LastKey == KeyRight) return MoveView(1, 0);
-  if (LastKey == "=" || LastKey == "+") {
+  if (LastKey == KeyEquals || LastKey == KeyPlus) {
     if (++CharacterIndex >= Characters) CharacterIndex = 0;
     return true;
   }
-  if (LastKey == "-" || LastKey == "_") {
+  if (LastKey == KeyMinus || LastKey == KeyUnderscore) {
     if (--CharacterIndex < 0) CharacterIndex = Characters - 1;
     return true;
   }

@@ -1,6 +1,25 @@
-// What every screen shares: clear and show the frame buffer, wait for a key, the fatal report.
+// What every screen shares: clear and show the frame buffer, wait for a key, the keys the
+// screens compare LastKey with, the fatal report.
 #pragma once
 #include <string>
+
+#include "video/display.h"
+
+// The keys the screens compare LastKey with, each named once. A key poll gives one character
+// for an ordinary key and NUL with the scan code for an extended one (display.h). The arrow
+// keys' strings are stores that the menu sets once at its start (KeyUp, KeyDown, KeyLeft,
+// KeyRight in stores.h), as the original has them; these are the keys that stay as they are.
+inline const KeyString KeyEnter(1, char(13));
+inline const KeyString KeyEsc(1, char(27));
+inline const KeyString KeyChoice1 = "1";  // the menu's choices
+inline const KeyString KeyChoice2 = "2";
+inline const KeyString KeyChoice3 = "3";
+inline const KeyString KeyPlus = "+";  // next, with KeyEquals, its unshifted key
+inline const KeyString KeyEquals = "=";
+inline const KeyString KeyMinus = "-";  // previous, with KeyUnderscore, its shifted key
+inline const KeyString KeyUnderscore = "_";
+inline const KeyString KeyUpperQ = "Q";
+inline const KeyString KeyLowerQ = "q";
 
 // FrameBuffer to colour 0.
 void ClearBuffer();

@@ -36,15 +36,15 @@ void SetKeyStringsAndNames() {
     ShowBuffer();
     for (;;) {
       WaitKey();
-      if (LastKey == "1") {
+      if (LastKey == KeyChoice1) {
         AnimationTest();
         break;
       }
-      if (LastKey == "2") {
+      if (LastKey == KeyChoice2) {
         Walkaround();
         break;
       }
-      if (LastKey == "3") ExitScreen();
+      if (LastKey == KeyChoice3) ExitScreen();
       // Any other key is ignored: nothing is redrawn.
     }
   }

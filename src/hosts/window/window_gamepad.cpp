@@ -15,26 +15,28 @@ constexpr Uint64 RepeatEveryMillis = 40;
 constexpr Sint16 StickPushed = 16384;
 constexpr Sint16 StickLetGo = 8192;
 
-constexpr uint16_t KeyUp = 72 << 8, KeyDown = 80 << 8, KeyLeft = 75 << 8, KeyRight = 77 << 8;
-constexpr uint16_t KeyEnter = 0x1C0D, KeyEsc = 0x011B, KeyMinus = 0x0C2D, KeyPlus = 0x0D2B;
-// A key no screen names, so only the screens that wait for any key take it.
-constexpr uint16_t KeySpace = 0x3920;
-
 struct ButtonKey {
   SDL_GameControllerButton Button;
-  uint16_t KeyWord;
+  const char* Key;  // the key it types, as the key script names it (hosts/session/keys.h)
 };
 
 // The menu asks for 1, 2 or 3: the shoulders and Back give them, in the menu's order.
-// Every other button gives Space.
+// Every other button gives Space, a key no screen names, so only the screens that wait for any
+// key take it.
 constexpr ButtonKey ButtonKeys[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyUp},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyDown},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyLeft},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyRight},
-    {SDL_CONTROLLER_BUTTON_A, KeyEnter},          {SDL_CONTROLLER_BUTTON_B, KeyEsc},
-    {SDL_CONTROLLER_BUTTON_X, KeyMinus},          {SDL_CONTROLLER_BUTTON_Y, KeyPlus},
-    {SDL_CONTROLLER_BUTTON_START, KeyEsc},        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x0231},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0x0332}, {SDL_CONTROLLER_BUTTON_BACK, 0x0433},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
+    {SDL_CONTROLLER_BUTTON_A, "Enter"},          {SDL_CONTROLLER_BUTTON_B, "Esc"},
+    {SDL_CONTROLLER_BUTTON_X, "-"},              {SDL_CONTROLLER_BUTTON_Y, "+"},
+    {SDL_CONTROLLER_BUTTON_START, "Esc"},        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "1"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "2"}, {SDL_CONTROLLER_BUTTON_BACK, "3"},
 };
+
+uint16_t WordOf(const char* key) {
+  uint16_t word = 0;
+  ScriptKeyWord(key, &word);
+  return word;
+}
 
 // The held direction that repeats: the one pressed last, as on a keyboard. Source tells the
 // D-pad button or stick half that holds it, so only its release stops the repeat.
@@ -47,7 +49,9 @@ constexpr int StickSource = SDL_CONTROLLER_BUTTON_MAX;
 // Which halves of the left stick are pushed (one set for all gamepads).
 bool StickHeld[4];
 
-bool IsDirection(uint16_t word) { return word == KeyUp || word == KeyDown || word == KeyLeft || word == KeyRight; }
+bool IsDirection(uint16_t word) {
+  return word == WordOf("Up") || word == WordOf("Down") || word == WordOf("Left") || word == WordOf("Right");
+}
 
 void Press(int source, uint16_t word) {
   KeyArrives(word);
@@ -63,8 +67,8 @@ void Release(int source) {
 
 uint16_t ButtonWord(int button) {
   for (const ButtonKey& entry : ButtonKeys)
-    if (entry.Button == button) return entry.KeyWord;
-  return KeySpace;
+    if (entry.Button == button) return WordOf(entry.Key);
+  return WordOf("Space");
 }
 
 void StickHalf(int half, bool pushed, uint16_t word) {
@@ -82,8 +86,8 @@ void StickAxis(bool vertical, Sint16 value) {
   // Pushed past the threshold, held until back under the lower one.
   bool lowPushed = value < -StickPushed || (StickHeld[low] && value < -StickLetGo);
   bool highPushed = value > StickPushed || (StickHeld[low + 1] && value > StickLetGo);
-  StickHalf(low, lowPushed, vertical ? KeyUp : KeyLeft);
-  StickHalf(low + 1, highPushed, vertical ? KeyDown : KeyRight);
+  StickHalf(low, lowPushed, WordOf(vertical ? "Up" : "Left"));
+  StickHalf(low + 1, highPushed, WordOf(vertical ? "Down" : "Right"));
 }
 
 }  // namespace
