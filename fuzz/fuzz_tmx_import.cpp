@@ -1,7 +1,8 @@
-// libFuzzer target: the content tool's Tiled map import on any file. A map that is accepted has
-// every cell a tile of the tile set; it is written as TMX again, which must read back to the
-// same cells and records, and its records, when they can be written as a map control file,
-// must give text.
+// libFuzzer target: the content tool's Tiled map import on any file, as TMX (fuzz-tmx) or as
+// Tiled's JSON (fuzz-tmj, built with FUZZ_TILED_JSON). A map that is accepted has every cell a
+// tile of the tile set; it is written in the same form again, which must read back to the same
+// cells and records, and its records, when they can be written as a map control file, must
+// give text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,24 +11,30 @@
 
 #include "map_tmx.h"
 
+#ifdef FUZZ_TILED_JSON
+constexpr TiledFormat Form = TiledJson;
+#else
+constexpr TiledFormat Form = TiledXml;
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int16_t> cells(257 * 257, -1);
   MapControlRecords records;
   bool hasRecords = false;
   std::string error;
-  if (!ParseMapTmx(data, size, cells.data(), &records, &hasRecords, &error)) {
+  if (!ParseMapTmx(data, size, Form, true, cells.data(), &records, &hasRecords, &error)) {
     if (error.empty()) std::abort();  // every refusal says why
     return 0;
   }
   for (int16_t cell : cells)
     if (cell < 0 || cell > 178) std::abort();
   std::string tmx;
-  if (!FormatMapTmx(cells.data(), hasRecords ? &records : nullptr, &tmx, &error)) std::abort();
+  if (!FormatMapTmx(cells.data(), hasRecords ? &records : nullptr, Form, &tmx, &error)) std::abort();
   std::vector<int16_t> again(cells.size(), -1);
   MapControlRecords recordsAgain;
   bool hasAgain = false;
-  if (!ParseMapTmx(reinterpret_cast<const uint8_t*>(tmx.data()), tmx.size(), again.data(), &recordsAgain, &hasAgain,
-                   &error))
+  if (!ParseMapTmx(reinterpret_cast<const uint8_t*>(tmx.data()), tmx.size(), Form, true, again.data(), &recordsAgain,
+                   &hasAgain, &error))
     std::abort();
   if (again != cells || hasAgain != hasRecords) std::abort();
   if (hasRecords) {

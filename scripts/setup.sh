@@ -1,7 +1,7 @@
 # Shared by play.sh and test.sh: the Debian packages the build and the tests need, installed
 # when they are missing (as root) or named in the exact apt-get line to run (otherwise).
 
-VESTREL_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev liballegro4-dev libpugixml-dev zlib1g-dev"
+VESTREL_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev liballegro4-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev"
 VESTREL_TEST_PACKAGES="xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev desktop-file-utils appstream man-db openbox"
 # The web version and its tests: emscripten for the build (its optimizer runs on node), chromium
 # for the browser test. npm (for puppeteer-core, tests/web/package.json) comes with some builds

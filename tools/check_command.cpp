@@ -2,6 +2,9 @@
 // loaders, in the game's order, and lists every problem (the game stops at the first), then
 // what loads but looks wrong.
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,26 +43,62 @@ struct LoadedFile {
 
 uint16_t WordAt(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
 
-// The file's size through the same file layer (and name matching) the loads use.
+// The file's size from the file system, through the same file layer (and name matching) the
+// loads use: nothing is read, so a huge or sparse file answers at once.
 uint64_t SizeOf(const std::string& path) {
   int handle;
   uint64_t size = 0;
   if (DosOpenRead(path.c_str(), &handle) != DosOk) return 0;
-  static uint8_t block[65536];
-  uint32_t got = 0;
-  while (DosRead(handle, block, sizeof block, &got) == DosOk && got > 0) size += got;
+  if (DosFileSize(handle, &size) != DosOk) size = 0;
   DosClose(handle);
   return size;
 }
 
+// What stands in a file's place when it cannot be opened as one, for the message: "" for a
+// missing file or a plain failure, else what it is.
+std::string WhatIsThere(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno == ELOOP) return "it is a loop of symbolic links, each leading to the next and back";
+    return "";
+  }
+  if (S_ISSOCK(info.st_mode)) return "it is a socket, not a file";
+  if (S_ISFIFO(info.st_mode)) return "it is a pipe, not a file";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "it is a device, not a file";
+  if (S_ISDIR(info.st_mode)) return "it is a folder, not a file";
+  return "";
+}
+
+// The report of a file the game cannot open or read: its message, and what is there.
+std::string StopsWith(const std::string& path, const std::string& message, const std::string& detail) {
+  std::string there = WhatIsThere(path), text = "the game stops with \"" + message + "\"";
+  if (!detail.empty() && !there.empty()) return text + " (" + detail + "; " + there + ")";
+  if (!detail.empty() || !there.empty()) return text + " (" + detail + there + ")";
+  return text;
+}
+
+// A file the game asks for by a name that several files of the folder answer to, apart from
+// case: the game opens the one whose name is exactly the name asked for, else the first in
+// byte order, and the others are never read.
+void CheckCaseClash(const std::string& dir, const char* name, CheckReport* report) {
+  std::vector<std::string> matches = DosCaseMatches(JoinPath(dir, name));
+  if (matches.size() < 2) return;
+  std::string opened = DosFoldName(JoinPath(dir, name)), others;
+  for (const std::string& match : matches)
+    if (match != opened) others += (others.empty() ? "" : ", ") + match;
+  Problem(report, opened, false,
+          std::to_string(matches.size()) + " files answer to " + name + " (names differ only in case): the game opens " +
+              opened + " (" + (opened == JoinPath(dir, name) ? "the name exactly as it asks" : "the first in byte order") +
+              ") and never reads " + others);
+}
+
 void LoadFile(const std::string& dir, LoadedFile* file, CheckReport* report) {
-  std::string path = JoinPath(dir, file->Name);
+  std::string path = DosFoldName(JoinPath(dir, file->Name));
   MemoryImageHeader header{};
   FileFailure failure = ReadMemoryImage(path, MemoryBlock{file->Store, file->Room}, &header);
   file->Length = header.Length;
   if (!failure.Message.empty()) {
-    Problem(report, path, true,
-            "the game stops with \"" + failure.Message + "\"" + (failure.Detail.empty() ? "" : " (" + failure.Detail + ")"));
+    Problem(report, path, true, StopsWith(path, failure.Message, failure.Detail));
     return;
   }
   file->Loaded = true;
@@ -119,7 +158,7 @@ void CheckMap(const std::string& dir, const LoadedFile* pieces, bool tilesLoaded
   const uint32_t starts[3] = {0, 65536, 131072};
   std::vector<bool> used(TileSlots, false);
   for (int p = 0; p < 3; ++p) {
-    std::string path = JoinPath(dir, pieces[p].Name);
+    std::string path = DosFoldName(JoinPath(dir, pieces[p].Name));
     if (!pieces[p].Loaded) continue;
     uint32_t firstCell = (starts[p] + 1) / 2, endByte = p < 2 ? starts[p] + 65536 : uint32_t(sizeof TileMap);
     uint32_t endCell = endByte / 2;
@@ -167,18 +206,17 @@ void CheckMap(const std::string& dir, const LoadedFile* pieces, bool tilesLoaded
     }
   if (count > 20) unused += ", ...";
   if (count > 0)
-    Problem(report, JoinPath(dir, "mtil01.mpx"), false,
+    Problem(report, DosFoldName(JoinPath(dir, "mtil01.mpx")), false,
             std::to_string(count) + " tile" + (count == 1 ? " is" : "s are") + " never used on the map (" + unused +
                 "); only the animation test can show them");
 }
 
 void CheckMapControl(const std::string& dir, CheckReport* report) {
-  std::string path = JoinPath(dir, "1.mcf");
+  std::string path = DosFoldName(JoinPath(dir, "1.mcf"));
   MapControlFailure failure = ReadMapControlFrom(path);
   if (!failure.Message.empty()) {
     Problem(report, path, true,
-            "the game stops with \"" + failure.Message + "\"" + (failure.Detail.empty() ? "" : " (" + failure.Detail + ")") +
-                (failure.Hint.empty() ? "" : "; hint: " + failure.Hint));
+            StopsWith(path, failure.Message, failure.Detail) + (failure.Hint.empty() ? "" : "; hint: " + failure.Hint));
     return;
   }
   const int16_t counts[2] = {MapControlCount1, MapControlCount2};
@@ -226,14 +264,16 @@ int CheckCommand(int argc, char** argv) {
   LoadFile(dir, &triangle, &report);
   order.push_back(&tiles);
   order.push_back(&triangle);
+  for (LoadedFile* file : order) CheckCaseClash(dir, file->Name, &report);
+  CheckCaseClash(dir, "1.mcf", &report);
   for (LoadedFile* file : order)
     if (file->Loaded && file->Unread > 0)
-      Problem(&report, JoinPath(dir, file->Name), false,
+      Problem(&report, DosFoldName(JoinPath(dir, file->Name)), false,
               std::to_string(file->Unread) + " bytes behind the " + std::to_string(file->Length) +
                   "-byte payload are never read");
   for (LoadedFile& file : sprites)
-    if (file.Loaded) CheckSpriteSet(JoinPath(dir, file.Name), file, &report);
-  if (tiles.Loaded) CheckTileSet(JoinPath(dir, tiles.Name), tiles, &report);
+    if (file.Loaded) CheckSpriteSet(DosFoldName(JoinPath(dir, file.Name)), file, &report);
+  if (tiles.Loaded) CheckTileSet(DosFoldName(JoinPath(dir, tiles.Name)), tiles, &report);
   CheckMap(dir, pieces, tiles.Loaded, &report);
   std::fwrite(report.Text.data(), 1, report.Text.size(), stdout);
   std::printf("%s: %s; %d error%s, %d warning%s\n", dir.c_str(),

@@ -16,6 +16,7 @@
 #include "map_csv.h"
 #include "map_files.h"
 #include "map_tmx.h"
+#include "tiled_json.h"
 #include "png/png_io.h"
 #include "sheets.h"
 #include "tool_files.h"
@@ -298,13 +299,13 @@ int TwoOperandsAndFlag(int argc, char** argv, const char* name, const char* flag
 
 // What an existing OUT.tmx holds that the folder does not: "" when it is the map of cells and
 // (when the folder has them) records map-tmx would write, else a sentence.
-std::string TmxDiffers(const std::vector<uint8_t>& bytes, const std::vector<int16_t>& cells,
+std::string TmxDiffers(const std::vector<uint8_t>& bytes, TiledFormat format, const std::vector<int16_t>& cells,
                        const MapControlRecords* records) {
   std::vector<int16_t> old(MapCells);
   MapControlRecords oldRecords;
   bool oldHasRecords = false;
   std::string why;
-  if (!ParseMapTmx(bytes.data(), bytes.size(), old.data(), &oldRecords, &oldHasRecords, &why))
+  if (!ParseMapTmx(bytes.data(), bytes.size(), format, true, old.data(), &oldRecords, &oldHasRecords, &why))
     return "is no map map-tmx can compare (it " + why + ")";
   if (old != cells) {
     size_t cell = 0;
@@ -324,9 +325,10 @@ std::string TmxDiffers(const std::vector<uint8_t>& bytes, const std::vector<int1
 // The tile set file to write: a fresh one, or the one there with only its tile size, counts
 // and image brought up to date, so the tile properties and animations Tiled keeps in it stay.
 // "" in *why when that is possible, else what the file there is.
-std::string TilesetToWrite(const std::vector<uint8_t>* old, std::string* why) {
+std::string TilesetToWrite(const std::vector<uint8_t>* old, TiledFormat format, std::string* why) {
   why->clear();
-  if (!old) return FormatTileset();
+  if (!old) return FormatTileset(format);
+  if (format == TiledJson) return UpdatedTilesetJson(old->data(), old->size(), TileCount, TmxTilesImageFile, why);
   pugi::xml_document document;
   pugi::xml_node tileset;
   if (document.load_buffer(old->data(), old->size(), pugi::parse_default | pugi::parse_declaration,
@@ -382,15 +384,20 @@ int MapTmxCommand(int argc, char** argv) {
   int early = TwoOperandsAndFlag(argc, argv, "map-tmx", "--replace", "DIR OUT.tmx [--replace]", &operands, &replace);
   if (early >= 0) return early;
   std::string dir = operands[0], output = operands[1];
-  std::string tilesetPath = DirectoryPrefix(output) + TmxTilesetFile, imagePath = DirectoryPrefix(output) + TmxTilesImageFile;
-  if (LowerBaseName(output) == TmxTilesetFile || LowerBaseName(output) == TmxTilesImageFile)
-    return ReportBadFile(output, std::string("is the name of the ") +
-                                     (LowerBaseName(output) == TmxTilesetFile ? "tile set" : "tile image") +
-                                     " map-tmx writes beside the map; name the map NAME.tmx");
+  TiledFormat format = TiledFormatOf(output);
+  std::string tilesetPath = DirectoryPrefix(output) + TilesetFileName(format);
+  std::string imagePath = DirectoryPrefix(output) + TmxTilesImageFile;
+  std::string typesPath = DirectoryPrefix(output) + ObjectTypesFile;
+  std::string projectPath = DirectoryPrefix(output) + TiledProjectFile;
+  for (const char* beside : {TilesetFileName(TiledXml), TilesetFileName(TiledJson), TmxTilesImageFile, ObjectTypesFile,
+                             TiledProjectFile})
+    if (LowerBaseName(output) == beside)
+      return ReportBadFile(output, std::string("is the name of a file map-tmx writes beside the map; name the map ") +
+                                       (format == TiledJson ? "NAME.tmj" : "NAME.tmx"));
   std::string tilePath = JoinPath(dir, "mtil01.mpx"), controlPath = JoinPath(dir, "1.mcf");
   std::vector<std::string> inputs = {tilePath, controlPath};
   for (const MapPiece& piece : MapPieces) inputs.push_back(JoinPath(dir, piece.Name));
-  for (const std::string& out : {output, tilesetPath, imagePath})
+  for (const std::string& out : {output, tilesetPath, imagePath, typesPath, projectPath})
     for (const std::string& in : inputs)
       if (SameFile(in, out)) return RefuseOverwrite(out, in);
   std::vector<int16_t> cells(MapCells);
@@ -406,7 +413,7 @@ int MapTmxCommand(int argc, char** argv) {
   bool withRecords = opened != DosFileNotFound;
   if (withRecords && !ReadRecords(controlPath, &records, &error)) return ReportBadFile(controlPath, error);
   std::string tmx;
-  if (!FormatMapTmx(cells.data(), withRecords ? &records : nullptr, &tmx, &error))
+  if (!FormatMapTmx(cells.data(), withRecords ? &records : nullptr, format, &tmx, &error))
     return ReportBadFile(JoinPath(dir, "1.agm"), error);
   uint8_t defaultPalette[768], palette[768];
   ExpandPalette(DefaultPalette, defaultPalette);
@@ -428,13 +435,13 @@ int MapTmxCommand(int argc, char** argv) {
                                           BringBack("from-png", imagePath + " " + tilePath + " tiles"));
   }
   if (!replace && ReadWholeFile(output, MaxTmxBytes, &old, &error)) {
-    std::string differs = TmxDiffers(old, cells, withRecords ? &records : nullptr);
+    std::string differs = TmxDiffers(old, format, cells, withRecords ? &records : nullptr);
     if (!differs.empty())
       return ReportBadFile(output, differs + " (edited and not brought back?)" +
                                        BringBack("map-from-tmx", output + " " + dir + (withRecords ? " --mcf" : "")));
   }
   bool oldTileset = !replace && ReadWholeFile(tilesetPath, MaxTmxBytes, &old, &error);
-  std::string why, tileset = TilesetToWrite(oldTileset ? &old : nullptr, &why);
+  std::string why, tileset = TilesetToWrite(oldTileset ? &old : nullptr, format, &why);
   if (!why.empty())
     return ReportBadFile(tilesetPath, why + ", not the game's tile set; move it away, or give --replace to write over "
                                             "it on purpose (nothing was written)");
@@ -445,6 +452,15 @@ int MapTmxCommand(int argc, char** argv) {
   std::string badPath;
   if (!WriteFilesReplacing({imagePath, tilesetPath, output}, {png, Bytes(tileset), Bytes(tmx)}, &badPath, &error))
     return ReportBadFile(badPath, error);
+  // The record kinds for Tiled's object menus; files of these names already there are the
+  // author's (perhaps with types of their own added) and are kept.
+  if (withRecords)
+    for (const auto& [path, text] : {std::pair{typesPath, FormatObjectTypes()}, std::pair{projectPath, FormatTiledProject()}}) {
+      std::vector<uint8_t> existing;
+      std::string ignored;
+      if (!ReadWholeFile(path, MaxTmxBytes, &existing, &ignored) && !WriteFileReplacing(path, Bytes(text), &error))
+        return ReportBadFile(path, error);
+    }
   return 0;
 }
 
@@ -464,7 +480,8 @@ int MapFromTmxCommand(int argc, char** argv) {
   std::vector<int16_t> cells(MapCells);
   MapControlRecords records;
   bool hasRecords = false;
-  if (!ParseMapTmx(bytes.data(), bytes.size(), cells.data(), &records, &hasRecords, &error))
+  if (!ParseMapTmx(bytes.data(), bytes.size(), TiledFormatOf(input), writeControl, cells.data(), &records, &hasRecords,
+                   &error))
     return ReportBadFile(input, error);
   std::string control;
   if (writeControl) {

@@ -38,7 +38,7 @@ AuthorFileKind AuthorFileKindOf(const std::string& path, const std::vector<uint8
   static const uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), Signature, 8) == 0) return FilePng;
   if (name == "1.agm" || name == "1a.agm" || name == "1b.agm") return FileMapPiece;
-  if (EndsWith(name, ".tmx")) return FileTmx;
+  if (EndsWith(name, ".tmx") || EndsWith(name, ".tmj")) return FileTmx;
   if (EndsWith(name, ".csv")) return FileCsv;
   if (LooksLikeMapControlFile(path, bytes)) return FileMapControl;
   if (bytes.size() >= 7 && bytes[0] == 0xFD) return FileMemoryImage;

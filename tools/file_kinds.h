@@ -12,7 +12,7 @@ enum AuthorFileKind { FileOther, FileMapControl, FileMapPiece, FilePng, FileCsv,
 bool LooksLikeMapControlFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // The kind of a file: map control file, map piece (1.agm, 1a.agm, 1b.agm by name), PNG (by its
-// signature), CSV and TMX (by name), memory-image file (tag 0xFD and a whole header), else other.
+// signature), CSV and Tiled maps (.tmx, .tmj by name), memory-image file (tag 0xFD and a whole header), else other.
 AuthorFileKind AuthorFileKindOf(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A sentence saying what the file is and which command serves it, for a command that cannot

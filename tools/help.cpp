@@ -73,7 +73,9 @@ const CommandHelp Helps[] = {
     {"map-from-csv", "map-from-csv IN.csv DIR", "CSV text back into the three map files",
      "Reads IN.csv (257 lines of 257 comma-separated numbers 0..178; LF or CR LF line ends;\n"
      "spaces around values allowed) and writes 1.agm, 1a.agm and 1b.agm into DIR, all three or\n"
-     "none. Any other shape or value is refused with its line and column, and nothing is written.\n"},
+     "none. -1, what Tiled's CSV export writes for an empty cell, is tile 0. Any other value is\n"
+     "refused naming its cell (x, y), a line of the wrong shape naming the line, and nothing is\n"
+     "written.\n"},
     {"mcf", "mcf FILE", "read a map control file and print its records",
      "Reads FILE with the system's own map control file reader and prints, tab-separated:\n"
      "count1 N, then list1 k f1..f6 a record, count2 M, then list2 k f1..f5 \"string\" a record.\n"
@@ -85,11 +87,17 @@ const CommandHelp Helps[] = {
     {"map-tmx", "map-tmx DIR OUT.tmx [--replace]", "the map of DIR as a Tiled map",
      "Writes the map of DIR as OUT.tmx, a Tiled map of 257 x 257 tiles of 16 x 16 with CSV layer\n"
      "data, and beside it mtil01.tsx, the tile set, and mtil01.png, its image (the tile sheet\n"
-     "to-png writes, colour 0 transparent), so Tiled opens it as it is. A cell holding tile t is\n"
-     "tile t of mtil01 (global id t + 1). When DIR holds 1.mcf, its records come along as an\n"
-     "object layer \"map control\": one object a record, of type list1 or list2, with its fields\n"
-     "as properties f1..f6 (list 1) or f1..f5 and text (list 2), and the counts as the layer's\n"
-     "properties count1 and count2. A cell holding no tile of the tile set is refused.\n"
+     "to-png writes, colour 0 transparent), so Tiled opens it as it is. OUT.tmj writes Tiled's\n"
+     "JSON form instead, with mtil01.tsj. A cell holding tile t is tile t of mtil01 as Tiled\n"
+     "numbers it (global id t + 1). When DIR holds 1.mcf, its records come along as an object\n"
+     "layer \"map control\": one object a record, of type list1 or list2, with its fields as\n"
+     "properties f1..f6 (list 1) or f1..f5 and text (list 2), and the counts as the layer's\n"
+     "properties count1 and count2. A record whose first two fields name a cell (0..256) stands\n"
+     "on that cell, and its place is those two fields: move it in Tiled to change them. Any other\n"
+     "record stands left of the map (list 1 at x -32, list 2 at x -16) with all its fields.\n"
+     "objecttypes.xml and vestrel.tiled-project beside the map give Tiled the two record kinds\n"
+     "and their fields (open the project in Tiled, or name the file under Preferences); files of\n"
+     "these names already there are kept. A cell holding no tile of the tile set is refused.\n"
      "Files left by an earlier export are compared first, and the command refuses, writing\n"
      "nothing, when one holds what DIR does not: an OUT.tmx with other cells or records (bring\n"
      "it back with map-from-tmx), an mtil01.png with other tiles (bring it back with from-png),\n"
@@ -97,17 +105,22 @@ const CommandHelp Helps[] = {
      "tile set Tiled has added tile properties or animations to keeps them: only its image\n"
      "line and counts are written. The three files are put in place together.\n"},
     {"map-from-tmx", "map-from-tmx IN.tmx DIR [--mcf]", "a Tiled map back into the map files",
-     "Reads IN.tmx and writes 1.agm, 1a.agm and 1b.agm into DIR. The map must be orthogonal and\n"
-     "finite, 257 x 257 tiles of 16 x 16, with one tile layer, its data in CSV, base64, base64\n"
-     "with zlib or base64 with gzip (as Tiled saves them); the tile set is the one named mtil01,\n"
-     "or the only one. An empty cell is tile 0. A flipped or rotated tile, or a tile of another\n"
-     "tile set, is refused naming the cell, and nothing is written. With --mcf, the \"map control\"\n"
-     "object layer is written back into DIR/1.mcf as well (the counts of the layer when they\n"
-     "agree with its objects, else the objects' numbers); without it 1.mcf is left alone.\n"
-     "Texts are read as Unicode and written in code page 437, the game font's characters; a\n"
-     "character it has no code for is refused. Group layers may nest 100 deep. All files are\n"
-     "written to temporary files and put in place together, so a failure leaves every old one.\n"
-     "The tile images are not read back: edit mtil01.png and bring it back with from-png.\n"},
+     "Reads IN.tmx (or IN.tmj, Tiled's JSON form, told by the extension) and writes 1.agm,\n"
+     "1a.agm and 1b.agm into DIR. The map must be orthogonal and finite, 257 x 257 tiles of\n"
+     "16 x 16, with one tile layer, its data in CSV, base64, base64 with zlib or base64 with gzip\n"
+     "(as Tiled saves them); the tile set is the one named mtil01, or the only one. An empty\n"
+     "cell is tile 0. A flipped or rotated tile, or a tile of another tile set, is refused naming\n"
+     "the cell and the tile as Tiled shows it (its ID, from 0, and its tile set), and nothing is\n"
+     "written. With --mcf, the \"map control\" object layer is written back into DIR/1.mcf as\n"
+     "well (the counts of the layer when they agree with its objects, else the objects'\n"
+     "numbers): an object inside the map takes its first two fields from the cell it stands on,\n"
+     "a field it lacks is 0 (Tiled leaves out values not changed from the object type's), and an\n"
+     "object of another type is refused. Without --mcf, 1.mcf is left alone and the objects are\n"
+     "not looked at. Texts are read as Unicode and written in code page 437, the game font's\n"
+     "characters; a character it has no code for is refused. Group layers may nest 100 deep.\n"
+     "All files are written to temporary files and put in place together, so a failure leaves\n"
+     "every old one. The tile images are not read back: edit mtil01.png and bring it back with\n"
+     "from-png.\n"},
     {"palette", "palette FILE", "the game's palette for paint programs",
      "Writes the game's 256 colours (the default palette) for a paint program, in the format\n"
      "FILE's extension names:\n"

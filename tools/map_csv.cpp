@@ -1,11 +1,12 @@
-// Map CSV text: formatting and a strict reader with line and column in every error.
+// Map CSV text: formatting and a strict reader naming the cell or line of every error.
 #include "map_csv.h"
 
 namespace {
 
-std::string Where(int line, int column) {
-  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
-}
+std::string Where(int line) { return "line " + std::to_string(line) + ": "; }
+
+// A value's place as the map has it, the cell (x, y) of the value's column and row.
+std::string Cell(int x, int y) { return "cell (" + std::to_string(x) + ", " + std::to_string(y) + "): "; }
 
 // The text of a value for a message, shortened and with unprintable bytes shown as '?'.
 std::string Shown(const uint8_t* text, size_t from, size_t to) {
@@ -47,7 +48,7 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
       for (size_t k = lineStart; k < lineEnd; ++k)
         if (text[k] != ' ' && text[k] != '\t') blank = false;
       if (!blank) {
-        *error = Where(line, 1) + "more than 257 lines of values (the map has 257 rows)";
+        *error = Where(line) + "more than 257 lines of values (the map has 257 rows)";
         return false;
       }
       at = next;
@@ -62,18 +63,17 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
       while (p < lineEnd && text[p] != ',' && text[p] != ' ' && text[p] != '\t') ++p;
       size_t valueEnd = p;
       while (p < lineEnd && (text[p] == ' ' || text[p] == '\t')) ++p;
-      int column = int(valueStart - lineStart) + 1;
       if (p < lineEnd && text[p] != ',') {
-        *error = Where(line, int(p - lineStart) + 1) + "a comma is missing between two values";
+        *error = Cell(x, y) + "a comma is missing after the value";
         return false;
       }
       if (valueStart == valueEnd) {
-        *error = Where(line, column) + (lineStart == lineEnd ? "the line is empty; 257 values expected"
-                                                             : "a value is missing (empty field)");
+        *error = lineStart == lineEnd ? Where(line) + "the line is empty; 257 values expected"
+                                      : Cell(x, y) + "a value is missing (empty field)";
         return false;
       }
       if (x == MapCsvSide) {
-        *error = Where(line, column) + "more than 257 values on the line (the map has 257 columns)";
+        *error = Where(line) + "more than 257 values on the line (the map has 257 columns)";
         return false;
       }
       long value = 0;
@@ -84,19 +84,20 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
         ++digit;
       }
       if (digit == valueEnd) {
-        *error = Where(line, column) + "'" + Shown(text, valueStart, valueEnd) + "' is not a number";
+        *error = Cell(x, y) + "'" + Shown(text, valueStart, valueEnd) + "' is not a number";
         return false;
       }
       for (size_t k = digit; k < valueEnd; ++k) {
         if (text[k] < '0' || text[k] > '9') {
-          *error = Where(line, column) + "'" + Shown(text, valueStart, valueEnd) + "' is not a number";
+          *error = Cell(x, y) + "'" + Shown(text, valueStart, valueEnd) + "' is not a number";
           return false;
         }
         if (value < 100000) value = value * 10 + (text[k] - '0');
       }
       if (negative) value = -value;
+      if (value == -1) value = 0;  // Tiled's CSV export writes -1 for a cell left empty
       if (value < 0 || value > MapCsvMaxTile) {
-        *error = Where(line, column) + "tile number " + Shown(text, valueStart, valueEnd) +
+        *error = Cell(x, y) + "tile number " + Shown(text, valueStart, valueEnd) +
                  " is out of range (0 to 178)";
         return false;
       }
@@ -106,7 +107,7 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
       ++p;  // the comma
     }
     if (x < MapCsvSide) {
-      *error = Where(line, int(lineEnd - lineStart) + 1) + "only " + std::to_string(x) +
+      *error = Where(line) + "only " + std::to_string(x) +
                " values on the line; 257 expected";
       return false;
     }
@@ -115,7 +116,7 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
     at = next;
   }
   if (y < MapCsvSide) {
-    *error = Where(line, 1) + "the file ends after " + std::to_string(y) + " lines of values; 257 expected";
+    *error = Where(line) + "the file ends after " + std::to_string(y) + " lines of values; 257 expected";
     return false;
   }
   return true;

@@ -15,7 +15,7 @@ std::string FormatMapCsv(const int16_t* cells);
 
 // Reads CSV text into the 66,049 cells. Lines end with LF or CR LF (the last one may have no
 // line end); a UTF-8 byte order mark and spaces or tabs around a value are allowed. Exactly 257
-// lines of 257 values, each a decimal number 0..178, are required: anything else fails with
-// "line L, column C: ..." in *error (column counted in characters from 1). cells may be changed
-// on failure.
+// lines of 257 values, each a decimal number 0..178 or -1 (what Tiled's CSV export writes for
+// an empty cell, read as tile 0), are required: a bad value fails with "cell (x, y): ..." in
+// *error, a line of the wrong shape with "line L: ...". cells may be changed on failure.
 bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* error);

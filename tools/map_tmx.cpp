@@ -1,5 +1,6 @@
 // Tiled maps (TMX, TSX) written and read with pugixml; layer data in CSV or base64, the latter
-// optionally compressed with zlib or gzip (inflated with zlib).
+// optionally compressed with zlib or gzip (inflated with zlib). The JSON form goes through its
+// XML form (tiled_json.h).
 #include "map_tmx.h"
 
 #include <zlib.h>
@@ -8,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "machine/code_page.h"
+#include "tiled_json.h"
 
 namespace {
 
@@ -19,6 +22,8 @@ constexpr int Cells = Side * Side;
 constexpr int TileCount = 179;
 constexpr uint32_t FlipBits = 0xF0000000u;  // horizontal, vertical, diagonal flip, hexagonal turn
 constexpr const char* ControlLayerName = "map control";
+// Where the records that stand on no cell go: two columns left of the map.
+constexpr int MarginX1 = -32, MarginX2 = -16;
 
 std::string CellText(size_t cell) {
   return "cell (" + std::to_string(cell % Side) + ", " + std::to_string(cell / Side) + ")";
@@ -67,20 +72,22 @@ void AddProperty(pugi::xml_node properties, const char* name, const char* type, 
   property.append_attribute("value") = value.c_str();
 }
 
+// True when a record's first two fields name a cell of the map, where its object then stands.
+bool NamesCell(const int16_t* fields) { return fields[0] >= 0 && fields[0] < Side && fields[1] >= 0 && fields[1] < Side; }
+
 void AddRecordObject(pugi::xml_node layer, int* nextId, const std::string& list, size_t k, const int16_t* fields,
                      int fieldCount, const std::string* text) {
   pugi::xml_node object = layer.append_child("object");
   object.append_attribute("id") = (*nextId)++;
   object.append_attribute("name") = (list + " " + std::to_string(k)).c_str();
   object.append_attribute("type") = list.c_str();
-  // Nothing in the game reads the fields yet, so they give no place: the records stand in two
-  // columns at the map's left edge, one a row.
-  object.append_attribute("x") = list == "list1" ? 0 : 16;
-  object.append_attribute("y") = int(16 * k);
+  bool onCell = NamesCell(fields);
+  object.append_attribute("x") = onCell ? 16 * fields[0] : list == "list1" ? MarginX1 : MarginX2;
+  object.append_attribute("y") = onCell ? 16 * fields[1] : int(16 * k);
   object.append_attribute("width") = 16;
   object.append_attribute("height") = 16;
   pugi::xml_node properties = object.append_child("properties");
-  for (int f = 0; f < fieldCount; ++f)
+  for (int f = onCell ? 2 : 0; f < fieldCount; ++f)
     AddProperty(properties, ("f" + std::to_string(f + 1)).c_str(), "int", std::to_string(fields[f]));
   if (text) AddProperty(properties, "text", nullptr, Cp437ToUtf8(*text));
 }
@@ -298,6 +305,29 @@ bool PropertyValue(pugi::xml_node properties, const char* name, std::string* val
   return false;
 }
 
+// A tile set's name as Tiled shows it: its name, else its file's name without the extension.
+std::string TilesetName(pugi::xml_node tileset) {
+  std::string name = tileset.attribute("name").as_string();
+  if (!name.empty()) return name;
+  name = tileset.attribute("source").as_string();
+  name = name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
+  return name.substr(0, name.rfind('.'));
+}
+
+// A global tile id as Tiled names the tile: its ID in its tile set, counted from 0, and the
+// tile set's name ("tile 2 of trees"); ours is the tile set the game's tiles come from.
+std::string TileAsTiledShowsIt(uint32_t gid, const std::vector<pugi::xml_node>& tilesets, pugi::xml_node ours) {
+  pugi::xml_node holder;
+  uint64_t holderFirst = 0;
+  for (pugi::xml_node tileset : tilesets) {
+    uint64_t first = tileset.attribute("firstgid").as_ullong(1);
+    if (first <= gid && first >= holderFirst) holder = tileset, holderFirst = first;
+  }
+  if (!holder) return "tile id " + std::to_string(gid) + ", which no tile set of the map holds";
+  std::string tile = "tile " + std::to_string(gid - holderFirst) + " of ";
+  return holder == ours ? tile + "mtil01" : tile + "the other tile set '" + TilesetName(holder) + "'";
+}
+
 bool ParseField(const std::string& text, int16_t* value) {
   if (text.empty() || text.size() > 7) return false;
   char* end = nullptr;
@@ -323,13 +353,15 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* 
   int number = 0;
   for (pugi::xml_node object = layer.child("object"); object; object = object.next_sibling("object"), ++number) {
     std::string type = object.attribute("type").as_string();
-    if (type.empty()) type = object.attribute("class").as_string();
-    if (type.empty()) type = std::string(object.attribute("name").as_string()).substr(0, 5);
+    if (type.empty()) type = object.attribute("class").as_string();  // Tiled 1.9 and later say class
+    std::string name = object.attribute("name").as_string();
     std::string what = "map control object " + std::to_string(number + 1) + " (id " +
-                       Shown(object.attribute("id").as_string()) + ")";
+                       Shown(object.attribute("id").as_string()) + (name.empty() ? "" : ", named '" + Shown(name) + "'") +
+                       ")";
     if (type != "list1" && type != "list2") {
       *error = what;
-      *error += " has the type '" + Shown(type) + "'; a record is of type list1 or list2";
+      *error += " has the type '" + Shown(type) + "'" + (type.empty() ? " (none)" : "") +
+                "; a record is of type list1 or list2 (" + ObjectTypesFile + " beside the map offers both)";
       return false;
     }
     if (type == "list1" && records->List1.size() == 101) {
@@ -341,13 +373,20 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* 
       return false;
     }
     int fieldCount = type == "list1" ? 6 : 5;
+    // An object on the map stands on the cell its first two fields name; a field Tiled left
+    // out is the object type's default, 0 (Tiled saves only the values changed).
     int16_t fields[6] = {0, 0, 0, 0, 0, 0};
+    double at[2] = {object.attribute("x").as_double(), object.attribute("y").as_double()};
+    bool onMap = at[0] >= 0 && at[0] < 16 * Side && at[1] >= 0 && at[1] < 16 * Side;
     pugi::xml_node properties = object.child("properties");
     for (int f = 0; f < fieldCount; ++f) {
       std::string field = "f" + std::to_string(f + 1);
-      if (!PropertyValue(properties, field.c_str(), &value) || !ParseField(value, &fields[f])) {
+      if (onMap && f < 2) {
+        fields[f] = int16_t(at[f] / 16);
+      } else if (PropertyValue(properties, field.c_str(), &value) && !ParseField(value, &fields[f])) {
         *error = what;
-        *error += ": its property " + field + " is missing or not a number -32768..32767";
+        *error += ": its property " + field;
+        *error += " is '" + Shown(value) + "', not a number -32768..32767";
         return false;
       }
     }
@@ -379,7 +418,20 @@ int16_t CountToWrite(int16_t given, size_t records) {
 
 }  // namespace
 
-bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, std::string* tmx, std::string* error) {
+TiledFormat TiledFormatOf(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  for (const char* json : {".tmj", ".tsj", ".json"})
+    if (name.size() > std::strlen(json) && name.compare(name.size() - std::strlen(json), std::string::npos, json) == 0)
+      return TiledJson;
+  return TiledXml;
+}
+
+const char* TilesetFileName(TiledFormat format) { return format == TiledJson ? "mtil01.tsj" : "mtil01.tsx"; }
+
+bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, TiledFormat format, std::string* text,
+                  std::string* error) {
   std::string csv = "\n";
   for (int y = 0; y < Side; ++y) {
     for (int x = 0; x < Side; ++x) {
@@ -407,7 +459,7 @@ bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, std::s
   pugi::xml_attribute nextObject = map.append_attribute("nextobjectid");
   pugi::xml_node tileset = map.append_child("tileset");
   tileset.append_attribute("firstgid") = 1;
-  tileset.append_attribute("source") = TmxTilesetFile;
+  tileset.append_attribute("source") = TilesetFileName(format);
   pugi::xml_node layer = map.append_child("layer");
   layer.append_attribute("id") = 1;
   layer.append_attribute("name") = "map";
@@ -430,11 +482,11 @@ bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, std::s
       AddRecordObject(group, &nextId, "list2", k, records->List2[k].Fields.data(), 5, &records->List2[k].Text);
   }
   nextObject = nextId;
-  *tmx = Saved(document);
+  *text = format == TiledJson ? TiledXmlToJson(document) : Saved(document);
   return true;
 }
 
-std::string FormatTileset() {
+std::string FormatTileset(TiledFormat format) {
   pugi::xml_document document;
   pugi::xml_node tileset = StartDocument(&document, "tileset");
   tileset.append_attribute("name") = "mtil01";
@@ -446,18 +498,84 @@ std::string FormatTileset() {
   image.append_attribute("source") = TmxTilesImageFile;
   image.append_attribute("width") = 256;
   image.append_attribute("height") = 192;
+  return format == TiledJson ? TiledXmlToJson(document) : Saved(document);
+}
+
+std::string FormatObjectTypes() {
+  pugi::xml_document document;
+  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "UTF-8";
+  pugi::xml_node types = document.append_child("objecttypes");
+  for (int list = 1; list <= 2; ++list) {
+    pugi::xml_node type = types.append_child("objecttype");
+    type.append_attribute("name") = list == 1 ? "list1" : "list2";
+    type.append_attribute("color") = list == 1 ? "#ffe0a000" : "#ff00a0e0";
+    for (int f = 1; f <= (list == 1 ? 6 : 5); ++f) {
+      pugi::xml_node property = type.append_child("property");
+      property.append_attribute("name") = ("f" + std::to_string(f)).c_str();
+      property.append_attribute("type") = "int";
+      property.append_attribute("default") = "0";
+    }
+    if (list == 2) {
+      pugi::xml_node property = type.append_child("property");
+      property.append_attribute("name") = "text";
+      property.append_attribute("type") = "string";
+      property.append_attribute("default") = "";
+    }
+  }
   return Saved(document);
 }
 
-bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRecords* records, bool* hasRecords,
-                 std::string* error) {
+std::string FormatTiledProject() {
+  // Tiled 1.8 takes the object types from objectTypesFile; 1.9 and later from the class types
+  // marked for objects (and ignore the file).
+  nlohmann::ordered_json classes = nlohmann::ordered_json::array();
+  for (int list = 1; list <= 2; ++list) {
+    nlohmann::ordered_json members = nlohmann::ordered_json::array();
+    for (int f = 1; f <= (list == 1 ? 6 : 5); ++f)
+      members.push_back({{"name", "f" + std::to_string(f)}, {"type", "int"}, {"value", 0}});
+    if (list == 2) members.push_back({{"name", "text"}, {"type", "string"}, {"value", ""}});
+    classes.push_back({{"color", list == 1 ? "#ffe0a000" : "#ff00a0e0"},
+                       {"id", list},
+                       {"members", members},
+                       {"name", "list" + std::to_string(list)},
+                       {"type", "class"},
+                       {"useAs", {"object"}}});
+  }
+  nlohmann::ordered_json project = {{"automappingRulesFile", ""},
+                                    {"commands", nlohmann::ordered_json::array()},
+                                    {"extensionsPath", "extensions"},
+                                    {"folders", {"."}},
+                                    {"objectTypesFile", ObjectTypesFile},
+                                    {"propertyTypes", classes}};
+  return project.dump(4) + "\n";
+}
+
+bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool readRecords, int16_t* cells,
+                 MapControlRecords* records, bool* hasRecords, std::string* error) {
   *hasRecords = false;
-  pugi::xml_document document;
-  pugi::xml_parse_result parsed = document.load_buffer(text, size, pugi::parse_default, pugi::encoding_utf8);
-  if (!parsed) {
-    *error = std::string("is not well-formed XML (") + parsed.description() + " at byte " +
-             std::to_string(parsed.offset) + ")";
+  size_t first = size >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF ? 3 : 0;
+  while (first < size && (text[first] == ' ' || text[first] == '\t' || text[first] == '\r' || text[first] == '\n')) ++first;
+  bool looksJson = first < size && (text[first] == '{' || text[first] == '[');
+  if (format == TiledXml && looksJson) {
+    *error = "holds JSON, not XML: a map saved in Tiled's JSON format is read from a file named .tmj";
     return false;
+  }
+  if (format == TiledJson && first < size && text[first] == '<') {
+    *error = "holds XML, not JSON: a map saved in Tiled's XML format (TMX) is read from a file named .tmx";
+    return false;
+  }
+  pugi::xml_document document;
+  if (format == TiledJson) {
+    if (!TiledJsonToXml(text, size, &document, error)) return false;
+  } else {
+    pugi::xml_parse_result parsed = document.load_buffer(text, size, pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) {
+      *error = std::string("is not well-formed XML (") + parsed.description() + " at byte " +
+               std::to_string(parsed.offset) + ")";
+      return false;
+    }
   }
   pugi::xml_node map = document.child("map");
   if (!map) {
@@ -518,8 +636,8 @@ bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRec
   for (size_t cell = 0; cell < gids.size(); ++cell) {
     uint32_t gid = gids[cell];
     if (gid & FlipBits) {
-      *error = CellText(cell) + " holds a flipped or rotated tile (id " + std::to_string(gid & ~FlipBits) +
-               "); the game draws tiles only as they are";
+      *error = CellText(cell) + " holds " + TileAsTiledShowsIt(gid & ~FlipBits, tilesets, ours) +
+               " flipped or rotated; the game draws tiles only as they are";
       return false;
     }
     if (gid == 0) {
@@ -527,15 +645,16 @@ bool ParseMapTmx(const uint8_t* text, size_t size, int16_t* cells, MapControlRec
       continue;
     }
     if (gid < firstGid || gid - firstGid >= uint64_t(TileCount)) {
-      *error = CellText(cell) + " holds tile id " + std::to_string(gid) + ", not a tile of mtil01 (ids " +
-               std::to_string(firstGid) + ".." + std::to_string(firstGid + TileCount - 1) + ")";
+      *error = CellText(cell) + " holds " + TileAsTiledShowsIt(gid, tilesets, ours) + ", not one of the tiles 0.." +
+               std::to_string(TileCount - 1) + " of mtil01, the game's tile set";
       return false;
     }
     cells[cell] = int16_t(gid - firstGid);
   }
   for (pugi::xml_node layer : objectLayers)
     if (std::string(layer.attribute("name").as_string()) == ControlLayerName) {
-      if (!ReadRecords(layer, records, error)) return false;
+      // Without --mcf the records stay where they are, so their objects are not looked at.
+      if (readRecords && !ReadRecords(layer, records, error)) return false;
       *hasRecords = true;
       break;
     }

@@ -161,7 +161,8 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 }
 
 int ReportBadFile(const std::string& path, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", path.c_str(), message.c_str());
+  // The file the message is about, found as the game finds it: 1.AGM when 1.agm was asked for.
+  std::fprintf(stderr, "%s: %s\n", DosFoldName(path).c_str(), message.c_str());
   return 1;
 }
 

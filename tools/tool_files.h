@@ -52,7 +52,8 @@ bool WriteFilesReplacing(const std::vector<std::string>& paths, const std::vecto
 // path joined to a directory: "DIR/name" ("name" alone when dir is empty).
 std::string JoinPath(const std::string& dir, const std::string& name);
 
-// Prints "path: message" on stderr and returns 1, the status of a bad file.
+// Prints "path: message" on stderr and returns 1, the status of a bad file; path is named as
+// the game finds it (any case), so the message names the file that was actually read.
 int ReportBadFile(const std::string& path, const std::string& message);
 // Prints "vestrel-asset: message" and a pointer to --help on stderr and returns 2.
 int ReportBadCommandLine(const std::string& command, const std::string& message);

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "machine/output_file.h"
 
@@ -58,24 +60,15 @@ DosError FromErrno(int error, const std::string& name) {
   }
 }
 
-// The file of name's directory whose name matches name's last part apart from case.
+// The file DOS would open for name when no file has that exact name: the first, in byte
+// order, of the directory's files whose name matches name's last part apart from case. The
+// order is fixed so that a folder holding MFIG01.MPX and Mfig01.mpx always gives the same one,
+// whatever order the directory lists them in.
 bool FindOtherCase(const std::string& name, std::string* found) {
-  size_t slash = name.rfind('/');
-  std::string directory = DirectoryOf(name);
-  std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (leaf.empty()) return false;
-  DIR* listing = opendir(directory.c_str());
-  if (!listing) return false;
-  bool any = false;
-  while (dirent* entry = readdir(listing)) {
-    if (strcasecmp(entry->d_name, leaf.c_str()) == 0) {
-      *found = slash == std::string::npos ? std::string(entry->d_name) : name.substr(0, slash + 1) + entry->d_name;
-      any = true;
-      break;
-    }
-  }
-  closedir(listing);
-  return any;
+  std::vector<std::string> matches = DosCaseMatches(name);
+  if (matches.empty()) return false;
+  *found = matches[0];
+  return true;
 }
 
 }  // namespace
@@ -110,6 +103,22 @@ DosError DosOpenRead(const char* name, int* handle) {
   Handles[slot].Writing = false;
   *handle = slot;
   return DosOk;
+}
+
+std::vector<std::string> DosCaseMatches(const std::string& name) {
+  std::vector<std::string> matches;
+  size_t slash = name.rfind('/');
+  std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (leaf.empty()) return matches;
+  DIR* listing = opendir(DirectoryOf(name).c_str());
+  if (!listing) return matches;
+  while (dirent* entry = readdir(listing))
+    if (strcasecmp(entry->d_name, leaf.c_str()) == 0) matches.push_back(entry->d_name);
+  closedir(listing);
+  std::sort(matches.begin(), matches.end());  // byte order: std::string compares as unsigned char
+  if (slash != std::string::npos)
+    for (std::string& match : matches) match.insert(0, name, 0, slash + 1);
+  return matches;
 }
 
 std::string DosFoldName(const std::string& name) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum DosError : int {
   DosOk = 0,
@@ -22,16 +23,21 @@ enum DosError : int {
 inline constexpr int DosMaxHandles = 15;
 
 // Opens an existing file for reading. A name without a file of that exact name falls back to
-// the one file of its directory whose name differs only in case, as DOS names do not tell
-// case apart. A directory in the file's place is "access denied".
+// a file of its directory whose name differs only in case, as DOS names do not tell case
+// apart: of several such (MFIG01.MPX and Mfig01.mpx), the first in byte order. A directory in
+// the file's place is "access denied".
 DosError DosOpenRead(const char* name, int* handle);
 // Creates (or replaces) a file for writing; a name that differs only in case from an existing
 // file names that file. The bytes go to a temporary file beside it; the target is replaced by
 // DosClose (the file and its directory synced), and left as it was by DosDiscard or a failure.
 DosError DosCreate(const char* name, int* handle);
 // The name a read of name opens: name itself when it exists (or fails for another reason than
-// its absence), else the one file of its directory whose name differs only in case, else name.
+// its absence), else the first in byte order of its directory's files whose name differs only
+// in case, else name.
 std::string DosFoldName(const std::string& name);
+// Every file of name's directory whose name matches name's last part apart from case (name
+// itself too, when it exists), in byte order, each with name's directory part before it.
+std::vector<std::string> DosCaseMatches(const std::string& name);
 // The size of an open file, from the file system (nothing is read).
 DosError DosFileSize(int handle, uint64_t* size);
 // Reads up to count bytes; *got tells how many arrived (0 at the end of the file).

@@ -6,12 +6,18 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "machine/files.h"
 
 namespace {
 
@@ -38,6 +44,62 @@ Identity Protected[ProtectedRoom];
 int ProtectedCount;
 
 const int CleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A folder being filled (the replay's new frames), removed with what it holds by the handler;
+// shown to it only once its name is complete.
+std::atomic<bool> FolderSet;
+char FolderName[PATH_MAX];
+
+// Removes the folder's entries (plain files) and the folder, with calls safe in a signal
+// handler: the entries are read with the getdents64 system call, not readdir.
+void RemoveFolderNow(const char* folder) {
+#if defined(__linux__)
+  int directory = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return;
+  struct Entry {
+    uint64_t Inode;
+    int64_t Offset;
+    unsigned short Length;
+    unsigned char Type;
+    char Name[1];
+  };
+  alignas(8) char buffer[8192];
+  // Entries removed while the folder is read may hide others: read it again until a pass
+  // removes nothing.
+  for (int pass = 0; pass < 64; ++pass) {
+    bool removed = false;
+    lseek(directory, 0, SEEK_SET);
+    for (;;) {
+      long got = syscall(SYS_getdents64, directory, buffer, sizeof buffer);
+      if (got <= 0) break;
+      for (long at = 0; at < got;) {
+        const Entry* entry = reinterpret_cast<const Entry*>(buffer + at);
+        const char* name = entry->Name;
+        bool dots = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+        if (!dots && unlinkat(directory, name, 0) == 0) removed = true;
+        at += entry->Length;
+      }
+    }
+    if (!removed) break;
+  }
+  close(directory);
+  rmdir(folder);
+#else
+  (void)folder;
+#endif
+}
+
+bool IsProtected(const struct stat& info);
+
+// Whether a file that does not exist yet would take the place of a protected input in the
+// game's eyes: a data folder copied from a DOS disk holds 1.AGM, and a new 1.agm beside it is
+// the file the game would open next time.
+bool ShadowsProtected(const std::string& path) {
+  struct stat info;
+  for (const std::string& other : DosCaseMatches(path))
+    if (stat(other.c_str(), &info) == 0 && IsProtected(info)) return true;
+  return false;
+}
 
 bool IsProtected(const struct stat& info) {
   for (int k = 0; k < ProtectedCount; ++k)
@@ -115,6 +177,7 @@ void RemoveTemporaries(int signal) {
   }
   for (int k = 0; k < TemporarySlots; ++k)
     if (SlotStates[k].load() == SlotActive) unlink(SlotNames[k]);
+  if (FolderSet.load()) RemoveFolderNow(FolderName);
   // Ends by the signal itself, so a calling shell sees the interruption (and stops its loop).
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
@@ -179,6 +242,8 @@ OutputProblem ResolveTarget(const std::string& path, OutputFile* file, mode_t* m
     *mode = info.st_mode & 07777;
   } else if (errno == ENAMETOOLONG) {
     return OutputNameTooLong;
+  } else if (ProtectedCount > 0 && ShadowsProtected(file->Target)) {
+    return OutputIsInput;
   }
   return OutputOk;
 }
@@ -304,7 +369,8 @@ std::string OutputProblemText(OutputProblem problem, int error, const OutputFile
       return "the name is too long for the file system (the temporary file written beside it adds " +
              std::to_string(sizeof TemporarySuffix - 1) + " characters)";
     case OutputIsInput:
-      return "is one of this run's inputs; refusing to write over it";
+      return "is one of this run's inputs (or, its name differing only in case, would take one's place); "
+             "refusing to write over it";
     case OutputDenied:
       return "cannot be written: " + reason;
     case OutputCreateFailed:
@@ -334,7 +400,8 @@ void OutputProtectDescriptor(int descriptor) {
 
 bool OutputIsProtected(const std::string& path) {
   struct stat info;
-  return stat(path.c_str(), &info) == 0 && IsProtected(info);
+  if (stat(path.c_str(), &info) == 0) return IsProtected(info);
+  return errno == ENOENT && ProtectedCount > 0 && ShadowsProtected(path);
 }
 
 void OutputCleanUpOnSignals() {
@@ -347,4 +414,21 @@ void OutputCleanUpOnSignals() {
     for (int other : CleanedSignals) sigaddset(&handler.sa_mask, other);
     sigaction(signal, &handler, nullptr);
   }
+}
+
+void OutputRemoveFolderOnSignal(const std::string& folder) {
+  sigset_t old;
+  BlockCleanedSignals(&old);
+  FolderSet.store(false);
+  if (!folder.empty() && folder.size() < PATH_MAX) {
+    std::memcpy(FolderName, folder.c_str(), folder.size() + 1);
+    FolderSet.store(true);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+void OutputHoldSignals(bool hold) {
+  static sigset_t before;
+  if (hold) BlockCleanedSignals(&before);
+  else pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }

@@ -15,7 +15,8 @@ enum OutputProblem {
   OutputDanglingLink,   // a symbolic link to nothing; Target holds what it points at
   OutputNotRegular,     // a directory, a device or a pipe in the target's place
   OutputNameTooLong,    // the name, or the name with the temporary suffix, passes the limit
-  OutputIsInput,        // the target is one of the inputs given to OutputProtectInput
+  OutputIsInput,        // the target is one of the inputs given to OutputProtectInput, or a new
+                        // file whose name matches one of them apart from case
   OutputDenied,         // no permission to replace the target or write its directory
   OutputCreateFailed,   // the temporary file could not be made (errno in *error)
   OutputWriteFailed,    // a write or the sync of the file failed (a full disk: ENOSPC)
@@ -63,10 +64,17 @@ std::string OutputProblemText(OutputProblem problem, int error, const OutputFile
 bool OutputProtectInput(const std::string& path);
 // The same for a file already open.
 void OutputProtectDescriptor(int descriptor);
-// Whether path names one of the protected inputs (links followed; false when it does not exist).
+// Whether path names one of the protected inputs (links followed), or names no file yet but
+// matches one apart from case, so that the game would open a file written there instead.
 bool OutputIsProtected(const std::string& path);
 
 // Installs handlers that remove every temporary file still being written when SIGINT, SIGTERM
 // or SIGHUP comes, then end the process by that signal (status 128 + its number as the shell
 // reports it: 130, 143, 129). A signal the process was started ignoring stays ignored.
 void OutputCleanUpOnSignals();
+// A folder the process fills (the replay's new frames) that SIGINT, SIGTERM and SIGHUP remove,
+// with the files in it, before the process ends; "" for none. One at a time.
+void OutputRemoveFolderOnSignal(const std::string& folder);
+// Holds SIGINT, SIGTERM and SIGHUP off in the calling thread while the outputs are put in place
+// (hold), or lets them come again, a signal that came meanwhile taking effect then.
+void OutputHoldSignals(bool hold);

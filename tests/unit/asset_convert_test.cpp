@@ -225,16 +225,17 @@ TEST_F(AssetConvertTest, BadCsvInputIsRefusedWithLineAndColumn) {
     std::string Says;
   };
   const Case cases[] = {
-      {withValue(3, "abc"), "line 3, column 1: 'abc' is not a number"},
-      {withValue(12, "179"), "line 12, column 1: tile number 179 is out of range"},
-      {withValue(200, "-1"), "line 200, column 1: tile number -1 is out of range"},
-      {withValue(2, "4x"), "line 2, column 1: '4x' is not a number"},
-      {joined(fewer), "line 257, column 1: the file ends after 256 lines"},
-      {joined(more), "line 258, column 1: more than 257 lines"},
-      {joined(shortLine), "line 5, column"},
-      {joined(longLine), "line 7, column"},
-      {joined(gap), "line 10, column 3: a value is missing"},
-      {"", "line 1, column 1: the file ends after 0 lines"},
+      {withValue(3, "abc"), "cell (0, 2): 'abc' is not a number"},
+      {withValue(12, "179"), "cell (0, 11): tile number 179 is out of range"},
+      {withValue(200, "-2"), "cell (0, 199): tile number -2 is out of range"},
+      {withValue(2, "4x"), "cell (0, 1): '4x' is not a number"},
+      {withValue(2, "4 5"), "cell (0, 1): a comma is missing"},
+      {joined(fewer), "line 257: the file ends after 256 lines"},
+      {joined(more), "line 258: more than 257 lines"},
+      {joined(shortLine), "line 5: only 256 values"},
+      {joined(longLine), "line 7: more than 257 values"},
+      {joined(gap), "cell (1, 9): a value is missing"},
+      {"", "line 1: the file ends after 0 lines"},
   };
   for (const char* piece : {"1.agm", "1a.agm", "1b.agm"}) WriteBytes(Path(std::string(piece) + ".old"), ReadBytes(Path(piece)));
   for (const Case& c : cases) {

@@ -355,12 +355,14 @@ TEST_F(TiledMapTest, MapControlTextsTravelThroughTheObjectLayer) {
 }
 
 TEST_F(TiledMapTest, MapsSavedByTiledInEveryEncodingReadBack) {
+  // The door stands in cell (1, 2), which its first two fields become whatever its properties
+  // say; the sign stands left of the map and keeps its own.
   const std::string objects =
-      " <objectgroup id=\"2\" name=\"map control\">\n  <object id=\"1\" name=\"door\" class=\"list1\" x=\"3\" y=\"4\">\n"
+      " <objectgroup id=\"2\" name=\"map control\">\n  <object id=\"1\" name=\"door\" class=\"list1\" x=\"16\" y=\"47.5\">\n"
       "   <properties>\n    <property name=\"f1\" type=\"int\" value=\"1\"/>\n    <property name=\"f2\" type=\"int\" value=\"2\"/>\n"
       "    <property name=\"f3\" type=\"int\" value=\"3\"/>\n    <property name=\"f4\" type=\"int\" value=\"4\"/>\n"
       "    <property name=\"f5\" type=\"int\" value=\"5\"/>\n    <property name=\"f6\" type=\"int\" value=\"6\"/>\n"
-      "   </properties>\n  </object>\n  <object id=\"2\" class=\"list2\" x=\"0\" y=\"0\">\n   <properties>\n"
+      "   </properties>\n  </object>\n  <object id=\"2\" class=\"list2\" x=\"-16\" y=\"0\">\n   <properties>\n"
       "    <property name=\"f1\" type=\"int\" value=\"7\"/>\n    <property name=\"f2\" type=\"int\" value=\"8\"/>\n"
       "    <property name=\"f3\" type=\"int\" value=\"9\"/>\n    <property name=\"f4\" type=\"int\" value=\"10\"/>\n"
       "    <property name=\"f5\" type=\"int\" value=\"11\"/>\n    <property name=\"text\">two\nlines</property>\n"
@@ -403,8 +405,13 @@ TEST_F(TiledMapTest, MapsTheGameCannotHoldAreRefusedNamingTheCause) {
     std::string Says;
   };
   const Case cases[] = {
-      {TiledMap(Data(flipped, "csv")), "cell (3, 2) holds a flipped or rotated tile (id"},
-      {TiledMap(Data(foreign, "base64"), twoTilesets), "cell (5, 0) holds tile id 3, not a tile of mtil01 (ids 20..198)"},
+      {TiledMap(Data(flipped, "csv")),
+       "cell (3, 2) holds tile " + std::to_string(Tiles[3 + 257 * 2]) + " of mtil01 flipped or rotated"},
+      {TiledMap(Data(foreign, "base64"), twoTilesets),
+       "cell (5, 0) holds tile 2 of the other tile set 'trees', not one of the tiles 0..178 of mtil01"},
+      {TiledMap(Data(foreign, "csv"), " <tileset firstgid=\"20\" source=\"mtil01.tsx\"/>\n"),
+       "cell (5, 0) holds tile id 3, which no tile set of the map holds"},
+      {"{\"type\": \"map\"}", "holds JSON, not XML: a map saved in Tiled's JSON format is read from a file named .tmj"},
       {TiledMap(Data(fewer, "csv")), "the layer data holds 66048 cells; the map has 66049"},
       {TiledMap(csv, "", layer2), "has 2 tile layers"},
       {TiledMap(csv, "", "", "width=\"100\" height=\"257\""), "is a map of 100 x 257 tiles of 16 x 16"},
@@ -424,14 +431,27 @@ TEST_F(TiledMapTest, MapsTheGameCannotHoldAreRefusedNamingTheCause) {
     EXPECT_NE(Err.find(c.Says), std::string::npos) << Err;
   }
   ExpectMapFiles(".");  // never touched
-  // --mcf with no map control layer has nothing to write; an object missing a field is named.
+  // --mcf with no map control layer has nothing to write; a bad object is named with its real
+  // type, and only --mcf looks at the objects at all.
   WriteText("plain.tmx", TiledMap(csv));
   EXPECT_EQ(Run({"map-from-tmx", "plain.tmx", ".", "--mcf"}), 1);
   EXPECT_NE(Err.find("has no \"map control\" object layer"), std::string::npos) << Err;
-  WriteText("short.tmx", TiledMap(csv, "", " <objectgroup id=\"2\" name=\"map control\">\n  <object id=\"7\" type=\"list1\"/>\n </objectgroup>\n"));
-  EXPECT_EQ(Run({"map-from-tmx", "short.tmx", ".", "--mcf"}), 1);
-  EXPECT_NE(Err.find("map control object 1 (id 7): its property f1 is missing"), std::string::npos) << Err;
-  EXPECT_EQ(Read("1.mcf"), Pack[3]);
+  const Case objects[] = {
+      {"<object id=\"7\" type=\"list1\" x=\"-16\"><properties><property name=\"f3\" value=\"x\"/></properties></object>",
+       "map control object 1 (id 7): its property f3 is 'x', not a number -32768..32767"},
+      {"<object id=\"8\" x=\"5\" y=\"5\"/>", "map control object 1 (id 8) has the type '' (none); a record is of type "
+                                            "list1 or list2 (objecttypes.xml beside the map offers both)"},
+      {"<object id=\"9\" name=\"list1 door\" type=\"door\"/>",
+       "map control object 1 (id 9, named 'list1 door') has the type 'door'"},
+  };
+  for (const Case& c : objects) {
+    SCOPED_TRACE(c.Says);
+    WriteText("objects.tmx", TiledMap(csv, "", " <objectgroup id=\"2\" name=\"map control\">\n  " + c.Text + "\n </objectgroup>\n"));
+    EXPECT_EQ(Run({"map-from-tmx", "objects.tmx", ".", "--mcf"}), 1);
+    EXPECT_NE(Err.find("objects.tmx: " + c.Says), std::string::npos) << Err;
+    EXPECT_EQ(Read("1.mcf"), Pack[3]);
+    EXPECT_EQ(Run({"map-from-tmx", "objects.tmx", "."}), 0) << Err;
+  }
   // A map cell naming no tile has no place in a Tiled map: map-tmx refuses it.
   std::vector<uint8_t> piece = Read("1.agm");
   piece[7 + 2 * 300] = 0x2C, piece[7 + 2 * 300 + 1] = 0x01;

@@ -3,7 +3,9 @@
 // from-png says what it changed, and the Tiled reader takes no loose or endless input.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -64,7 +66,7 @@ TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
       {"tile properties and an animation", "mtil01.tsx", tiledTsx, ""},
       {"a cell edited in Tiled", "world.tmx", Replaced(tmx, "\n" + firstCell, "\n7,"),
        "t/world.tmx: holds cells other than the folder's map (first: cell (0, 0) is tile 6"},
-      {"a record edited in Tiled", "world.tmx", Replaced(tmx, "name=\"f1\" type=\"int\" value=\"", "name=\"f1\" type=\"int\" value=\"9"),
+      {"a record edited in Tiled", "world.tmx", Replaced(tmx, "name=\"f3\" type=\"int\" value=\"", "name=\"f3\" type=\"int\" value=\"9"),
        "t/world.tmx: holds map control records other than the folder's 1.mcf"},
       {"some other file by that name", "world.tmx", "notes", "t/world.tmx: is no map map-tmx can compare"},
       {"a tile set of another picture", "mtil01.tsx", Replaced(tsx, "source=\"mtil01.png\"", "source=\"trees.png\""),
@@ -359,6 +361,110 @@ TEST_F(AuthorWorkTest, GroupsNestedWithoutEndAreRefusedNotACrash) {
       EXPECT_EQ(Err, "deep.tmx: nests group layers more than 100 deep\n");
     }
   }
+}
+
+// ---- Names that differ only in case, and what stands in a file's place ----
+
+std::string UpperCase(std::string name) {
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return name;
+}
+
+TEST_F(AuthorWorkTest, CheckSaysWhichFileTheGameOpensAndWhatStandsInAFilesPlace) {
+  enum Setup { ExactAndUpper, TwoOtherCases, LinkLoop, Socket, SparseTerabyte };
+  struct Case {
+    const char* Name;
+    Setup Make;
+    int Status;
+    std::vector<std::string> Says;  // lines of the report, in order
+  };
+  const Case cases[] = {
+      {"the exact name and an upper-case copy", ExactAndUpper, 0,
+       {"./mfig01.mpx: warning: 2 files answer to mfig01.mpx (names differ only in case): the game opens ./mfig01.mpx "
+        "(the name exactly as it asks) and never reads ./MFIG01.MPX"}},
+      {"two other cases: the first in byte order", TwoOtherCases, 0,
+       {"./MFIG01.MPX: warning: 2 files answer to mfig01.mpx (names differ only in case): the game opens ./MFIG01.MPX "
+        "(the first in byte order) and never reads ./Mfig01.mpx",
+        "./MFIG01.MPX: warning: every image is empty"}},
+      {"a loop of links", LinkLoop, 1,
+       {"./mfig02.mpx: error: the game stops with \"File not found\" (it is a loop of symbolic links"}},
+      {"a socket", Socket, 1, {"./triangle.mpx: error: the game stops with \"File not found\" (it is a socket, not a file)"}},
+      {"a sparse terabyte", SparseTerabyte, 0, {"./triangle.mpx: warning: 1099511627509 bytes behind the 260-byte payload"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const auto& entry : std::filesystem::directory_iterator(Dir)) std::filesystem::remove(entry.path());
+    ASSERT_EQ(Run({"pack", "."}), 0) << Err;
+    std::vector<uint8_t> blank = Read("mfig01.mpx");
+    std::fill(blank.begin() + 7, blank.end(), 0);
+    for (int k = 0; k < 5; ++k) blank[7 + 516 * k] = 128, blank[7 + 516 * k + 2] = 32;  // 16 x 32, no pixel
+    switch (c.Make) {
+      case ExactAndUpper:
+        WriteFileBytes(Path("MFIG01.MPX"), blank);
+        break;
+      case TwoOtherCases:
+        std::filesystem::rename(Path("mfig01.mpx"), Path("Mfig01.mpx"));
+        WriteFileBytes(Path("MFIG01.MPX"), blank);
+        break;
+      case LinkLoop:
+        std::filesystem::remove(Path("mfig02.mpx"));
+        ASSERT_EQ(symlink("mfig02.mpx", Path("mfig02.mpx").c_str()), 0);
+        break;
+      case Socket: {
+        std::filesystem::remove(Path("triangle.mpx"));
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::string where = Path("triangle.mpx");
+        if (where.size() >= sizeof address.sun_path) GTEST_SKIP() << "the folder's name is too long for a socket";
+        std::copy(where.begin(), where.end(), address.sun_path);
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+        break;
+      }
+      case SparseTerabyte:
+        if (truncate(Path("triangle.mpx").c_str(), off_t(1) << 40) != 0) GTEST_SKIP() << "no sparse file here";
+        break;
+    }
+    EXPECT_EQ(Run({"check", "."}), c.Status) << Out;
+    size_t at = 0;
+    for (const std::string& line : c.Says) {
+      size_t found = Out.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << "\n" << Out;
+      at = found == std::string::npos ? at : found;
+    }
+  }
+}
+
+// In a folder copied from a DOS disk, an output named like a data file in lower case would
+// be the file the game opens next time: it is refused as the data file itself is.
+TEST_F(AuthorWorkTest, OutputsNamedLikeADataFileInAnotherCaseAreRefused) {
+  for (const auto& entry : std::filesystem::directory_iterator(Dir))
+    std::filesystem::rename(entry.path(), Path(UpperCase(entry.path().filename().string())));
+  std::vector<uint8_t> map = Read("1.AGM");
+  const std::string window = VESTREL_WINDOW_PATH;
+  struct Case {
+    std::vector<std::string> Arguments;
+    std::string Output;
+  };
+  const Case cases[] = {
+      {{ReplayBinary(), "--keys", "x", "--gif", "1.agm"}, "1.agm"},
+      {{ReplayBinary(), "--keys", "x", "--digests", "Mfig01.mpx"}, "Mfig01.mpx"},
+      {{window, "--record", "1.mcf"}, "1.mcf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Output);
+    std::string out, err;
+    EXPECT_EQ(RunProgram(Dir, c.Arguments, &out, &err), 2) << err;
+    EXPECT_NE(err.find(c.Output), std::string::npos) << err;
+    bool written = false;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir)) written |= entry.path().filename() == c.Output;
+    EXPECT_FALSE(written) << c.Output;
+  }
+  EXPECT_EQ(Read("1.AGM"), map);
+  std::string out, err;
+  EXPECT_EQ(RunProgram(Dir, {ReplayBinary(), "--keys", "x", "--gif", "tour.gif"}, &out, &err), 0) << err;
 }
 
 }  // namespace

@@ -156,10 +156,14 @@ TEST(ReplayHost, MaxRetracesStopsTheFadeWithStatusThree) {
   ASSERT_EQ(run.Frames.size(), 11u);
   EXPECT_EQ(run.Frames.back().Retrace, 10u);
   EXPECT_EQ(run.Frames.back().Trigger, "retrace");
-  // A jump while idle past the limit stops too.
-  ReplayRun jump = RunReplay(MakeTempDir("empty"), "@11 x", {"--max-retraces", "10"});
+  // A jump while idle past the limit stops too, before the key is typed: the menu (idle at
+  // retrace 101) ignores Space and would wait on without a retrace wait of its own.
+  ReplayRun jump = RunReplay(FixtureDataDir(), "x @1000 Space", {"--max-retraces", "500"});
   EXPECT_EQ(jump.Status, 3);
-  EXPECT_EQ(jump.Frames.size(), 1u);
+  EXPECT_NE(jump.Stderr.find("--max-retraces 500"), std::string::npos) << jump.Stderr;
+  ASSERT_FALSE(jump.Frames.empty());
+  EXPECT_EQ(jump.Frames.back().Trigger, "idle");
+  EXPECT_EQ(jump.Frames.back().Retrace, 101u);
 }
 
 struct CommandLineCase {
@@ -256,7 +260,7 @@ TEST(ReplayHost, DigestsListTheFramesOfOutAloneOrBesideIt) {
 // A small GIF reader: the blocks, and each frame decoded onto an RGB canvas.
 struct GifFrameSeen {
   int DelayCs;
-  std::vector<uint8_t> Canvas;  // 320 x 200 x RGB after the frame
+  std::vector<uint8_t> Canvas;  // 320 x height x RGB after the frame
 };
 
 bool DecodeLzw(const uint8_t* data, size_t size, int minCodeSize, std::vector<uint8_t>* out) {
@@ -308,17 +312,17 @@ bool DecodeLzw(const uint8_t* data, size_t size, int minCodeSize, std::vector<ui
   }
 }
 
-std::vector<GifFrameSeen> ReadGif(const std::string& bytes) {
+std::vector<GifFrameSeen> ReadGif(const std::string& bytes, int height = 200) {
   std::vector<GifFrameSeen> frames;
   const uint8_t* g = reinterpret_cast<const uint8_t*>(bytes.data());
   size_t size = bytes.size();
   auto word = [&](size_t at) { return int(g[at] | (g[at + 1] << 8)); };
-  if (size < 13 + 768 || bytes.compare(0, 6, "GIF89a") != 0 || word(6) != 320 || word(8) != 200 || !(g[10] & 0x80)) {
-    ADD_FAILURE() << "not a 320 x 200 GIF89a with a global colour table";
+  if (size < 13 + 768 || bytes.compare(0, 6, "GIF89a") != 0 || word(6) != 320 || word(8) != height || !(g[10] & 0x80)) {
+    ADD_FAILURE() << "not a 320 x " << height << " GIF89a with a global colour table";
     return frames;
   }
   std::vector<uint8_t> global(g + 13, g + 13 + 768);
-  std::vector<uint8_t> canvas(320 * 200 * 3, 0);
+  std::vector<uint8_t> canvas(size_t(320 * height * 3), 0);
   size_t at = 13 + 768;
   int delay = -1;
   while (at < size) {
@@ -332,7 +336,7 @@ std::vector<GifFrameSeen> ReadGif(const std::string& bytes) {
       continue;
     }
     if (kind != 0x2C || at + 9 > size) break;
-    int left = word(at), top = word(at + 2), width = word(at + 4), height = word(at + 6);
+    int left = word(at), top = word(at + 2), width = word(at + 4), rows = word(at + 6);
     uint8_t flags = g[at + 8];
     at += 9;
     std::vector<uint8_t> palette = global;
@@ -348,12 +352,12 @@ std::vector<GifFrameSeen> ReadGif(const std::string& bytes) {
     }
     ++at;
     std::vector<uint8_t> indices;
-    if (!DecodeLzw(data.data(), data.size(), minCodeSize, &indices) || indices.size() != size_t(width) * size_t(height) ||
-        left + width > 320 || top + height > 200) {
+    if (!DecodeLzw(data.data(), data.size(), minCodeSize, &indices) || indices.size() != size_t(width) * size_t(rows) ||
+        left + width > 320 || top + rows > height) {
       ADD_FAILURE() << "GIF frame " << frames.size() + 1 << " does not decode to its rectangle";
       return frames;
     }
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < rows; ++y)
       for (int x = 0; x < width; ++x)
         for (int c = 0; c < 3; ++c)
           canvas[(size_t(top + y) * 320 + size_t(left + x)) * 3 + size_t(c)] =
@@ -365,30 +369,54 @@ std::vector<GifFrameSeen> ReadGif(const std::string& bytes) {
   return frames;
 }
 
-TEST(ReplayHost, GifShowsTheSameFramesForTheirVirtualTime) {
-  std::string gifPath = MakeTempDir("gif") + "/tour.gif";
-  ReplayRun run = RunReplay(MakeTempDir("empty"), "@35 x", {"--gif", gifPath});
-  ASSERT_GE(run.Frames.size(), 65u) << run.Stderr;
-  std::vector<GifFrameSeen> gif = ReadGif(ReadWholeFile(gifPath));
-  ASSERT_EQ(gif.size(), run.Frames.size());
-  for (size_t k = 0; k < gif.size(); ++k) {
-    const ReplayFrame& frame = run.Frames[k];
-    for (size_t p = 0; p < 64000; ++p) {
-      for (int c = 0; c < 3; ++c) {
-        ASSERT_EQ(gif[k].Canvas[p * 3 + size_t(c)], frame.Palette[size_t(frame.Pixels[p]) * 3 + size_t(c)])
-            << "frame " << k + 1 << " pixel " << p;
-      }
+// Whether a GIF canvas (320 x height) shows the frame: row y the frame's row y * 200 / height.
+bool ShowsFrame(const std::vector<uint8_t>& canvas, const ReplayFrame& frame, int height) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < 320; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (canvas[(size_t(y) * 320 + size_t(x)) * 3 + size_t(c)] !=
+            frame.Palette[size_t(frame.Pixels[size_t(y * 200 / height) * 320 + size_t(x)]) * 3 + size_t(c)])
+          return false;
+  return true;
+}
+
+// Each GIF frame shows one of the replay's frames, in order, the last one last; none lasts
+// under 2 centiseconds (browsers show such a frame for 10), a frame that came sooner having
+// taken the place of the one before, so each starts when the replay's frame it shows came, or
+// at most a centisecond before; the whole lasts the program's time (idle frames and the last a
+// second, the rest 70 retraces a second). At 4:3 the same, with rows 1.2 times as tall.
+TEST(ReplayHost, GifShowsTheFramesForTheProgramsTimeNoneUnderTwoCentiseconds) {
+  for (int height : {200, 240}) {
+    std::string gifPath = MakeTempDir("gif") + "/tour.gif";
+    std::vector<std::string> args = {"--gif", gifPath};
+    if (height == 240) args.insert(args.end(), {"--gif-aspect", "4:3"});
+    ReplayRun run = RunReplay(MakeTempDir("empty"), "@35 x", args);
+    ASSERT_GE(run.Frames.size(), 65u) << run.Stderr;
+    std::vector<GifFrameSeen> gif = ReadGif(ReadWholeFile(gifPath), height);
+    ASSERT_FALSE(gif.empty());
+    // The fade's frames come a retrace (1.43 cs) apart: some are merged.
+    EXPECT_LT(gif.size(), run.Frames.size());
+    // When each replay frame comes on the GIF's time line, in centiseconds.
+    std::vector<int> comes(run.Frames.size());
+    int idle = 0, retraces = 0;
+    for (size_t k = 1; k < run.Frames.size(); ++k) {
+      if (run.Frames[k - 1].Trigger == "idle") idle += 100;
+      else retraces += int(run.Frames[k].Retrace - run.Frames[k - 1].Retrace);
+      comes[k] = idle + (retraces * 100 + 35) / 70;
     }
-  }
-  // Idle frames and the last frame a second; the others until the next frame, 70 retraces a
-  // second, rounded with the remainder carried.
-  EXPECT_EQ(gif[0].DelayCs, 100);
-  EXPECT_EQ(gif.back().DelayCs, 100);
-  int shown = 0;
-  for (size_t k = 1; k < 63; ++k) {
-    ASSERT_EQ(run.Frames[k + 1].Retrace - run.Frames[k].Retrace, 1u);
-    shown += gif[k].DelayCs;
-    EXPECT_EQ(shown, (int(k) * 100 + 35) / 70) << k;
+    int starts = 0;
+    size_t shown = 0;
+    for (size_t j = 0; j < gif.size(); ++j) {
+      EXPECT_GE(gif[j].DelayCs, 2) << "GIF frame " << j + 1 << ", height " << height;
+      while (shown < run.Frames.size() && !ShowsFrame(gif[j].Canvas, run.Frames[shown], height)) ++shown;
+      ASSERT_LT(shown, run.Frames.size()) << "GIF frame " << j + 1 << " is none of the replay's, height " << height;
+      EXPECT_LE(starts, comes[shown]) << "GIF frame " << j + 1;
+      EXPECT_LT(comes[shown], starts + 2) << "GIF frame " << j + 1;
+      starts += gif[j].DelayCs;
+    }
+    EXPECT_EQ(shown, run.Frames.size() - 1) << "the GIF's last frame is not the replay's last";
+    EXPECT_EQ(gif.back().DelayCs, 100);
+    EXPECT_EQ(starts, comes.back() + 100) << "the GIF does not last the program's time";
   }
 }
 

@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "child_run.h"
 #include "fixture_data.h"
 #include "replay_harness.h"
 
@@ -133,6 +136,37 @@ TEST(ReplayOutput, AFailedRunLeavesTheOldFiles) {
   EXPECT_EQ(ReadText(dir + "/old.gif"), "the old GIF\n");
   EXPECT_EQ(ReadText(dir + "/old.tsv"), "the old digests\n");
   EXPECT_FALSE(AnyTemporary(dir));
+}
+
+// The files of a folder, by name, with their contents (folders marked as such).
+std::map<std::string, std::string> FolderContents(const std::string& dir) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    contents[entry.path().filename().string()] = entry.is_directory() ? "(a folder)" : ReadText(entry.path().string());
+  return contents;
+}
+
+// A run stopped by SIGINT while it writes its first frame leaves the --out folder as the run
+// before left it: its list, its frames, nothing of the new run's, and no folder of new frames
+// (at the signal they were in one of their own, inside the --out folder).
+TEST(ReplayOutput, AnInterruptedOutLeavesTheEarlierRunsFolder) {
+  std::string dir = MakeTempDir("replay-interrupted");
+  WriteFixtureData(dir);
+  std::string out, err;
+  ASSERT_EQ(RunProgram(dir, {ReplayBinary(), "--keys", "x 2 Right Esc 3 y", "--out", "frames"}, &out, &err), 0) << err;
+  std::map<std::string, std::string> before = FolderContents(dir + "/frames");
+  ChildOptions options;
+  options.SignalAtFirstFsync = SIGINT;
+  options.ListAtSignal = dir + "/frames";
+  options.TimeoutSeconds = 60;
+  ChildRun run = RunChild(dir, {ReplayBinary(), "--keys", "x 3 y", "--out", "frames"}, options);
+  if (run.Status == 124) GTEST_SKIP() << "the child cannot be traced here";
+  ASSERT_TRUE(run.Signalled) << "no fsync came; status " << run.Status << " " << run.Stderr;
+  EXPECT_EQ(run.Status, 128 + SIGINT) << run.Stderr;
+  EXPECT_TRUE(std::any_of(run.ListedAtSignal.begin(), run.ListedAtSignal.end(), [](const std::string& name) {
+    return name.rfind(".vestrel-replay-new-", 0) == 0;
+  })) << "the new frames were not in a folder of their own";
+  EXPECT_EQ(FolderContents(dir + "/frames"), before);
 }
 
 // The window's recording is checked the same way, before any window is opened.

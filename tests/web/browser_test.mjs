@@ -1,6 +1,9 @@
-// The web page in Debian's headless chromium: a tour of every screen typed into the page from a
-// local server, each idle point's canvas against the native replay's frame, a waiting page's
-// CPU, the end notice, and a missing data file's report.
+// The web page in Debian's headless chromium, from a local server: a tour of every screen typed
+// into the page, one tapped on a phone's screen in portrait and in landscape, one played with a
+// gamepad, each idle point's canvas against the native replay's frame; the page's pace (fades,
+// the animation, the fatal report's pause); the picture's size and the on-screen keys' places;
+// fullscreen, Alt+S and Alt+A; a waiting page's CPU; screenshots; the end notice; the service
+// worker and a reload offline; file://; a missing data file's report.
 // usage: node browser_test.mjs PAGE_DIR NATIVE_REPLAY PACK_DIR   (exit 77: no chromium here)
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -32,14 +35,8 @@ function check(ok, what) {
   console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
   if (!ok) failures++;
 }
-
-// The tour, as browser keys and as the native replay's script. Every key is typed at an idle
-// point except the Esc that stops the animation, which has none.
-const tour = [
-  ["x", "x"], ["1", "1"], ["+", "+"], ["Enter", "Enter"], ["Escape", "@100 Esc"], ["2", "2"],
-  ["ArrowRight", "Right"], ["ArrowDown", "Down"], ["+", "+"], ["Escape", "Esc"], ["3", "3"], ["x", "x"],
-];
-const animationKey = 4;
+const pause = millis => new Promise(resolve => setTimeout(resolve, millis));
+const Retrace = 1000 / 70;
 
 // The pixels of an 8-bit indexed PNG as the replay writes it (no filter), as RGBA bytes.
 function indexedPngToRgba(file) {
@@ -67,17 +64,17 @@ function indexedPngToRgba(file) {
   return rgba;
 }
 
-// The native replay's idle frames for the tour, in order.
-function nativeIdleFrames() {
+// The native replay's idle frames for a script, in order.
+function nativeIdleFrames(tokens) {
   const out = fs.mkdtempSync(path.join(os.tmpdir(), "vestrel-web-native-"));
-  const script = tour.map(([, token]) => token).join(" ");
-  execFileSync(nativeReplay, ["--keys", script, "--out", out], { cwd: packDir });
+  execFileSync(nativeReplay, ["--keys", tokens.join(" "), "--out", out], { cwd: packDir });
   const lines = fs.readFileSync(path.join(out, "frames.tsv"), "utf8").trim().split("\n").slice(1);
   const frames = lines.map(line => line.split("\t")).filter(f => f[2] === "idle").map(f => indexedPngToRgba(path.join(out, f[3])));
   fs.rmSync(out, { recursive: true });
   return frames;
 }
 
+const types = { ".html": "text/html", ".js": "text/javascript", ".webmanifest": "application/manifest+json", ".png": "image/png" };
 function serve(dir) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
@@ -86,19 +83,61 @@ function serve(dir) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { "Content-Type": file.endsWith(".html") ? "text/html" : "application/octet-stream" });
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
     response.end(fs.readFileSync(file));
   });
   return new Promise(resolve => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
+// What the page does, with the time it does it: data-state and data-idles as they change,
+// each picture put on the canvas, each key pressed; and a stand-in for the Gamepad API (a
+// standard pad that shows once window.testPad.connect() is called).
+function instrument() {
+  window.testLog = { changes: [], pictures: [], keys: [], presses: [] };
+  for (const type of ["pointerdown", "pointerup"]) document.addEventListener(type, () => testLog.presses.push(performance.now()), true);
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    testLog.pictures.push(performance.now());
+    return put.apply(this, args);
+  };
+  new MutationObserver(() => {
+    const canvas = document.getElementById("canvas");
+    testLog.changes.push([performance.now(), canvas.dataset.state, Number(canvas.dataset.idles)]);
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ["data-state", "data-idles"] });
+  document.addEventListener("keydown", event => testLog.keys.push(event.timeStamp), true);
+  const pad = { index: 0, id: "test pad", mapping: "standard", connected: true, timestamp: 0,
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })), axes: [0, 0, 0, 0] };
+  let shown = false;
+  Object.defineProperty(navigator, "getGamepads", { value: () => [shown ? pad : null, null, null, null] });
+  window.testPad = {
+    connect() { shown = true; window.dispatchEvent(new Event("gamepadconnected")); },
+    button(index, down) {
+      pad.buttons[index] = { pressed: down, touched: down, value: down ? 1 : 0 };
+      testLog.presses.push(performance.now());
+    },
+    axis(index, value) { pad.axes[index] = value; },
+  };
+}
+
+// The program's picture as 320 x 200 RGBA: the canvas holds it in whole steps of its pixels.
 async function canvasRgba(page) {
   const bytes = await page.evaluate(() => {
     const canvas = document.getElementById("canvas");
-    return Array.from(canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data);
+    const x = canvas.width / 320, y = canvas.height / 200;
+    const all = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const picture = new Uint8Array(320 * 200 * 4);
+    for (let row = 0; row < 200; row++)
+      for (let column = 0; column < 320; column++)
+        picture.set(all.subarray(((row * y) * canvas.width + column * x) * 4, ((row * y) * canvas.width + column * x) * 4 + 4), (row * 320 + column) * 4);
+    return Array.from(picture);
   });
   return Buffer.from(bytes);
 }
+
+const canvasState = page => page.evaluate(() => {
+  const c = document.getElementById("canvas");
+  return { state: c.dataset.state, idles: Number(c.dataset.idles) };
+});
 
 async function waitForIdlePoint(page, count) {
   await page.waitForFunction(n => {
@@ -113,100 +152,335 @@ function differingPixels(a, b) {
   return count;
 }
 
-const expected = nativeIdleFrames();
+const rectOf = (page, selector) => page.$eval(selector, e => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; });
+const centre = rect => [rect.left + rect.width / 2, rect.top + rect.height / 2];
+
+// Plays a tour: each step acts on the page and names the keys it types as the replay's script
+// tokens. After each step but the animation's start the page reaches its next idle point, whose
+// canvas is kept; the kept canvases are then held against the native replay's frames for the
+// same keys. A held direction types as many keys as the page took idle points for.
+async function playTour(page, name, steps) {
+  const tokens = [], shots = [];
+  let { idles } = await canvasState(page);
+  shots.push([idles, await canvasRgba(page)]);
+  for (const step of steps) {
+    const before = (await canvasState(page)).idles;
+    await step.act(page);
+    if (step.running) {
+      // The animation runs without a key wait; a key stops it after a while.
+      await page.waitForFunction(() => document.getElementById("canvas").dataset.state === "running");
+      await pause(1500);
+      tokens.push(...step.tokens);
+      continue;
+    }
+    if (step.last) {
+      tokens.push(...step.tokens);
+      break;
+    }
+    await waitForIdlePoint(page, before + 1);
+    // A held key: its repeats come until its release; then the page settles.
+    if (step.held) await pause(150);
+    idles = (await canvasState(page)).idles;
+    const typed = step.held ? Array(idles - before).fill(step.tokens[0]) : step.tokens;
+    if (step.held) {
+      // The keys a hold of that long types: one, then a repeat at 500 ms and every 40 ms after.
+      // A timer that fires late puts the later repeats off, so one or two fewer may come.
+      const presses = await page.evaluate(() => testLog.presses.slice(-2));
+      const held = presses[1] - presses[0];
+      const most = held < 500 ? 1 : 2 + Math.floor((held - 500) / 40);
+      const count = idles - before;
+      check(count >= most - 2 && count <= most + 1 && count > 1,
+        `${name}: a held ${step.tokens[0]} repeats after 500 ms, then every 40 ms: ${count} keys in ${held.toFixed(0)} ms`);
+    }
+    tokens.push(...typed);
+    shots.push([idles, await canvasRgba(page)]);
+  }
+  const expected = nativeIdleFrames(tokens);
+  let matched = 0;
+  for (const [idle, frame] of shots) {
+    const differ = expected[idle - 1] ? differingPixels(frame, expected[idle - 1]) : -1;
+    if (differ === 0) matched++;
+    else check(false, `${name}: idle point ${idle}: the canvas differs from the native frame (${differ} pixels)`);
+  }
+  check(matched === shots.length, `${name}: the canvas equals the native frame at all ${shots.length} idle points met`);
+  check(idles === expected.length, `${name}: the page met the native replay's ${expected.length} idle points (${idles})`);
+  await page.waitForFunction(() => document.getElementById("canvas").dataset.state === "ended", { timeout: 10000 });
+  const notice = await page.evaluate(() => document.getElementById("notice").innerText);
+  check(/program has ended/i.test(notice) && /start again/i.test(notice), `${name}: the end is shown: "${notice.replace(/\s+/g, " ")}"`);
+  return tokens;
+}
+
+const keyStep = (key, token, more = {}) => ({ act: page => page.keyboard.press(key), tokens: [token], ...more });
+
 const server = await serve(path.resolve(pageDir));
 const origin = `http://127.0.0.1:${server.address().port}`;
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "vestrel-web-chromium-"));
+const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "vestrel-web-downloads-"));
 const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
 if (process.getuid?.() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, pipe: true });
-try {
+
+async function newPage(viewport) {
   const page = await browser.newPage();
-  page.on("console", message => console.log(`page: ${message.text()}`));
+  page.on("console", message => { if (!/willReadFrequently/.test(message.text())) console.log(`page: ${message.text()}`); });
   page.on("pageerror", error => console.log(`page error: ${error.message}`));
-  await page.setViewport({ width: 1000, height: 760 });
+  await page.evaluateOnNewDocument(instrument);
+  await page.setViewport(viewport);
+  return page;
+}
+
+try {
+  // ---- The keyboard's tour, on a desktop's page, with the page's pace.
+  const page = await newPage({ width: 1000, height: 760 });
   await page.goto(`${origin}/`);
   check(await page.title() === "Vestrel", "the page is titled Vestrel");
-
-  let idle = 1;
-  await waitForIdlePoint(page, idle);
+  await waitForIdlePoint(page, 1);
+  const loading = await page.evaluate(() => document.getElementById("loading").hidden);
+  check(loading, "the loading state is gone once the program runs");
   const size = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.clientWidth, c.clientHeight]; });
-  check(size[0] === 960 && size[1] === 720, `the canvas shows 4:3 at a whole scale (${size.join(" x ")} in 1000 x 760)`);
+  check(size[0] === 960 && size[1] === 720, `whole steps where they fill the page well (${size.join(" x ")} in 1000 x 760)`);
+  const touchShown = await page.evaluate(() => document.querySelector("button[data-key]").offsetParent !== null);
+  check(!touchShown, "no on-screen keys without a touch screen");
 
-  // Alt+Enter toggles fullscreen and never reaches the game (no key wait ends).
+  // Alt+Enter toggles fullscreen, Alt+S the scale and Alt+A the aspect, each with a notice and
+  // kept in localStorage; none reaches the game (no key wait ends).
   await page.keyboard.down("Alt");
   await page.keyboard.press("Enter");
   await page.keyboard.up("Alt");
   await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 }).catch(() => {});
-  const fullscreen = await page.evaluate(() => {
-    const c = document.getElementById("canvas");
-    return { on: document.fullscreenElement !== null, idles: c.dataset.idles, state: c.dataset.state };
-  });
-  check(fullscreen.on && fullscreen.idles === "1" && fullscreen.state === "idle",
-    `Alt+Enter goes fullscreen and not to the game (${JSON.stringify(fullscreen)})`);
+  const fullscreen = await page.evaluate(() => document.fullscreenElement !== null);
+  check(fullscreen, "Alt+Enter goes fullscreen");
   await page.evaluate(() => document.exitFullscreen());
+  await page.setViewport({ width: 1000, height: 700 });
+  const sizes = [];
+  for (const letter of ["s", "a", "s", "a"]) {
+    await page.keyboard.down("Alt");
+    await page.keyboard.press(letter);
+    await page.keyboard.up("Alt");
+    await pause(100);
+    sizes.push(await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return [`${c.clientWidth}x${c.clientHeight}`, document.getElementById("message").textContent,
+        localStorage.getItem("vestrel.settings")];
+    }));
+  }
+  console.log(`Alt+S, Alt+A, Alt+S, Alt+A in 1000 x 700: ${JSON.stringify(sizes)}`);
+  check(sizes[0][0] === "640x480" && /whole steps/i.test(sizes[0][1]) && /integer/.test(sizes[0][2]),
+    "Alt+S: whole steps only, with a notice, kept");
+  check(sizes[1][0] === "960x600" && /square/i.test(sizes[1][1]) && /square/.test(sizes[1][2]),
+    "Alt+A: square pixels, with a notice, kept");
+  check(sizes[3][0] === "933x700" && /4:3/.test(sizes[3][1]), "both again: the 4:3 fit");
+  await page.setViewport({ width: 1000, height: 760 });
+  check((await canvasState(page)).idles === 1, "Alt+Enter, Alt+S and Alt+A never reach the game");
 
   // A waiting page sleeps: its main thread is busy for a small share of the time.
   const before = await page.metrics();
-  await new Promise(resolve => setTimeout(resolve, 3000));
+  await pause(3000);
   const after = await page.metrics();
   const busy = (after.TaskDuration - before.TaskDuration) / ((after.Timestamp - before.Timestamp) || 3);
   check(busy < 0.05, `a waiting page's main thread is busy ${(busy * 100).toFixed(2)}% of the time`);
 
-  for (let k = 0; k <= tour.length; k++) {
-    if (k !== animationKey) {
-      const frame = await canvasRgba(page);
-      const differ = expected[idle - 1] ? differingPixels(frame, expected[idle - 1]) : -1;
-      check(differ === 0, `idle point ${idle}: the canvas equals the native frame (${differ} pixels differ)`);
+  // The screenshot button saves the picture and its 4:3 copy.
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await page.click("#screenshot");
+  const shotNames = await (async () => {
+    for (let tries = 0; tries < 100; tries++) {
+      const names = fs.readdirSync(downloads).filter(name => name.endsWith(".png")).sort();
+      if (names.length === 2) return names;
+      await pause(50);
     }
-    if (k === tour.length) break;
-    await page.keyboard.press(tour[k][0]);
-    if (k === animationKey - 1) {
-      // The animation runs without a key wait; it is stopped by a key after a while.
-      await page.waitForFunction(() => document.getElementById("canvas").dataset.state === "running");
-      await new Promise(resolve => setTimeout(resolve, 1000));
-      continue;
-    }
-    if (k === tour.length - 1) break;
-    idle++;
-    await waitForIdlePoint(page, idle);
-  }
-  await page.waitForFunction(() => document.getElementById("canvas").dataset.state === "ended", { timeout: 10000 });
-  const notice = await page.evaluate(() => document.getElementById("notice").innerText);
-  check(/program has ended/i.test(notice) && /start again/i.test(notice), `the end is shown: "${notice.replace(/\s+/g, " ")}"`);
-  check(idle === expected.length, `the page met the native replay's ${expected.length} idle points (${idle})`);
+    return fs.readdirSync(downloads);
+  })();
+  const pngSize = name => { const png = fs.readFileSync(path.join(downloads, name)); return `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`; };
+  check(shotNames.length === 2 && /^vestrel-\d{4}-\d\d-\d\d-\d{6}-4x3\.png$/.test(shotNames[0]) &&
+    pngSize(shotNames[0]) === "1600x1200" && pngSize(shotNames[1]) === "320x200",
+  `the screenshot button saves the picture and its 4:3 copy (${shotNames.map(n => `${n} ${pngSize(n)}`).join(", ")})`);
+
+  const keyboardTour = [
+    keyStep("x", "x"), keyStep("1", "1"), keyStep("+", "+"), keyStep("Enter", "Enter", { running: true }),
+    keyStep("Escape", "@100 Esc"), keyStep("2", "2"), keyStep("ArrowRight", "Right"), keyStep("ArrowDown", "Down"),
+    keyStep("+", "+"), keyStep("Escape", "Esc"), keyStep("3", "3"), keyStep("x", "x", { last: true }),
+  ];
+  await playTour(page, "keyboard", keyboardTour);
+
+  // The pace: the title's key to the menu's key wait is 101 retraces (the fade out, the menu's
+  // fade in), the animation's pictures come 15 retraces apart.
+  const log = await page.evaluate(() => testLog);
+  const menuAt = log.changes.find(([, state, idles]) => state === "idle" && idles === 2)[0];
+  const toMenu = (menuAt - log.keys[log.keys.length - keyboardTour.length]) / Retrace;
+  check(toMenu >= 100 && toMenu <= 130, `title key to the menu's key wait: ${toMenu.toFixed(1)} retraces (101)`);
+  const running = log.changes.filter(([, state]) => state === "running");
+  const animationStart = log.keys[log.keys.length - keyboardTour.length + 3], animationEnd = log.keys[log.keys.length - keyboardTour.length + 4];
+  const frames = log.pictures.filter(time => time > animationStart && time < animationEnd);
+  const gaps = frames.slice(1).map((time, k) => (time - frames[k]) / Retrace).sort((a, b) => a - b);
+  const median = gaps[Math.floor(gaps.length / 2)];
+  check(running.length > 0 && gaps.length >= 3 && median > 14.5 && median < 15.8 && gaps[0] > 13.5,
+    `the animation's pictures come 15 retraces apart (${gaps.map(g => g.toFixed(1)).join(" ")})`);
 
   // The button, focused, starts the program again from the keyboard.
   await page.keyboard.press("Enter");
   await waitForIdlePoint(page, 1);
   check(true, "the program starts again");
 
-  // A data file missing: the report on the canvas and as text naming the file.
-  // Opened straight from the disk, the page needs nothing beside itself.
-  await page.goto(`file://${path.resolve(pageDir, "index.html")}`);
-  await waitForIdlePoint(page, 1);
-  check(true, "the page runs from file://");
+  // ---- The picture on a desktop's screen: the 4:3 fit where whole steps would leave much
+  // unused, in the page and in fullscreen.
+  await page.setViewport({ width: 1920, height: 1080 });
+  await pause(200);
+  const desktop = await rectOf(page, "#canvas");
+  check(desktop.width >= 1400 && desktop.height >= 1050, `1920 x 1080: the picture is ${desktop.width} x ${desktop.height} in the page`);
+  await page.click("#fullscreen");
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 }).catch(() => {});
+  await pause(200);
+  const full = await rectOf(page, "#canvas");
+  check(full.width >= 1440 && full.height >= 1080, `1920 x 1080: the picture is ${full.width} x ${full.height} in fullscreen`);
+  await page.evaluate(() => document.exitFullscreen());
+  await page.close();
 
-  // The title needs none of the tile set; the key that leaves it loads the rest.
-  await page.goto(`${origin}/?without=mtil01.mpx`);
-  await waitForIdlePoint(page, 1);
-  await page.keyboard.press("x");
-  await page.waitForFunction(() => document.getElementById("canvas").dataset.state === "failed", { timeout: 20000 });
-  const report = await page.evaluate(() => document.getElementById("report").innerText);
+  // ---- Touch tours on a phone, in portrait and landscape: taps alone, on the picture and on
+  // the on-screen keys.
+  const tap = selector => async p => { const [x, y] = centre(await rectOf(p, selector)); await p.touchscreen.tap(x, y); };
+  const tapStep = (selector, token, more = {}) => ({ act: tap(selector), tokens: [token], ...more });
+  const keyButton = token => `button[data-key="${token}"]`;
+  const hold = (selector, millis) => async p => {
+    const [x, y] = centre(await rectOf(p, selector));
+    await p.touchscreen.touchStart(x, y);
+    await pause(millis);
+    await p.touchscreen.touchEnd();
+  };
+  for (const [width, height] of [[390, 844], [844, 390]]) {
+    const name = `touch ${width} x ${height}`;
+    const phone = await newPage({ width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+    await phone.goto(`${origin}/`);
+    await waitForIdlePoint(phone, 1);
+    const layout = async () => phone.evaluate(() => {
+      const box = e => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
+      const controls = [...document.querySelectorAll("button[data-key], #toolbar button")]
+        .filter(b => b.offsetParent !== null)
+        .map(b => ({ key: b.dataset.key || b.id, label: b.getAttribute("aria-label") || b.textContent, tag: b.tagName, ...box(b) }));
+      return { canvas: box(document.getElementById("canvas")), controls, width: innerWidth, height: innerHeight };
+    });
+    const steps = [
+      tapStep("#canvas", "Space"), tapStep(keyButton("1"), "1"), tapStep(keyButton("+"), "+"),
+      tapStep(keyButton("-"), "-"), tapStep(keyButton("q"), "q"), tapStep(keyButton("1"), "1"),
+      tapStep(keyButton("Enter"), "Enter", { running: true }), tapStep(keyButton("Esc"), "@100 Esc"),
+      tapStep(keyButton("2"), "2"), tapStep(keyButton("Up"), "Up"), tapStep(keyButton("Left"), "Left"),
+      { act: hold(keyButton("Right"), 750), tokens: ["Right"], held: true },
+      tapStep(keyButton("Down"), "Down"), tapStep(keyButton("+"), "+"), tapStep(keyButton("Esc"), "Esc"),
+      tapStep(keyButton("3"), "3"), tapStep("#canvas", "Space", { last: true }),
+    ];
+    // The first tap shows the keys (if the screen did not say it is a touch screen already).
+    await playTour(phone, name, [{ ...steps[0], act: async p => { await steps[0].act(p); await pause(100); await checkLayout(); } }, ...steps.slice(1)]);
+    async function checkLayout() {
+      const { canvas, controls, width: w, height: h } = await layout();
+      const tokens = controls.map(c => c.key).sort().join(" ");
+      check(tokens === "+ - 1 2 3 Down Enter Esc Left Right Up fullscreen q screenshot",
+        `${name}: the on-screen keys show (${tokens})`);
+      const overlaps = controls.filter(c => c.left < canvas.right && c.right > canvas.left && c.top < canvas.bottom && c.bottom > canvas.top);
+      check(overlaps.length === 0, `${name}: no control over the picture (${overlaps.map(c => c.key).join(" ")})`);
+      const small = controls.filter(c => c.width < 44 || c.height < 44 || !c.label.trim() || c.tag !== "BUTTON");
+      check(small.length === 0, `${name}: each control is a labelled button of 44 px at least (${small.map(c => `${c.key} ${c.width}x${c.height}`).join(", ")})`);
+      const outside = controls.filter(c => c.left < 0 || c.top < 0 || c.right > w || c.bottom > h);
+      check(outside.length === 0, `${name}: every control is on the screen (${outside.map(c => c.key).join(" ")})`);
+      if (w > h) {
+        const beside = controls.every(c => c.right <= canvas.left || c.left >= canvas.right);
+        check(canvas.height >= 360 && beside, `${name}: the picture is ${canvas.width} x ${canvas.height}, the keys beside it`);
+      } else {
+        const below = controls.every(c => c.top >= canvas.bottom);
+        check(canvas.width >= 360 && below, `${name}: the picture is ${canvas.width} x ${canvas.height}, the keys below it`);
+      }
+    }
+    await phone.close();
+  }
+
+  // ---- A gamepad's tour, through the Gamepad API (a stand-in standard pad).
+  const gamepad = await newPage({ width: 1000, height: 760 });
+  await gamepad.goto(`${origin}/`);
+  await waitForIdlePoint(gamepad, 1);
+  await gamepad.evaluate(() => testPad.connect());
+  const button = (index, millis = 60) => async p => {
+    await p.evaluate(i => testPad.button(i, true), index);
+    await pause(millis);
+    await p.evaluate(i => testPad.button(i, false), index);
+  };
+  const stick = (index, value) => async p => {
+    await p.evaluate((i, v) => testPad.axis(i, v), index, value);
+    await pause(60);
+    await p.evaluate(i => testPad.axis(i, 0), index);
+  };
+  await playTour(gamepad, "gamepad", [
+    { act: button(0), tokens: ["Enter"] }, { act: button(4), tokens: ["1"] }, { act: button(3), tokens: ["+"] },
+    { act: button(2), tokens: ["-"] }, { act: button(11), tokens: ["q"] }, { act: button(4), tokens: ["1"] },
+    { act: button(0), tokens: ["Enter"], running: true }, { act: button(1), tokens: ["@100 Esc"] },
+    { act: button(5), tokens: ["2"] },
+    { act: button(15, 750), tokens: ["Right"], held: true },
+    { act: stick(1, 0.9), tokens: ["Down"] }, { act: stick(0, -0.9), tokens: ["Left"] },
+    { act: button(9), tokens: ["Esc"] }, { act: button(8), tokens: ["3"] }, { act: button(16), tokens: ["Space"], last: true },
+  ]);
+  await gamepad.close();
+
+  // ---- Installed from a server: the manifest and the service worker, then a reload with the
+  // network off plays to the menu.
+  const installServer = await serve(path.resolve(pageDir));
+  const installOrigin = `http://127.0.0.1:${installServer.address().port}`;
+  const offline = await newPage({ width: 1000, height: 760 });
+  await offline.goto(`${installOrigin}/`);
+  await waitForIdlePoint(offline, 1);
+  await offline.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 }).catch(() => {});
+  const install = await offline.evaluate(async () => {
+    const manifest = document.querySelector('link[rel="manifest"]');
+    const body = manifest ? await (await fetch(manifest.href)).json() : null;
+    const icons = body ? await Promise.all(body.icons.map(async icon => (await fetch(icon.src)).ok)) : [];
+    return { controlled: navigator.serviceWorker.controller !== null, name: body && body.name, icons };
+  });
+  check(install.name === "Vestrel" && install.icons.length > 0 && install.icons.every(Boolean),
+    `the page offers its manifest with its icons (${JSON.stringify(install)})`);
+  check(install.controlled, "the service worker controls the page");
+  installServer.close();
+  installServer.closeAllConnections();
+  await offline.setOfflineMode(true);
+  await offline.reload();
+  await waitForIdlePoint(offline, 1).catch(() => {});
+  await offline.keyboard.press("x");
+  const offlineMenu = await waitForIdlePoint(offline, 2).then(() => true, () => false);
+  check(offlineMenu, "with the network off a reload plays to the menu");
+  await offline.close();
+
+  // ---- Opened straight from the disk, the page needs nothing beside itself, and offers no
+  // service worker or manifest.
+  const disk = await newPage({ width: 1000, height: 760 });
+  await disk.goto(`file://${path.resolve(pageDir, "index.html")}`);
+  await waitForIdlePoint(disk, 1);
+  const diskInstall = await disk.evaluate(() => document.querySelector('link[rel="manifest"]') === null);
+  check(diskInstall, "the page runs from file://, without a manifest");
+
+  // ---- A data file missing: the report on the canvas and as text naming the file, after its
+  // pause of 35 retraces. The title needs none of the tile set; the key that leaves it loads it.
+  await disk.goto(`${origin}/?without=mtil01.mpx`);
+  await waitForIdlePoint(disk, 1);
+  await disk.keyboard.press("x");
+  await disk.waitForFunction(() => document.getElementById("canvas").dataset.state === "failed", { timeout: 20000 });
+  const report = await disk.evaluate(() => document.getElementById("report").innerText);
   check(/mtil01\.mpx/i.test(report), `the failure is shown as text naming the file: "${report}"`);
-  const lit = (await canvasRgba(page)).filter((v, i) => i % 4 === 0 && v === 255).length;
+  const lit = (await canvasRgba(disk)).filter((v, i) => i % 4 === 0 && v === 255).length;
   check(lit > 100, `the report is drawn on the canvas (${lit} white pixels)`);
   // Its key wait ends the program, still as a failure.
-  await page.waitForFunction(() => Number(document.getElementById("canvas").dataset.idles) >= 2, { timeout: 20000 });
-  await page.keyboard.press("x");
-  await page.waitForFunction(() => !document.getElementById("ended").hidden, { timeout: 20000 });
-  const state = await page.evaluate(() => document.getElementById("canvas").dataset.state);
+  await disk.waitForFunction(() => Number(document.getElementById("canvas").dataset.idles) >= 2, { timeout: 20000 });
+  const failLog = await disk.evaluate(() => testLog.changes);
+  const failedAt = failLog.find(([, state]) => state === "failed")[0];
+  const reportWait = failLog.find(([, state, idles]) => state === "failed" && idles === 2)[0];
+  const reportPause = (reportWait - failedAt) / Retrace;
+  check(reportPause >= 34 && reportPause <= 50, `the report's pause: ${reportPause.toFixed(1)} retraces (35)`);
+  await disk.keyboard.press("x");
+  await disk.waitForFunction(() => !document.getElementById("ended").hidden, { timeout: 20000 });
+  const state = await disk.evaluate(() => document.getElementById("canvas").dataset.state);
   check(state === "failed", `after the report's key the program has ended as failed (${state})`);
 } finally {
   await browser.close();
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
+  fs.rmSync(downloads, { recursive: true, force: true });
 }
 console.log(failures === 0 ? "all checks passed" : `${failures} checks failed`);
 process.exit(failures === 0 ? 0 : 1);

@@ -99,8 +99,15 @@ title_white() {
     grep -ci '#FFFFFF')" -gt 0 ]
 }
 lines_at_least() { [ -f "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]; }
-screenshots() { ls "$XDG_PICTURES_DIR/Vestrel" 2>/dev/null | wc -l; }
+# The finished screenshots (a file being written has a temporary name).
+screenshots() { ls "$XDG_PICTURES_DIR/Vestrel" 2>/dev/null | grep -c '\.png$'; }
 two_screenshots() { [ "$(screenshots)" -ge "$1" ]; }
+# Folder $1 holds exactly $2 files, each a screenshot or its 4:3 copy: no temporary file
+# beside them, no other name.
+only_screenshots() {
+  [ "$(ls -A "$1" | wc -l)" -eq "$2" ] &&
+    [ "$(ls -A "$1" | grep -c -E '^vestrel-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}(-[0-9]+)?(-4x3)?\.png$')" -eq "$2" ]
+}
 menu_drawn() { window_picture "$work/now.png" && same_picture "$work/now.png" "$work/menu.png"; }
 
 # The replay of the menu, for telling when the window shows it.
@@ -134,6 +141,8 @@ if start_game --record "$record"; then
   window_picture "$work/tour-window.png" || fail "the window cannot be read back"
   grep "screenshot saved as" "$work/game.err" | head -n 2 >"$work/said"
   stop_game KILL
+  only_screenshots "$XDG_PICTURES_DIR/Vestrel" 4 ||
+    fail "the screenshots folder holds more than the two screenshots and their copies: $(ls -A "$XDG_PICTURES_DIR/Vestrel" | tr "\n" " ")"
 else
   fail "no window for the recording"
 fi
@@ -177,7 +186,7 @@ fi
 # named "~" in the data folder the game works in.
 mkdir -p "$work/config/vestrel"
 echo "screenshots = ~/chosen" >"$work/config/vestrel/vestrel.conf"
-chosen_shots() { [ "$(ls "$HOME/chosen" 2>/dev/null | wc -l)" -ge 2 ]; }
+chosen_shots() { [ "$(ls "$HOME/chosen" 2>/dev/null | grep -c '\.png$')" -ge 2 ]; }
 if XDG_CONFIG_HOME=$work/config start_game; then
   wait_for 10 title_white
   send_keys Print
@@ -185,6 +194,7 @@ if XDG_CONFIG_HOME=$work/config start_game; then
   grep -q "saved as $HOME/chosen/vestrel-" "$work/game.err" || fail "the saved path is not the home's: $(cat "$work/game.err")"
   [ -e "$pack/~" ] && fail "the screenshot went into the data folder's ~"
   stop_game TERM
+  only_screenshots "$HOME/chosen" 2 || fail "~/chosen holds more than the screenshot and its copy: $(ls -A "$HOME/chosen" | tr "\n" " ")"
 else
   fail "no window for the screenshots setting"
 fi
@@ -197,12 +207,14 @@ status=$?
   fail "recording over the played script changed it"
 
 # Without XDG_PICTURES_DIR the screenshots go into ~/Pictures/Vestrel.
-home_shots() { [ "$(ls "$HOME/Pictures/Vestrel" 2>/dev/null | wc -l)" -ge 2 ]; }
+home_shots() { [ "$(ls "$HOME/Pictures/Vestrel" 2>/dev/null | grep -c '\.png$')" -ge 2 ]; }
 if XDG_PICTURES_DIR="" start_game; then
   wait_for 10 title_white
   send_keys Print
   wait_for 10 home_shots || fail "without XDG_PICTURES_DIR no screenshot in ~/Pictures/Vestrel"
   stop_game TERM
+  only_screenshots "$HOME/Pictures/Vestrel" 2 ||
+    fail "~/Pictures/Vestrel holds more than the screenshot and its copy: $(ls -A "$HOME/Pictures/Vestrel" | tr "\n" " ")"
 else
   fail "no window for the screenshot in ~/Pictures"
 fi

@@ -55,8 +55,22 @@ void WriteJob(const FrameJob& job) {
   if (GifWanted) {
     std::vector<uint8_t> image;
     image.reserve(16384);
-    GifPutImage(&image, job.Pixels, job.Palette, job.HasPrevious ? job.PreviousPixels : nullptr,
-                job.PreviousPalette, GifStreamGlobalPalette());
+    int height = GifStreamHeight();
+    const uint8_t* pixels = job.Pixels;
+    const uint8_t* previous = job.HasPrevious ? job.PreviousPixels : nullptr;
+    // The 4:3 picture: both frames at its height, so the changed rectangle is found in it.
+    std::vector<uint8_t> tall, tallPrevious;
+    if (height != GifHeight) {
+      tall.resize(size_t(GifWidth) * size_t(height));
+      GifShape(job.Pixels, height, tall.data());
+      pixels = tall.data();
+      if (previous) {
+        tallPrevious.resize(tall.size());
+        GifShape(previous, height, tallPrevious.data());
+        previous = tallPrevious.data();
+      }
+    }
+    GifPutImage(&image, pixels, job.Palette, previous, job.PreviousPalette, GifStreamGlobalPalette(), height);
     GifStreamKeep(job.Number, &image);
   }
 }

@@ -3,9 +3,12 @@
 #include "hosts/replay/frames.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,10 @@ constexpr size_t PaletteBytes = 768;
 constexpr std::streamsize MaxOldListBytes = 64 << 20;
 
 std::string OutDir;
+// Where this run's frames are written: a hidden folder inside OutDir (so on its file system,
+// and writable where OutDir is), whose frames move into OutDir only when the run ends well; an
+// interrupted or failed run removes it and leaves OutDir as it was.
+std::string NewDir;
 ReplayFile TsvFile;
 bool TsvWanted;
 ReplayFile DigestsFile;
@@ -37,10 +44,16 @@ bool DigestsWanted;
 std::vector<std::string> OldFrames;
 
 uint32_t FrameCount;
-// The last frame captured: what each retrace is compared with, and the frame the next GIF
-// image is encoded against.
+// The last frame captured: what each retrace is compared with.
 PictureSnapshot Last;
-uint8_t LastPalette[PaletteBytes];
+// The GIF's last two entries, as pictures: a frame's image is encoded against the last one,
+// or against the one before when it takes the last one's place (gif_stream.h).
+struct GifPicture {
+  uint8_t Pixels[ScreenBytes];
+  uint8_t Palette[PaletteBytes];
+  bool Taken;
+};
+GifPicture GifLast, GifBefore;
 
 // The first write failure, kept for FramesClose.
 std::mutex FailureLock;
@@ -118,8 +131,47 @@ void RemoveOldFrames() {
 
 void AddLine(ReplayFile* file, const char* text) { ReplayFileAdd(file, text, std::strlen(text)); }
 
+// Removes the folder of new frames with what it holds.
+void RemoveNewDir() {
+  if (NewDir.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(NewDir, ignored);
+  OutputRemoveFolderOnSignal("");
+  NewDir.clear();
+}
+
+// Whether every new frame can go into OutDir: a folder or a device in a frame's place would
+// stop the moves half way, with old and new frames mixed. False with the failure noted.
+bool NewFramesCanMove() {
+  for (uint32_t number = 1; number <= FrameCount; ++number) {
+    std::string path = OutDir + "/" + FrameName(number);
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+      FramesNoteFailure("cannot write " + path + ": it is not a regular file that can be replaced");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Moves the new frames into OutDir, each over the old frame of its name. False (the failure
+// noted) when one cannot be moved.
+bool MoveNewFrames() {
+  for (uint32_t number = 1; number <= FrameCount; ++number) {
+    std::string name = "/" + FrameName(number);
+    if (std::rename((NewDir + name).c_str(), (OutDir + name).c_str()) != 0) {
+      std::string message = "cannot move ";
+      message.append(NewDir).append(name).append(" to ").append(OutDir).append(": ").append(std::strerror(errno));
+      FramesNoteFailure(message);
+      return false;
+    }
+  }
+  return true;
+}
+
 // Throws away whatever FramesOpen had opened before a later output failed.
 void DiscardOpened() {
+  RemoveNewDir();
   if (TsvWanted) ReplayFileClose(&TsvFile, true);
   if (DigestsWanted) ReplayFileClose(&DigestsFile, true);
   GifStreamDiscard();
@@ -139,8 +191,8 @@ bool FramesFailed() {
   return FailureSeen;
 }
 
-bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std::string& digestsPath,
-                std::string* error) {
+bool FramesOpen(const std::string& outDir, const std::string& gifPath, bool gifFourThree,
+                const std::string& digestsPath, std::string* error) {
   ProtectGameFiles();
   if (!outDir.empty()) {
     std::error_code failure;
@@ -150,8 +202,18 @@ bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std
       return false;
     }
     if (!CheckOutFolder(outDir, error)) return false;
+    std::string made = outDir + "/.vestrel-replay-new-XXXXXX";
+    if (!mkdtemp(made.data())) {
+      *error = "cannot create a folder for the new frames in " + outDir + ": " + std::strerror(errno);
+      return false;
+    }
+    NewDir = made;
+    OutputRemoveFolderOnSignal(NewDir);
     std::string tsvPath = outDir + "/frames.tsv";
-    if (!ReplayFileOpen(&TsvFile, tsvPath, error)) return false;
+    if (!ReplayFileOpen(&TsvFile, tsvPath, error)) {
+      RemoveNewDir();
+      return false;
+    }
     TsvWanted = true;
     ReadOldFrames(tsvPath);
   }
@@ -162,7 +224,7 @@ bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std
     }
     DigestsWanted = true;
   }
-  if (!gifPath.empty() && !GifStreamOpen(gifPath, error)) {
+  if (!gifPath.empty() && !GifStreamOpen(gifPath, gifFourThree, error)) {
     DiscardOpened();
     return false;
   }
@@ -172,7 +234,7 @@ bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std
     AddLine(&TsvFile, "frame\tretrace\ttrigger\tfile\n");
   }
   if (DigestsWanted) AddLine(&DigestsFile, "frame\tretrace\ttrigger\tdigest\n");
-  if (TsvWanted || GifStreamWanted()) FrameQueueStart(TsvWanted ? outDir : std::string(), GifStreamWanted());
+  if (TsvWanted || GifStreamWanted()) FrameQueueStart(TsvWanted ? NewDir : std::string(), GifStreamWanted());
   return true;
 }
 
@@ -188,13 +250,21 @@ bool FramesCapture(uint32_t retrace, const char* trigger) {
   uint8_t palette[PaletteBytes];
   ExpandPalette(ColourRegisters, palette);
   bool gif = GifStreamWanted();
-  if (gif) GifStreamFrameCaptured(retrace, std::strcmp(trigger, "idle") == 0, palette);
-  if (FrameQueueRunning()) {
-    bool previous = gif && Last.Taken;
-    FrameQueuePut(FrameCount, ScreenMemory, palette, previous ? Last.Screen : nullptr, previous ? LastPalette : nullptr);
+  const GifPicture* against = nullptr;
+  if (gif) {
+    // A new entry follows the last one, which becomes the one before; a frame that takes the
+    // last one's place follows the one before it. Either way GifBefore is what it follows.
+    if (!GifStreamFrameCaptured(FrameCount, retrace, std::strcmp(trigger, "idle") == 0, palette)) GifBefore = GifLast;
+    against = GifBefore.Taken ? &GifBefore : nullptr;
+  }
+  if (FrameQueueRunning())
+    FrameQueuePut(FrameCount, ScreenMemory, palette, against ? against->Pixels : nullptr, against ? against->Palette : nullptr);
+  if (gif) {
+    std::memcpy(GifLast.Pixels, ScreenMemory, ScreenBytes);
+    std::memcpy(GifLast.Palette, palette, PaletteBytes);
+    GifLast.Taken = true;
   }
   TakePictureSnapshot(&Last);
-  std::memcpy(LastPalette, palette, PaletteBytes);
   char line[96];
   if (TsvWanted) {
     std::snprintf(line, sizeof line, "%u\t%u\t%s\t%05u.png\n", unsigned(FrameCount), unsigned(retrace), trigger,
@@ -212,12 +282,20 @@ bool FramesCapture(uint32_t retrace, const char* trigger) {
 
 bool FramesClose(std::string* error) {
   FrameQueueStop();
+  if (TsvWanted && !FramesFailed()) NewFramesCanMove();
   if (GifStreamWanted()) GifStreamClose();
   // A run that failed anywhere leaves the old lists as they were, and the earlier frames too.
-  bool failed = FramesFailed();
-  if (TsvWanted) ReplayFileClose(&TsvFile, failed);
-  if (DigestsWanted) ReplayFileClose(&DigestsFile, failed);
-  if (TsvWanted && !FramesFailed()) RemoveOldFrames();
+  if (DigestsWanted) ReplayFileClose(&DigestsFile, FramesFailed());
+  if (TsvWanted) {
+    // Only this thread is left: with the signals held off, the new frames, their list and the
+    // removal of the old ones go in as one step that an interruption cannot split.
+    OutputHoldSignals(true);
+    if (!FramesFailed()) MoveNewFrames();
+    ReplayFileClose(&TsvFile, FramesFailed());
+    if (!FramesFailed()) RemoveOldFrames();
+    RemoveNewDir();
+    OutputHoldSignals(false);
+  }
   TsvWanted = DigestsWanted = false;
   std::lock_guard<std::mutex> hold(FailureLock);
   if (FailureSeen) *error = FailureMessage;

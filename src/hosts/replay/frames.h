@@ -6,13 +6,13 @@
 #include <string>
 
 // Opens the outputs: outDir (created with its parents) for NNNNN.png and frames.tsv, the GIF
-// file and the digests file; any may be empty. Each goes through a temporary file renamed into
+// file (at 4:3, 320 x 240, when gifFourThree) and the digests file; any may be empty. Each goes through a temporary file renamed into
 // place at the end (frames one by one as they are written). The data files of the current
 // folder become protected inputs, and an output that is one of them (or the keys file, which
 // the caller protects) is refused. Starts the writer threads when pictures are wanted. False
 // with *error on a failure (nothing is left open then).
-bool FramesOpen(const std::string& outDir, const std::string& gifPath, const std::string& digestsPath,
-                std::string* error);
+bool FramesOpen(const std::string& outDir, const std::string& gifPath, bool gifFourThree,
+                const std::string& digestsPath, std::string* error);
 // Whether any output was asked for (no capture is done otherwise).
 bool FramesWanted();
 // Whether screen memory or the colour registers differ from the last frame captured;

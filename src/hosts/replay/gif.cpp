@@ -94,11 +94,18 @@ void EncodeLzw(Bytes* out, const uint8_t* pixels, int width, int height, int str
 
 }  // namespace
 
-void GifPutHeader(Bytes* out, const uint8_t* globalPalette) {
+void GifShape(const uint8_t* screen, int height, uint8_t* pixels) {
+  // Row y of the picture shows screen row y * 200 / height: at 240 rows, every fifth screen
+  // row twice, so pixels are 1.2 times as tall on the whole.
+  for (int y = 0; y < height; ++y)
+    std::memcpy(pixels + size_t(y) * GifWidth, screen + size_t(y * GifHeight / height) * GifWidth, GifWidth);
+}
+
+void GifPutHeader(Bytes* out, const uint8_t* globalPalette, int height) {
   const char signature[] = "GIF89a";
   out->insert(out->end(), signature, signature + 6);
   PutWord(out, GifWidth);
-  PutWord(out, GifHeight);
+  PutWord(out, uint32_t(height));
   out->push_back(0xF7);  // a global table of 256 entries, 8 bits of colour resolution
   out->push_back(0);     // background colour
   out->push_back(0);     // pixel aspect ratio not given
@@ -115,14 +122,14 @@ void GifPutFrameControl(Bytes* out, uint32_t delayCs) {
 }
 
 void GifPutImage(Bytes* out, const uint8_t* pixels, const uint8_t* palette, const uint8_t* previousPixels,
-                 const uint8_t* previousPalette, const uint8_t* globalPalette) {
-  int left = 0, top = 0, right = GifWidth - 1, bottom = GifHeight - 1;
+                 const uint8_t* previousPalette, const uint8_t* globalPalette, int height) {
+  int left = 0, top = 0, right = GifWidth - 1, bottom = height - 1;
   if (previousPixels && std::memcmp(palette, previousPalette, 768) == 0) {
-    top = GifHeight;
+    top = height;
     bottom = -1;
     left = GifWidth;
     right = -1;
-    for (int y = 0; y < GifHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
       const uint8_t* now = pixels + y * GifWidth;
       const uint8_t* was = previousPixels + y * GifWidth;
       if (std::memcmp(now, was, GifWidth) == 0) continue;

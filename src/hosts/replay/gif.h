@@ -8,13 +8,18 @@
 
 inline constexpr int GifWidth = 320;
 inline constexpr int GifHeight = 200;
+// The 4:3 picture's height: rows 1.2 times as tall, as the window shows them.
+inline constexpr int GifTallHeight = 240;
 
-// Palettes are 768 bytes (red, green, blue of entries 0..255, 8 bits each); pictures 64000
-// colour numbers, row-major.
+// Palettes are 768 bytes (red, green, blue of entries 0..255, 8 bits each); pictures 320 x
+// height colour numbers, row-major (height GifHeight or GifTallHeight).
 
-// The file's start: the header, the screen of 320 x 200, the global colour table and the
+// The picture of screen memory (320 x 200) at `height` rows, nearest row first, into pixels.
+void GifShape(const uint8_t* screen, int height, uint8_t* pixels);
+
+// The file's start: the header, the screen of 320 x height, the global colour table and the
 // NETSCAPE2.0 extension that loops the animation for ever.
-void GifPutHeader(std::vector<uint8_t>* out, const uint8_t* globalPalette);
+void GifPutHeader(std::vector<uint8_t>* out, const uint8_t* globalPalette, int height);
 // The graphic control block that comes before a frame's image: shown for delayCs centiseconds
 // (clipped to 65535), drawn over the frame before it.
 void GifPutFrameControl(std::vector<uint8_t>* out, uint32_t delayCs);
@@ -23,6 +28,7 @@ void GifPutFrameControl(std::vector<uint8_t>* out, uint32_t delayCs);
 // recolours the whole picture, so it goes whole. A local colour table is added when the palette
 // differs from the global one.
 void GifPutImage(std::vector<uint8_t>* out, const uint8_t* pixels, const uint8_t* palette,
-                 const uint8_t* previousPixels, const uint8_t* previousPalette, const uint8_t* globalPalette);
+                 const uint8_t* previousPixels, const uint8_t* previousPalette, const uint8_t* globalPalette,
+                 int height);
 // The trailer that ends the file.
 void GifPutTrailer(std::vector<uint8_t>* out);

@@ -2,9 +2,11 @@
 // and its own delay is known (when the next frame comes).
 #include "hosts/replay/gif_stream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "machine/machine.h"
 #include "hosts/replay/frames.h"
@@ -14,80 +16,107 @@
 namespace {
 
 constexpr size_t PaletteBytes = 768;
+// Browsers show a frame of 0 or 1 centiseconds for 10: no frame of the file is shorter than this.
+constexpr uint64_t ShortestDelayCs = 2;
 
 ReplayFile GifFile;
 bool GifWanted;
-// Images encoded by the writers and not yet in the file, by frame number.
+bool GifFourThree;
+// Images encoded by the writers and not yet in the file, by frame number; the numbers of frames
+// that a later one replaced before their image came, whose image is thrown away.
 std::mutex GifLock;
 std::map<uint32_t, std::vector<uint8_t>> GifImages;
+std::set<uint32_t> GifDropped;
 uint8_t GifGlobalPalette[PaletteBytes];
-std::vector<uint32_t> GifDelays;  // frame k at index k - 1
+// The file's frames in order: the captured frame each shows and its delay; the last one's delay
+// is known only when a frame comes at least ShortestDelayCs after it (or at the end).
+struct GifEntry {
+  uint32_t Frame;
+  uint32_t DelayCs;
+};
+std::vector<GifEntry> GifEntries;
 uint32_t GifFramesWritten;
 bool HaveLast;
 uint32_t LastRetrace;
 bool LastWasIdle;
-// Retraces and centiseconds shown so far, so rounding each delay does not drift.
-uint64_t GifRetracesShown;
-uint64_t GifCentisecondsShown;
+// The time line in centiseconds: idle frames a second each, the rest their virtual time at 70
+// retraces a second, rounded as a whole so the rounding of each delay never drifts.
+uint64_t IdleCentiseconds;
+uint64_t RetracesShown;
+uint64_t PendingStartCs;  // when the last entry starts
+bool GifClosing;          // the last entry's delay is known too
 
 void WriteGifBytes(const std::vector<uint8_t>& bytes) { ReplayFileAdd(&GifFile, bytes.data(), bytes.size()); }
 
-// How long the last frame stays on screen when the next one comes at `retrace`: idle frames a
-// second, others their virtual time at 70 retraces a second, rounded with the remainder carried.
-uint32_t LastFrameDelay(uint32_t retrace) {
-  if (LastWasIdle) return 100;
-  GifRetracesShown += retrace - LastRetrace;
-  uint64_t shownBy = (GifRetracesShown * 100 + 35) / 70;
-  uint32_t delay = uint32_t(shownBy - GifCentisecondsShown);
-  GifCentisecondsShown = shownBy;
-  return delay;
-}
-
 }  // namespace
 
-bool GifStreamOpen(const std::string& path, std::string* error) {
+bool GifStreamOpen(const std::string& path, bool fourThree, std::string* error) {
   GifWanted = ReplayFileOpen(&GifFile, path, error);
+  GifFourThree = fourThree;
   return GifWanted;
 }
+
+int GifStreamHeight() { return GifFourThree ? GifTallHeight : GifHeight; }
 
 bool GifStreamWanted() { return GifWanted; }
 
 const uint8_t* GifStreamGlobalPalette() { return GifGlobalPalette; }
 
-void GifStreamFrameCaptured(uint32_t retrace, bool idle, const uint8_t* palette) {
-  if (HaveLast) {
-    GifDelays.push_back(LastFrameDelay(retrace));
-  } else {
+bool GifStreamFrameCaptured(uint32_t number, uint32_t retrace, bool idle, const uint8_t* palette) {
+  bool replaces = false;
+  if (!HaveLast) {
     // The first frame's palette is the global colour table.
     std::memcpy(GifGlobalPalette, palette, PaletteBytes);
     std::vector<uint8_t> header;
-    GifPutHeader(&header, GifGlobalPalette);
+    GifPutHeader(&header, GifGlobalPalette, GifStreamHeight());
     WriteGifBytes(header);
+    GifEntries.push_back({number, 0});
+    PendingStartCs = 0;
+  } else {
+    if (LastWasIdle) IdleCentiseconds += 100;
+    else RetracesShown += retrace - LastRetrace;
+    uint64_t now = IdleCentiseconds + (RetracesShown * 100 + 35) / 70;
+    if (now - PendingStartCs >= ShortestDelayCs) {
+      GifEntries.back().DelayCs = uint32_t(std::min<uint64_t>(now - PendingStartCs, UINT32_MAX));
+      GifEntries.push_back({number, 0});
+      PendingStartCs = now;
+    } else {
+      // Too soon after the last entry began: this frame takes its place (and its start), so
+      // the picture shown is the newer one and the time line stays whole.
+      std::lock_guard<std::mutex> hold(GifLock);
+      uint32_t replaced = GifEntries.back().Frame;
+      if (GifImages.erase(replaced) == 0) GifDropped.insert(replaced);
+      GifEntries.back().Frame = number;
+      replaces = true;
+    }
   }
   HaveLast = true;
   LastRetrace = retrace;
   LastWasIdle = idle;
+  return replaces;
 }
 
 void GifStreamKeep(uint32_t number, std::vector<uint8_t>* image) {
   std::lock_guard<std::mutex> hold(GifLock);
+  if (GifDropped.erase(number) != 0) return;
   GifImages[number].swap(*image);
 }
 
 void GifStreamWriteReady() {
   for (;;) {
-    uint32_t next = GifFramesWritten + 1;
-    if (next > GifDelays.size()) return;
+    // An entry goes out once its delay is known: when a later one follows it.
+    if (GifFramesWritten + 1 >= GifEntries.size() + (GifClosing ? 1 : 0)) return;
+    const GifEntry& entry = GifEntries[GifFramesWritten];
     std::vector<uint8_t> image;
     {
       std::lock_guard<std::mutex> hold(GifLock);
-      auto found = GifImages.find(next);
+      auto found = GifImages.find(entry.Frame);
       if (found == GifImages.end()) return;
       image.swap(found->second);
       GifImages.erase(found);
     }
     std::vector<uint8_t> control;
-    GifPutFrameControl(&control, GifDelays[next - 1]);
+    GifPutFrameControl(&control, entry.DelayCs);
     WriteGifBytes(control);
     WriteGifBytes(image);
     ++GifFramesWritten;
@@ -99,19 +128,22 @@ void GifStreamClose() {
     // No frame came (the time ran out first): the file still gets one, the picture as it stands.
     ExpandPalette(ColourRegisters, GifGlobalPalette);
     std::vector<uint8_t> only;
-    GifPutHeader(&only, GifGlobalPalette);
+    GifPutHeader(&only, GifGlobalPalette, GifStreamHeight());
     GifPutFrameControl(&only, 100);
-    GifPutImage(&only, ScreenMemory, GifGlobalPalette, nullptr, nullptr, GifGlobalPalette);
+    std::vector<uint8_t> pixels(size_t(GifWidth) * size_t(GifStreamHeight()));
+    GifShape(ScreenMemory, GifStreamHeight(), pixels.data());
+    GifPutImage(&only, pixels.data(), GifGlobalPalette, nullptr, nullptr, GifGlobalPalette, GifStreamHeight());
     WriteGifBytes(only);
   } else {
     // The last frame is shown for a second.
-    GifDelays.push_back(100);
+    GifEntries.back().DelayCs = 100;
+    GifClosing = true;
     GifStreamWriteReady();
   }
   std::vector<uint8_t> trailer;
   GifPutTrailer(&trailer);
   WriteGifBytes(trailer);
-  if (GifFramesWritten != GifDelays.size()) FramesNoteFailure("the GIF file lacks frames");
+  if (HaveLast && GifFramesWritten != GifEntries.size()) FramesNoteFailure("the GIF file lacks frames");
   // A run that failed anywhere leaves the old file as it was.
   ReplayFileClose(&GifFile, FramesFailed());
   GifWanted = false;

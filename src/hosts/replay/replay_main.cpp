@@ -17,8 +17,9 @@
 namespace {
 
 const char UsageText[] =
-    "usage: vestrel-replay --keys SCRIPT [--data DIR] [--out DIR] [--gif FILE] [--digests FILE] [--max-retraces N]\n"
-    "       vestrel-replay --keys-file FILE [--data DIR] [--out DIR] [--gif FILE] [--digests FILE] [--max-retraces N]\n"
+    "usage: vestrel-replay --keys SCRIPT [--data DIR] [--out DIR] [--gif FILE [--gif-aspect 4:3]]\n"
+    "                      [--digests FILE] [--max-retraces N]\n"
+    "       vestrel-replay --keys-file FILE [the same options]\n"
     "Runs Vestrel headless, typing the keys of a script.\n"
     "Time is virtual: 70 retraces a second, moved only by the program's retrace waits and\n"
     "the script's delays.\n"
@@ -30,7 +31,11 @@ const char UsageText[] =
     "                     beside the program), else a build tree's data folder\n"
     "  --out DIR          writes every frame as DIR/NNNNN.png (from 00001.png) and lists them\n"
     "                     in DIR/frames.tsv; DIR is created if missing\n"
-    "  --gif FILE         writes the frames as one animated GIF\n"
+    "  --gif FILE         writes the frames as one animated GIF, each frame shown for its\n"
+    "                     time (none under 2 centiseconds: a frame sooner than that after the\n"
+    "                     one before takes its place), idle frames and the last for a second\n"
+    "  --gif-aspect A     square: 320 x 200, one GIF pixel a screen pixel (default); 4:3:\n"
+    "                     320 x 240, rows 1.2 times as tall, as the window shows them\n"
     "  --digests FILE     lists the frames in FILE with a 64-bit FNV-1a digest of each picture\n"
     "                     (64000 pixel bytes, then the 768 colour-register bytes), no images\n"
     "  --max-retraces N   stops with status 3 once virtual time passes N (default 100000)\n"
@@ -66,9 +71,9 @@ const char UsageText[] =
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
   OutputCleanUpOnSignals();
-  std::string keys, keysFile, outDir, gifPath, digestsPath, dataDir;
+  std::string keys, keysFile, outDir, gifPath, digestsPath, dataDir, gifAspect;
   bool haveKeys = false, haveKeysFile = false, haveOut = false, haveGif = false, haveDigests = false,
-       haveMax = false, haveData = false;
+       haveMax = false, haveData = false, haveGifAspect = false;
   uint32_t maxRetraces = ReplayDefaultMaxRetraces;
   for (int k = 1; k < argc; ++k) {
     std::string option = argv[k];
@@ -82,7 +87,7 @@ int main(int argc, char** argv) {
       value = option.substr(equals + 1);
       option = option.substr(0, equals);
     } else if (option == "--keys" || option == "--keys-file" || option == "--out" || option == "--gif" ||
-               option == "--digests" || option == "--max-retraces" || option == "--data") {
+               option == "--digests" || option == "--max-retraces" || option == "--data" || option == "--gif-aspect") {
       if (k + 1 == argc) CommandLineError(option + " needs a value");
       value = argv[++k];
     }
@@ -102,6 +107,10 @@ int main(int argc, char** argv) {
     } else if (option == "--gif") {
       seen = &haveGif;
       gifPath = value;
+    } else if (option == "--gif-aspect") {
+      seen = &haveGifAspect;
+      gifAspect = value;
+      if (value != "4:3" && value != "square") CommandLineError("--gif-aspect is 4:3 or square, not \"" + value + "\"");
     } else if (option == "--digests") {
       seen = &haveDigests;
       digestsPath = value;
@@ -124,6 +133,7 @@ int main(int argc, char** argv) {
                 " is not in this build: it has no image library to write pictures with (--digests writes the "
                 "frames' digests)");
   }
+  if (haveGifAspect && !haveGif) CommandLineError("--gif-aspect needs --gif");
   if (haveKeys == haveKeysFile) CommandLineError(haveKeys ? "give --keys or --keys-file, not both" : "no keys: give --keys or --keys-file");
 
   std::string script = keys;
@@ -144,7 +154,7 @@ int main(int argc, char** argv) {
     if (!path->empty() && !error) *path = absolute.string();
   }
   if (!EnterDataFolder("vestrel-replay", dataDir)) return 1;
-  if (!FramesOpen(outDir, gifPath, digestsPath, &problem)) ScriptError(problem);
+  if (!FramesOpen(outDir, gifPath, gifAspect == "4:3", digestsPath, &problem)) ScriptError(problem);
 
   MachineResetKeyboard();
   ReplayTypeStartKeys();

@@ -15,13 +15,14 @@ bool FrameQueueRunning() { return false; }
 void FrameQueuePut(uint32_t, const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*) {}
 void FrameQueueStop() {}
 
-bool GifStreamOpen(const std::string& path, std::string* error) {
+bool GifStreamOpen(const std::string& path, bool, std::string* error) {
   *error = "cannot write " + path + ": this build has no GIF writer";
   return false;
 }
 bool GifStreamWanted() { return false; }
 const uint8_t* GifStreamGlobalPalette() { return nullptr; }
-void GifStreamFrameCaptured(uint32_t, bool, const uint8_t*) {}
+int GifStreamHeight() { return 0; }
+bool GifStreamFrameCaptured(uint32_t, uint32_t, bool, const uint8_t*) { return false; }
 void GifStreamKeep(uint32_t, std::vector<uint8_t>*) {}
 void GifStreamWriteReady() {}
 void GifStreamClose() {}

@@ -20,7 +20,8 @@ struct ButtonKey {
   const char* Key;  // the key it types, as the key script names it (hosts/session/keys.h)
 };
 
-// The menu asks for 1, 2 or 3: the shoulders and Back give them, in the menu's order.
+// The menu asks for 1, 2 or 3: the shoulders and Back give them, in the menu's order. The
+// right stick's press gives Q, the only way back from choosing the animation's tile.
 // Every other button gives Space, a key no screen names, so only the screens that wait for any
 // key take it.
 constexpr ButtonKey ButtonKeys[] = {
@@ -30,6 +31,7 @@ constexpr ButtonKey ButtonKeys[] = {
     {SDL_CONTROLLER_BUTTON_X, "-"},              {SDL_CONTROLLER_BUTTON_Y, "+"},
     {SDL_CONTROLLER_BUTTON_START, "Esc"},        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "1"},
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "2"}, {SDL_CONTROLLER_BUTTON_BACK, "3"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "q"},
 };
 
 uint16_t WordOf(const char* key) {

@@ -141,7 +141,8 @@ std::string WindowUsage() {
       "                        (setting screenshots, else $XDG_PICTURES_DIR/Vestrel, else\n"
       "                        ~/Pictures/Vestrel)\n"
       "Gamepads: D-pad and left stick the arrow keys (held, they repeat), A Enter, B and Start\n"
-      "Esc, X -, Y +, the left and right shoulders 1 and 2, Back 3, any other button Space.\n"
+      "Esc, X -, Y +, the left and right shoulders 1 and 2, Back 3, the right stick's press Q,\n"
+      "any other button Space.\n"
       "Closing the window, Ctrl+C or SIGTERM ends the program.\n"
       "\n"
       "Settings: " + std::string("$XDG_CONFIG_HOME/vestrel/vestrel.conf (default ~/.config/vestrel/vestrel.conf),\n") +

@@ -1,0 +1,216 @@
+// The map through Tiled as an author uses it: records standing on their cells, the object
+// types beside the map, Tiled's JSON form, and round trips through the real Tiled (skipped
+// where it is not installed) that change no byte of the folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "asset_test_files.h"
+#include "asset_tool_folder.h"
+#include "replay_harness.h"
+
+namespace {
+
+const char* const FolderFiles[] = {"1.agm", "1a.agm", "1b.agm", "1.mcf"};
+
+class TiledAuthorTest : public AssetToolFolder {
+ protected:
+  void SetUp() override {
+    if (access(AssetBinary().c_str(), X_OK) != 0) GTEST_SKIP() << "vestrel-asset is not built";
+    Dir = MakeTempDir("tiled-author");
+    ASSERT_EQ(Run({"pack", "."}), 0) << Err;
+    ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+  }
+  std::string Text(const std::string& name) {
+    std::vector<uint8_t> bytes = ReadFileBytes(Path(name));
+    return std::string(bytes.begin(), bytes.end());
+  }
+  // map-from-tmx FILE into a copy of the folder, which must then equal the folder.
+  void ExpectSameFolderFrom(const std::string& file) {
+    for (const char* name : FolderFiles) WriteFileText(Path("out/") + name, "old");
+    ASSERT_EQ(Run({"map-from-tmx", file, "out", "--mcf"}), 0) << Err;
+    for (const char* name : FolderFiles) EXPECT_EQ(Text(std::string("out/") + name), Text(name)) << name;
+  }
+  // The text with the first `from` after `after` replaced by `to`.
+  static std::string Replaced(std::string text, const std::string& after, const std::string& from, const std::string& to) {
+    size_t at = text.find(from, text.find(after));
+    EXPECT_NE(text.find(after), std::string::npos) << after;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  }
+};
+
+TEST_F(TiledAuthorTest, RecordsStandOnTheCellTheirFirstFieldsName) {
+  // Two records that name a cell, and two that do not (x -5, y 300), which keep their fields
+  // as properties in the margin left of the map.
+  WriteFileText(Path("1.mcf"), "2\r\n84,77,1,2,3,4\r\n-5,0,1,2,3,4\r\n2\r\n10,256,0,0,0,\"sign\"\r\n3,300,0,0,0,\"far\"\r\n");
+  for (const char* form : {"world.tmx", "world.tmj"}) {
+    SCOPED_TRACE(form);
+    ASSERT_EQ(Run({"map-tmx", ".", form}), 0) << Err;
+    ExpectSameFolderFrom(form);
+  }
+  std::string tmx = Text("world.tmx");
+  EXPECT_NE(tmx.find("name=\"list1 0\" type=\"list1\" x=\"1344\" y=\"1232\""), std::string::npos) << tmx;
+  EXPECT_NE(tmx.find("name=\"list1 1\" type=\"list1\" x=\"-32\" y=\"16\""), std::string::npos);
+  EXPECT_NE(tmx.find("name=\"list2 0\" type=\"list2\" x=\"160\" y=\"4096\""), std::string::npos);
+  EXPECT_NE(tmx.find("name=\"list2 1\" type=\"list2\" x=\"-16\" y=\"16\""), std::string::npos);
+  EXPECT_EQ(tmx.find("name=\"f1\" type=\"int\" value=\"84\""), std::string::npos);  // the place says it
+  EXPECT_NE(tmx.find("name=\"f1\" type=\"int\" value=\"-5\""), std::string::npos);
+  // Moved in Tiled (to a point inside cell (9, 3)), onto the map (the margin record), and a
+  // new object drawn with the type alone: their places become the fields.
+  struct Case {
+    std::string After, From, To;
+  };
+  const Case moves[] = {
+      {"name=\"list1 0\"", "x=\"1344\" y=\"1232\"", "x=\"151.5\" y=\"63\""},
+      {"name=\"list1 1\"", "x=\"-32\" y=\"16\"", "x=\"32\" y=\"48\""},
+      {"<objectgroup", "</objectgroup>", "<object id=\"99\" type=\"list2\" x=\"4111\" y=\"0\"/></objectgroup>"},
+  };
+  for (const Case& move : moves) tmx = Replaced(tmx, move.After, move.From, move.To);
+  WriteFileText(Path("moved.tmx"), tmx);
+  ASSERT_EQ(Run({"map-from-tmx", "moved.tmx", "out", "--mcf"}), 0) << Err;
+  EXPECT_EQ(Text("out/1.mcf"),
+            "2\r\n9,3,1,2,3,4\r\n2,3,1,2,3,4\r\n3\r\n10,256,0,0,0,\"sign\"\r\n3,300,0,0,0,\"far\"\r\n256,0,0,0,0,\"\"\r\n");
+}
+
+TEST_F(TiledAuthorTest, TheObjectTypesComeBesideTheMapAndAnAuthorsOwnAreKept) {
+  ASSERT_EQ(Run({"map-tmx", ".", "out/world.tmx"}), 0) << Err;
+  std::string types = Text("out/objecttypes.xml");
+  EXPECT_NE(types.find("<objecttype name=\"list1\""), std::string::npos) << types;
+  EXPECT_NE(types.find("<property name=\"f6\" type=\"int\" default=\"0\""), std::string::npos);
+  EXPECT_NE(types.find("<property name=\"text\" type=\"string\""), std::string::npos);
+  std::string project = Text("out/vestrel.tiled-project");
+  EXPECT_NE(project.find("\"objectTypesFile\": \"objecttypes.xml\""), std::string::npos) << project;
+  EXPECT_NE(project.find("\"useAs\": [\n                \"object\""), std::string::npos) << project;
+  WriteFileText(Path("out/objecttypes.xml"), "mine");
+  ASSERT_EQ(Run({"map-tmx", ".", "out/world.tmx"}), 0) << Err;
+  EXPECT_EQ(Text("out/objecttypes.xml"), "mine");
+  // Without a map control file there are no records, and no types to offer.
+  ASSERT_EQ(unlink(Path("1.mcf").c_str()), 0);
+  ASSERT_EQ(mkdir(Path("bare").c_str(), 0755), 0);
+  ASSERT_EQ(Run({"map-tmx", ".", "bare/world.tmj"}), 0) << Err;
+  EXPECT_NE(access(Path("bare/objecttypes.xml").c_str(), F_OK), 0);
+  EXPECT_NE(access(Path("bare/mtil01.tsj").c_str(), F_OK), -1);
+}
+
+TEST_F(TiledAuthorTest, AJsonTileSetKeepsWhatTiledAddedToIt) {
+  ASSERT_EQ(Run({"map-tmx", ".", "out/world.tmj"}), 0) << Err;
+  std::string tsj = Text("out/mtil01.tsj");
+  std::string tiles = "\"tiles\": [{\"id\": 3, \"properties\": [{\"name\": \"solid\", \"type\": \"bool\", \"value\": true}]}],";
+  WriteFileText(Path("out/mtil01.tsj"), Replaced(tsj, "{", "{", "{" + tiles));
+  ASSERT_EQ(Run({"map-tmx", ".", "out/world.tmj"}), 0) << Err;
+  EXPECT_NE(Text("out/mtil01.tsj").find("\"name\": \"solid\""), std::string::npos) << Text("out/mtil01.tsj");
+  EXPECT_NE(Text("out/mtil01.tsj").find("\"tilecount\": 179"), std::string::npos);
+  const std::pair<std::string, const char*> refused[] = {
+      {Replaced(tsj, "\"image\"", "\"mtil01.png\"", "\"trees.png\""), "out/mtil01.tsj: is a tile set of another picture"},
+      {Replaced(tsj, "{", "{", "{\"tiles\": [{\"id\": 200}],"), "out/mtil01.tsj: describes a tile outside the game's 179"},
+      {"[]", "out/mtil01.tsj: is not a Tiled tile set"},
+  };
+  for (const auto& [text, says] : refused) {
+    SCOPED_TRACE(says);
+    WriteFileText(Path("out/mtil01.tsj"), text);
+    EXPECT_EQ(Run({"map-tmx", ".", "out/world.tmj"}), 1);
+    EXPECT_EQ(Err.find(says), 0u) << Err;
+    EXPECT_EQ(Text("out/mtil01.tsj"), text);
+  }
+}
+
+TEST_F(TiledAuthorTest, TheJsonFormReadsWhatTiledWritesAndRefusesTheRest) {
+  ASSERT_EQ(Run({"map-tmx", ".", "world.tmj"}), 0) << Err;
+  std::string json = Text("world.tmj");
+  EXPECT_NE(json.find("\"source\": \"mtil01.tsj\""), std::string::npos);
+  EXPECT_NE(Text("mtil01.tsj").find("\"image\": \"mtil01.png\""), std::string::npos);
+  // The first row of ids, to put in a layer of a file of the test's own.
+  std::string data = json.substr(json.find("\"data\": [") + 8);
+  data = data.substr(0, data.find(']') + 1);
+  auto map = [&](const std::string& layer, const std::string& top = "\"type\": \"map\", ") {
+    return "{" + top +
+           "\"orientation\": \"orthogonal\", \"width\": 257, \"height\": 257, \"tilewidth\": 16, \"tileheight\": 16, "
+           "\"infinite\": false, \"tilesets\": [{\"firstgid\": 1, \"source\": \"mtil01.tsj\"}], \"layers\": [" +
+           layer + "]}";
+  };
+  auto tiles = [&](const std::string& ids) { return "{\"type\": \"tilelayer\", \"name\": \"ground\", \"data\": " + ids + "}"; };
+  std::string nested = tiles(data);
+  for (int k = 0; k < 101; ++k) nested = "{\"type\": \"group\", \"layers\": [" + nested + "]}";
+  std::string first = data.substr(0, data.find(',') + 1);
+  struct Case {
+    std::string Text;
+    std::string Says;  // "" for a map that reads
+  };
+  const Case cases[] = {
+      {map(tiles(data)), ""},
+      {map("{\"type\": \"group\", \"layers\": [" + tiles(data) + "]}"), ""},
+      {map(tiles("[" + data.substr(data.find(',') + 1))), "the layer data holds 66048 cells"},
+      {map(tiles(Replaced(data, "[", first, "[\"banana\","))), "tile layer 'ground': its data holds \"banana\" at index 0"},
+      {map(tiles(Replaced(data, "[", first, "[-5,"))), "its data holds -5 at index 0"},
+      {map(tiles(Replaced(data, "[", first, "[4294967301,"))), "its data holds 4294967301 at index 0"},
+      {map(tiles(Replaced(data, "[", first, "[2.5,"))), "its data holds 2.5 at index 0"},
+      {map("{\"type\": \"tilelayer\", \"chunks\": []}"), "stored in chunks (an infinite map)"},
+      {map(nested), "nests group layers more than 100 deep"},
+      {map(tiles(data), "\"type\": \"tileset\", "), "is a Tiled tile set (.tsj), not a map"},
+      {"[1, 2]", "is JSON but not a Tiled map"},
+      {"{\"type\": \"map\", ", "is not well-formed JSON (at byte"},
+      {Text("mtil01.tsj"), "is a Tiled tile set (.tsj), not a map"},
+      {"<?xml version=\"1.0\"?><map/>", "holds XML, not JSON: a map saved in Tiled's XML format (TMX) is read from a file named .tmx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Says);
+    WriteFileText(Path("in.tmj"), c.Text);
+    EXPECT_EQ(Run({"map-from-tmx", "in.tmj", "out"}), c.Says.empty() ? 0 : 1) << Err;
+    if (!c.Says.empty()) {
+      EXPECT_EQ(Err.rfind("in.tmj: ", 0), 0u) << Err;
+      EXPECT_NE(Err.find(c.Says), std::string::npos) << Err;
+    }
+  }
+}
+
+TEST_F(TiledAuthorTest, ACellTiledLeftEmptyInItsCsvIsTileZero) {
+  ASSERT_EQ(Run({"map-csv", ".", "map.csv"}), 0) << Err;
+  std::string csv = Text("map.csv");
+  WriteFileText(Path("map.csv"), "-1" + csv.substr(csv.find(',')));
+  ASSERT_EQ(Run({"map-from-csv", "map.csv", "out"}), 0) << Err;
+  std::vector<uint8_t> piece = ReadFileBytes(Path("out/1.agm")), pack = ReadFileBytes(Path("1.agm"));
+  EXPECT_EQ(piece[7], 0);
+  EXPECT_EQ(piece[8], 0);
+  pack[7] = pack[8] = 0;
+  EXPECT_EQ(piece, pack);
+}
+
+TEST_F(TiledAuthorTest, ARoundTripThroughTiledChangesNoByteOfTheFolder) {
+  if (access("/usr/bin/tiled", X_OK) != 0) GTEST_SKIP() << "Tiled is not installed";
+  struct Case {
+    const char* Ours;
+    const char* Format;
+    const char* Tiled;
+    const char* Back;  // the command that brings Tiled's file back
+  };
+  const Case cases[] = {
+      {"world.tmx", "tmx", "tiled.tmx", "map-from-tmx"},
+      {"world.tmx", "json", "tiled.tmj", "map-from-tmx"},
+      {"world.tmj", "tmx", "tiled.tmx", "map-from-tmx"},
+      {"world.tmj", "json", "tiled.tmj", "map-from-tmx"},
+      {"world.tmx", "csv", "tiled.csv", "map-from-csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Ours) + " through Tiled as " + c.Format);
+    ASSERT_EQ(Run({"map-tmx", ".", c.Ours}), 0) << Err;
+    std::string out, err;
+    ASSERT_EQ(RunProgram(Dir, {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + Dir, "/usr/bin/tiled",
+                               "--export-map", c.Format, c.Ours, c.Tiled},
+                         &out, &err),
+              0)
+        << err;
+    if (std::string(c.Back) == "map-from-csv") {
+      for (const char* name : FolderFiles) WriteFileText(Path("out/") + name, "old");
+      ASSERT_EQ(Run({"map-from-csv", c.Tiled, "out"}), 0) << Err;
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(Text(std::string("out/") + FolderFiles[k]), Text(FolderFiles[k]));
+    } else {
+      ExpectSameFolderFrom(c.Tiled);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+// Tiled's JSON form (nlohmann-json) to and from its XML form (pugixml). In JSON a layer is an
+// object of "layers" told by its "type", a tile layer's encoding and compression are members of
+// the layer, properties carry typed values; everything else is the XML's attributes as members.
+#include "tiled_json.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Tiled nests group layers for order only; the XML reader refuses the same depth.
+constexpr int MaxGroupDepth = 100;
+constexpr const char* DataMark = "(tile layer data)";
+
+// A scalar member as the XML attribute's text: numbers without a needless fraction, true and
+// false as 1 and 0 (what Tiled's XML writes for "infinite"). false for arrays, objects, null.
+bool ScalarText(const Json& value, bool boolAsWord, std::string* text) {
+  if (value.is_string()) {
+    *text = value.get<std::string>();
+  } else if (value.is_boolean()) {
+    bool on = value.get<bool>();
+    *text = boolAsWord ? (on ? "true" : "false") : (on ? "1" : "0");
+  } else if (value.is_number_unsigned()) {
+    *text = std::to_string(value.get<uint64_t>());
+  } else if (value.is_number_integer()) {
+    *text = std::to_string(value.get<int64_t>());
+  } else if (value.is_number_float()) {
+    double number = value.get<double>();
+    *text = std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15
+                ? std::to_string(int64_t(number))
+                : value.dump();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Every scalar member of a JSON object but the skipped ones, as attributes of node.
+void CopyAttributes(const Json& object, pugi::xml_node node, std::initializer_list<const char*> skipped) {
+  for (auto member = object.begin(); member != object.end(); ++member) {
+    bool skip = false;
+    for (const char* name : skipped) skip = skip || member.key() == name;
+    std::string text;
+    if (!skip && ScalarText(member.value(), false, &text)) node.append_attribute(member.key().c_str()) = text.c_str();
+  }
+}
+
+void CopyProperties(const Json& object, pugi::xml_node node) {
+  auto found = object.find("properties");
+  if (found == object.end() || !found->is_array()) return;
+  pugi::xml_node properties = node.append_child("properties");
+  for (const Json& property : *found) {
+    if (!property.is_object()) continue;
+    pugi::xml_node element = properties.append_child("property");
+    CopyAttributes(property, element, {"value"});
+    std::string text;
+    auto value = property.find("value");
+    if (value != property.end() && ScalarText(*value, true, &text)) element.append_attribute("value") = text.c_str();
+  }
+}
+
+// A tile layer's data: an array of ids becomes CSV text, a string keeps its encoding.
+bool CopyTileData(const Json& layer, pugi::xml_node node, std::string* error) {
+  pugi::xml_node data = node.append_child("data");
+  if (layer.contains("chunks")) {
+    data.append_child("chunk");  // an infinite map, refused by the reader with its own words
+    return true;
+  }
+  auto found = layer.find("data");
+  std::string encoding, compression;
+  if (layer.contains("encoding")) ScalarText(layer["encoding"], false, &encoding);
+  if (layer.contains("compression")) ScalarText(layer["compression"], false, &compression);
+  if (found != layer.end() && found->is_string()) {
+    data.append_attribute("encoding") = encoding.empty() ? "base64" : encoding.c_str();
+    if (!compression.empty()) data.append_attribute("compression") = compression.c_str();
+    data.append_child(pugi::node_pcdata).set_value(found->get_ref<const std::string&>().c_str());
+    return true;
+  }
+  data.append_attribute("encoding") = "csv";
+  if (found == layer.end() || !found->is_array()) return true;  // no cells: the reader counts them
+  std::string csv;
+  size_t index = 0;
+  for (const Json& id : *found) {
+    bool whole = id.is_number_unsigned() || (id.is_number_integer() && id.get<int64_t>() >= 0);
+    if (!whole || id.get<uint64_t>() > 0xFFFFFFFFull) {
+      std::string shown = id.dump();
+      if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+      *error = "its data holds " + shown + " at index " + std::to_string(index) +
+               "; a tile id is a whole number 0..4294967295";
+      return false;
+    }
+    if (index++) csv += ',';
+    csv += std::to_string(id.get<uint64_t>());
+  }
+  data.append_child(pugi::node_pcdata).set_value(csv.c_str());
+  return true;
+}
+
+bool CopyLayers(const Json& parent, pugi::xml_node node, int depth, std::string* error) {
+  auto layers = parent.find("layers");
+  if (layers == parent.end() || !layers->is_array()) return true;
+  for (const Json& layer : *layers) {
+    if (!layer.is_object()) continue;
+    std::string type;
+    if (layer.contains("type")) ScalarText(layer["type"], false, &type);
+    if (type == "tilelayer") {
+      pugi::xml_node element = node.append_child("layer");
+      CopyAttributes(layer, element, {"type", "data", "encoding", "compression"});
+      CopyProperties(layer, element);
+      if (!CopyTileData(layer, element, error)) {
+        *error = "tile layer '" + std::string(element.attribute("name").as_string()) + "': " + *error;
+        return false;
+      }
+    } else if (type == "objectgroup") {
+      pugi::xml_node element = node.append_child("objectgroup");
+      CopyAttributes(layer, element, {"type"});
+      CopyProperties(layer, element);
+      auto objects = layer.find("objects");
+      if (objects != layer.end() && objects->is_array())
+        for (const Json& object : *objects) {
+          if (!object.is_object()) continue;
+          pugi::xml_node child = element.append_child("object");
+          CopyAttributes(object, child, {});
+          CopyProperties(object, child);
+        }
+    } else if (type == "group") {
+      if (depth == MaxGroupDepth) {
+        *error = "nests group layers more than " + std::to_string(MaxGroupDepth) + " deep";
+        return false;
+      }
+      pugi::xml_node element = node.append_child("group");
+      CopyAttributes(layer, element, {"type"});
+      if (!CopyLayers(layer, element, depth + 1, error)) return false;
+    } else {
+      CopyAttributes(layer, node.append_child(type == "imagelayer" ? "imagelayer" : "unknownlayer"), {"type"});
+    }
+  }
+  return true;
+}
+
+// An attribute's text as a JSON value: whole numbers as numbers, but for the members Tiled
+// keeps as text whatever they hold.
+Json AttributeValue(pugi::xml_attribute attribute) {
+  static const char* const texts[] = {"name", "type", "class", "version", "tiledversion", "source", "image"};
+  for (const char* text : texts)
+    if (std::strcmp(attribute.name(), text) == 0) return attribute.as_string();
+  std::string value = attribute.as_string();
+  char* end = nullptr;
+  long long number = std::strtoll(value.c_str(), &end, 10);
+  if (!value.empty() && *end == '\0' && value.size() < 16) return number;
+  return value;
+}
+
+Json Attributes(pugi::xml_node node) {
+  Json object = Json::object();
+  for (pugi::xml_attribute attribute : node.attributes()) object[attribute.name()] = AttributeValue(attribute);
+  return object;
+}
+
+Json Properties(pugi::xml_node node) {
+  Json properties = Json::array();
+  for (pugi::xml_node property : node.child("properties").children("property")) {
+    std::string type = property.attribute("type").as_string("string");
+    Json value = property.attribute("value").as_string();
+    if (type == "int") value = property.attribute("value").as_llong();
+    properties.push_back({{"name", property.attribute("name").as_string()}, {"type", type}, {"value", value}});
+  }
+  return properties;
+}
+
+// What every layer of Tiled's JSON carries besides its own members.
+void AddLayerDefaults(Json* layer, const char* type) {
+  (*layer)["type"] = type;
+  (*layer)["opacity"] = 1;
+  (*layer)["visible"] = true;
+  (*layer)["x"] = 0;
+  (*layer)["y"] = 0;
+}
+
+}  // namespace
+
+bool TiledJsonToXml(const uint8_t* text, size_t size, pugi::xml_document* document, std::string* error) {
+  Json root;
+  try {
+    root = Json::parse(text, text + size);
+  } catch (const Json::parse_error& failure) {
+    *error = "is not well-formed JSON (at byte " + std::to_string(failure.byte) + ")";
+    return false;
+  }
+  std::string type;
+  if (root.is_object() && root.contains("type")) ScalarText(root["type"], false, &type);
+  if (type == "tileset") {
+    *error = "is a Tiled tile set (.tsj), not a map";
+    return false;
+  }
+  if (!root.is_object() || (type != "map" && !root.contains("layers"))) {
+    *error = "is JSON but not a Tiled map (no \"type\": \"map\")";
+    return false;
+  }
+  pugi::xml_node map = document->append_child("map");
+  CopyAttributes(root, map, {"type"});
+  CopyProperties(root, map);
+  auto tilesets = root.find("tilesets");
+  if (tilesets != root.end() && tilesets->is_array())
+    for (const Json& tileset : *tilesets)
+      if (tileset.is_object()) CopyAttributes(tileset, map.append_child("tileset"), {"type"});
+  return CopyLayers(root, map, 0, error);
+}
+
+std::string TiledXmlToJson(const pugi::xml_document& document) {
+  pugi::xml_node root = document.document_element();
+  Json out = Attributes(root);
+  if (std::strcmp(root.name(), "tileset") == 0) {
+    pugi::xml_node image = root.child("image");
+    out["image"] = image.attribute("source").as_string();
+    out["imagewidth"] = image.attribute("width").as_int();
+    out["imageheight"] = image.attribute("height").as_int();
+    out["margin"] = 0;
+    out["spacing"] = 0;
+    out["type"] = "tileset";
+    return out.dump(1) + "\n";
+  }
+  std::string rows;
+  out["type"] = "map";
+  out["infinite"] = root.attribute("infinite").as_int() != 0;
+  out["tilesets"] = Json::array();
+  out["layers"] = Json::array();
+  for (pugi::xml_node child : root.children()) {
+    std::string name = child.name();
+    if (name == "tileset") out["tilesets"].push_back(Attributes(child));
+    if (name == "layer") {
+      Json layer = Attributes(child);
+      AddLayerDefaults(&layer, "tilelayer");
+      // The ids go in as the layer's CSV text, one map row a line, and take the place of
+      // this mark when the rest is written: one number a line would make the file 3 times as long.
+      layer["data"] = DataMark;
+      std::string csv = child.child("data").child_value();
+      size_t first = csv.find_first_not_of('\n'), last = csv.find_last_not_of(",\n");
+      rows = first == std::string::npos ? "" : csv.substr(first, last - first + 1);
+      for (size_t at = rows.find(",\n"); at != std::string::npos; at = rows.find(",\n", at + 3)) rows.replace(at, 2, ",\n   ");
+      out["layers"].push_back(layer);
+    }
+    if (name == "objectgroup") {
+      Json layer = Attributes(child);
+      AddLayerDefaults(&layer, "objectgroup");
+      layer["draworder"] = "topdown";
+      layer["properties"] = Properties(child);
+      layer["objects"] = Json::array();
+      for (pugi::xml_node object : child.children("object")) {
+        Json entry = Attributes(object);
+        entry["rotation"] = 0;
+        entry["visible"] = true;
+        entry["properties"] = Properties(object);
+        layer["objects"].push_back(entry);
+      }
+      out["layers"].push_back(layer);
+    }
+  }
+  std::string text = out.dump(1) + "\n";
+  size_t mark = text.find(std::string("\"") + DataMark + "\"");
+  if (mark != std::string::npos) text.replace(mark, std::strlen(DataMark) + 2, "[\n   " + rows + "\n  ]");
+  return text;
+}
+
+std::string UpdatedTilesetJson(const uint8_t* text, size_t size, int tileCount, const char* image, std::string* why) {
+  Json tileset = Json::parse(text, text + size, nullptr, false);
+  if (!tileset.is_object() || tileset.value("type", Json("tileset")) != "tileset") {
+    *why = "is not a Tiled tile set";
+    return "";
+  }
+  for (const char* side : {"tilewidth", "tileheight"})
+    if (tileset.value(side, Json(16)) != 16) {
+      *why = "is a tile set of tiles other than 16 x 16";
+      return "";
+    }
+  if (tileset.value("image", Json(image)) != image) {
+    *why = "is a tile set of another picture";
+    return "";
+  }
+  auto tiles = tileset.find("tiles");
+  if (tiles != tileset.end() && tiles->is_array())
+    for (const Json& tile : *tiles) {
+      Json id = tile.is_object() ? tile.value("id", Json(-1)) : Json(-1);
+      if (!id.is_number_integer() || id.get<int64_t>() < 0 || id.get<int64_t>() >= tileCount) {
+        *why = "describes a tile outside the game's " + std::to_string(tileCount) + " (id " + id.dump() + ")";
+        return "";
+      }
+    }
+  tileset["tilewidth"] = 16;
+  tileset["tileheight"] = 16;
+  tileset["tilecount"] = tileCount;
+  tileset["columns"] = 16;
+  tileset["image"] = image;
+  tileset["imagewidth"] = 256;
+  tileset["imageheight"] = 192;
+  tileset["type"] = "tileset";
+  return tileset.dump(1) + "\n";
+}
