@@ -9,7 +9,8 @@ foreach(game IN LISTS staged_games)
   file(RENAME "${game}" "${usr}/games/vestrel")
 endforeach()
 file(GLOB_RECURSE staged_pages LIST_DIRECTORIES false
-  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man1/*.1" "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man6/*.6")
+  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man1/*.1" "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man5/*.5"
+  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man6/*.6")
 foreach(page IN LISTS staged_pages)
   execute_process(COMMAND gzip -9n "${page}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -26,7 +26,7 @@ awk 'length($0) > 80 { bad = 1 } END { exit !bad }' "$work/description" && fail 
 dpkg-deb -c "$deb" >"$work/contents"
 for file in ./usr/games/vestrel ./usr/bin/vestrel-replay ./usr/bin/vestrel-asset ./usr/share/vestrel/data/1.mcf \
   ./usr/share/applications/vestrel.desktop ./usr/share/icons/hicolor/64x64/apps/vestrel.png \
-  ./usr/share/man/man6/vestrel.6.gz ./usr/share/doc/vestrel/copyright ./usr/share/doc/vestrel/changelog.Debian.gz; do
+  ./usr/share/man/man6/vestrel.6.gz ./usr/share/man/man5/vestrel-formats.5.gz ./usr/share/doc/vestrel/copyright ./usr/share/doc/vestrel/changelog.Debian.gz; do
   grep -q " $file\$" "$work/contents" || fail "the package lacks $file"
 done
 

@@ -15,6 +15,7 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || {
 for file in bin/vestrel bin/vestrel-replay bin/vestrel-asset \
   share/applications/vestrel.desktop share/metainfo/io.github.vestrel.Vestrel.metainfo.xml \
   share/man/man6/vestrel.6 share/man/man1/vestrel-replay.1 share/man/man1/vestrel-asset.1 \
+  share/man/man5/vestrel-formats.5 \
   share/doc/vestrel/copyright share/doc/vestrel/changelog.Debian.gz \
   share/icons/hicolor/32x32/apps/vestrel.png share/icons/hicolor/256x256/apps/vestrel.png \
   share/vestrel/data/mfig01.mpx share/vestrel/data/mfig04.mpx share/vestrel/data/mtil01.mpx \
@@ -36,10 +37,12 @@ else
   echo "no appstreamcli: the metadata is not validated"
 fi
 if command -v man >/dev/null 2>&1; then
-  for page in man6/vestrel.6 man1/vestrel-replay.1 man1/vestrel-asset.1; do
+  for page in man6/vestrel.6 man1/vestrel-replay.1 man1/vestrel-asset.1 man5/vestrel-formats.5; do
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/prefix/share/man/$page" >"$work/page" 2>"$work/page.err"
     [ -s "$work/page.err" ] && { cat "$work/page.err"; fail "man warns about $page"; }
-    grep -q "EXIT STATUS" "$work/page" || fail "$page renders without its EXIT STATUS"
+    heading="EXIT STATUS"
+    [ "$page" = man5/vestrel-formats.5 ] && heading="THE MAP CONTROL FILE"
+    grep -q "$heading" "$work/page" || fail "$page renders without its $heading"
   done
 else
   echo "no man: the pages are not rendered"

@@ -19,7 +19,7 @@ fi
 cmake -S . -B build-web/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESTREL_BENCH=OFF >/dev/null
 cmake --build build-web/native -j "$jobs" --target vestrel-asset vestrel-icons
 rm -rf build-web/pack
-build-web/native/bin/vestrel-asset pack build-web/pack
+build-web/native/bin/vestrel-asset pack --replace build-web/pack
 
 emcmake cmake -S . -B build-web/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVESTREL_PACK_DIR="$PWD/build-web/pack" >/dev/null

@@ -16,6 +16,7 @@
 #include "help.h"
 #include "machine/files.h"
 #include "machine/output_file.h"
+#include "map_control_check.h"
 #include "tool_files.h"
 
 namespace {
@@ -213,7 +214,8 @@ void CheckMap(const std::string& dir, const LoadedFile* pieces, bool tilesLoaded
 
 void CheckMapControl(const std::string& dir, CheckReport* report) {
   std::string path = DosFoldName(JoinPath(dir, "1.mcf"));
-  MapControlFailure failure = ReadMapControlFrom(path);
+  MapControlLayout layout;
+  MapControlFailure failure = ReadMapControlFrom(path, &layout);
   if (!failure.Message.empty()) {
     Problem(report, path, true,
             StopsWith(path, failure.Message, failure.Detail) + (failure.Hint.empty() ? "" : "; hint: " + failure.Hint));
@@ -229,6 +231,10 @@ void CheckMapControl(const std::string& dir, CheckReport* report) {
                   " records: the game reads the records past them and drops them");
     if (counts[list] < 0) Problem(report, path, false, name + ": no records follow for that list");
   }
+  std::vector<uint8_t> bytes;
+  std::string unread;
+  if (ReadWholeFile(path, 64u << 20, &bytes, &unread))
+    for (const std::string& warning : MapControlWarnings(bytes, layout)) Problem(report, path, false, warning);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "flow/stores.h"
 #include "help.h"
 #include "machine/files.h"
+#include "map_control_check.h"
 #include "tool_files.h"
 
 namespace {
@@ -59,8 +60,13 @@ const char InfoFormat[] =
     "                                stops at it)\n"
     "  FILE  count1     N  stored  S  the counts as the file gives them and the records stored\n"
     "  FILE  count2     M  stored  S\n"
-    "A file the reader fails on gets FILE: MESSAGE on stderr, with a hint line where line ends or\n"
-    "blank lines are the likely cause, and no count lines.\n";
+    "  FILE  warning    TEXT          for each slip of a hand-written file that loads but reads\n"
+    "                                otherwise than it looks (check lists the same): a byte order\n"
+    "                                mark, a blank line, a word where a number belongs, a count\n"
+    "                                larger than its records, lines behind the last record\n"
+    "A file the reader fails on gets FILE: MESSAGE on stderr, with a hint line where line ends,\n"
+    "blank lines or a byte order mark are the likely cause, and no count lines. Texts are shown\n"
+    "in UTF-8 from code page 437, the characters of the game's font.\n";
 
 std::string Hex4(uint16_t value) {
   char text[8];
@@ -234,7 +240,8 @@ int DescribeMapControlFile(const std::string& file, const std::vector<uint8_t>& 
   if (blank > 0) Line(file, "blank", std::to_string(blank) + "\tfirst line\t" + std::to_string(firstBlank));
   auto controlZ = std::find(bytes.begin(), bytes.end(), uint8_t(0x1A));
   if (controlZ != bytes.end()) Line(file, "ctrl-z", std::to_string(controlZ - bytes.begin()));
-  MapControlFailure failure = ReadMapControlFrom(file);
+  MapControlLayout layout;
+  MapControlFailure failure = ReadMapControlFrom(file, &layout);
   if (!failure.Message.empty()) {
     ReportBadFile(file, failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")");
     if (!failure.Hint.empty()) ReportBadFile(file, "hint: " + failure.Hint);
@@ -246,6 +253,7 @@ int DescribeMapControlFile(const std::string& file, const std::vector<uint8_t>& 
   Line(file, "count2",
        std::to_string(MapControlCount2) + "\tstored\t" +
            std::to_string(std::clamp<int>(MapControlCount2, 0, MapControlCapacity2)));
+  for (const std::string& warning : MapControlWarnings(bytes, layout)) Line(file, "warning", warning);
   return 0;
 }
 

@@ -32,6 +32,8 @@ struct FieldStream {
   bool ReadError;  // a read failed; the stream then ends
   long Line;
   long Column;
+  uint64_t Offset;             // bytes taken so far
+  MapControlLayout* Layout;  // null unless the caller wants the fields
 };
 
 // Where a field belongs, for messages: list 0 is a count.
@@ -64,6 +66,7 @@ int Peek(FieldStream& stream) {
 
 void Advance(FieldStream& stream) {
   if (Peek(stream) == EndOfInput) return;
+  ++stream.Offset;
   if (stream.Block[stream.At++] == '\n') {
     ++stream.Line;
     stream.Column = 1;
@@ -127,8 +130,9 @@ bool InRange(bool negative, int64_t magnitude, int16_t* value) {
 // fraction and exponent (E or D), rounded to the nearest integer with halves to even.
 // Whatever follows the number is ignored, and text with no number at all reads as 0.
 // Returns false when the value lies outside -32768..32767.
-bool ParseInteger(const std::string& text, int16_t* value) {
+bool ParseInteger(const std::string& text, int16_t* value, bool* whole) {
   size_t at = 0;
+  *whole = false;
   bool negative = false;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
 
@@ -138,10 +142,12 @@ bool ParseInteger(const std::string& text, int16_t* value) {
     if (base != 0) {
       at += 2;
       uint32_t digits = 0;
+      size_t first = at;
       for (; at < text.size() && DigitValue(text[at], base) >= 0; ++at) {
         digits = digits * uint32_t(base) + uint32_t(DigitValue(text[at], base));
         if (digits > 0xFFFF) return false;
       }
+      *whole = at > first && at == text.size();
       // Hexadecimal and octal name the 16-bit pattern, as in BASIC: &HFFFF is -1.
       int64_t pattern = digits >= 0x8000 ? int64_t(digits) - 0x10000 : int64_t(digits);
       if (negative) pattern = -pattern;
@@ -173,6 +179,7 @@ bool ParseInteger(const std::string& text, int16_t* value) {
       if (power < 1000000) power = power * 10 + (text[at] - '0');
     exponent += negativeExponent ? -power : power;
   }
+  *whole = anyDigit && at == text.size();
   if (digits.empty()) {
     *value = 0;
     return true;
@@ -194,6 +201,14 @@ bool ParseInteger(const std::string& text, int16_t* value) {
   return InRange(negative, magnitude, value);
 }
 
+// Keeps what the reader made of a field when the caller asked for the layout.
+void Note(FieldStream& stream, FieldPlace place, long line, long column, const std::string& text, bool number,
+          int16_t value) {
+  if (!stream.Layout || stream.Layout->Fields.size() >= MapControlLayoutFields) return;
+  stream.Layout->Fields.push_back(
+      MapControlField{place.List, place.Record, place.Field, line, column, text.substr(0, 40), number, value});
+}
+
 // An integer field: it runs to the next comma, space or carriage return, or to the end.
 // Line feeds and tabs inside it are passed over, as BASIC's number scanner does.
 bool ReadInteger(FieldStream& stream, FieldPlace place, int16_t* value, MapControlFailure* failure) {
@@ -213,10 +228,12 @@ bool ReadInteger(FieldStream& stream, FieldPlace place, int16_t* value, MapContr
     *failure = Fail("Bad file mode", stream.Line, stream.Column, place);
     return false;
   }
-  if (!ParseInteger(text, value)) {
+  bool whole = false;
+  if (!ParseInteger(text, value, &whole)) {
     *failure = Fail("Overflow", line, column, place);
     return false;
   }
+  Note(stream, place, line, column, text, whole, *value);
   EndField(stream);
   return true;
 }
@@ -230,6 +247,7 @@ bool ReadString(FieldStream& stream, FieldPlace place, std::string* value, MapCo
     return false;
   }
   while (Peek(stream) == ' ' || Peek(stream) == '\t') Advance(stream);
+  long line = stream.Line, column = stream.Column;
   std::string text;
   if (Peek(stream) == '"') {
     Advance(stream);
@@ -250,16 +268,13 @@ bool ReadString(FieldStream& stream, FieldPlace place, std::string* value, MapCo
     return false;
   }
   *value = text;
+  Note(stream, place, line, column, text, true, 0);
   EndField(stream);
   return true;
 }
 
-MapControlFailure ReadOpenFile(int handle) {
-  FieldStream stream;
-  stream.Handle = handle;
-  stream.Filled = stream.At = 0;
-  stream.Ended = stream.ReadError = false;
-  stream.Line = stream.Column = 1;
+// The counts and records, field by field, in the file's order.
+MapControlFailure ReadFields(FieldStream& stream) {
   MapControlFailure failure;
 
   // Records beyond a list's capacity are read with the same checks into these and dropped.
@@ -286,6 +301,23 @@ MapControlFailure ReadOpenFile(int handle) {
   return failure;
 }
 
+MapControlFailure ReadOpenFile(int handle, MapControlLayout* layout) {
+  FieldStream stream;
+  stream.Handle = handle;
+  stream.Filled = stream.At = 0;
+  stream.Ended = stream.ReadError = false;
+  stream.Line = stream.Column = 1;
+  stream.Offset = 0;
+  stream.Layout = layout;
+  MapControlFailure failure = ReadFields(stream);
+  if (layout) {
+    layout->EndOffset = stream.Offset;
+    layout->EndLine = stream.Line;
+    layout->EndColumn = stream.Column;
+  }
+  return failure;
+}
+
 
 // The first place at or before line `upTo` where the file breaks the format's line rules in a
 // way that misleads the reader: a line feed without a carriage return before it (the reader
@@ -297,6 +329,13 @@ std::string LineEndHint(const std::string& name, long upTo) {
   if (DosOpenRead(name.c_str(), &handle) != DosOk) return "";
   uint8_t block[4096];
   uint32_t got = 0;
+  // A byte order mark, which editors put before UTF-8 text, is read as part of the first count.
+  if (DosRead(handle, block, 3, &got) == DosOk && got == 3 && block[0] == 0xEF && block[1] == 0xBB && block[2] == 0xBF) {
+    DosClose(handle);
+    return std::string(MapControlBomHint);
+  }
+  DosClose(handle);
+  if (DosOpenRead(name.c_str(), &handle) != DosOk) return "";
   long line = 1;
   bool lineBlank = true, afterCr = false;
   std::string hint;
@@ -336,11 +375,11 @@ long FailureLine(const MapControlFailure& failure) {
 
 }  // namespace
 
-MapControlFailure ReadMapControlFrom(const std::string& name) {
+MapControlFailure ReadMapControlFrom(const std::string& name, MapControlLayout* layout) {
   int handle;
   DosError opened = DosOpenRead(name.c_str(), &handle);
   if (opened != DosOk) return MapControlFailure{OpenReadMessage(opened), "", ""};
-  MapControlFailure failure = ReadOpenFile(handle);
+  MapControlFailure failure = ReadOpenFile(handle, layout);
   DosClose(handle);
   if (!failure.Message.empty() && failure.Message != "Bad file mode")
     failure.Hint = LineEndHint(name, FailureLine(failure));
@@ -352,7 +391,7 @@ void ReadMapControlFile() {
   int handle;
   DosError opened = DosOpenRead(name.c_str(), &handle);
   if (opened != DosOk) FatalError(OpenReadMessage(opened), name);
-  MapControlFailure failure = ReadOpenFile(handle);
+  MapControlFailure failure = ReadOpenFile(handle, nullptr);
   if (!failure.Message.empty()) {
     failure.Hint = failure.Message == "Bad file mode" ? "" : LineEndHint(name, FailureLine(failure));
     FatalError(failure.Message, name + " (" + failure.Detail + ")", failure.Hint.empty() ? "" : name + ": hint: " + failure.Hint);

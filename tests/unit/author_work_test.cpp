@@ -363,6 +363,91 @@ TEST_F(AuthorWorkTest, GroupsNestedWithoutEndAreRefusedNotACrash) {
   }
 }
 
+// ---- Hand-written map control files: every slip reported with what it reads as ----
+
+TEST_F(AuthorWorkTest, CheckAndInfoSayWhatAHandWrittenMapControlFileReadsAs) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Says;  // warnings, in order; none for a file that reads as it looks
+  };
+  const Case cases[] = {
+      {"as the pack lays it out", "1\r\n1,2,3,4,5,6\r\n1\r\n7,8,9,10,11,\"hi\"\r\n", {}},
+      {"a blank line between records", "1\r\n1,2,3,4,5,6\r\n\r\n1\r\n7,8,9,10,11,hi\r\n",
+       {"line 3 is blank: the reader takes it as the second count (read as 0), so every field after it moves one place "
+        "on (remove the blank line)",
+        "line 4 and what follows it are never read: the reader stops after the records the second count (0) asks for "
+        "(the file reads as 1 record in list 1 and 0 in list 2)"}},
+      {"a count larger than its records", "3\r\n1,2,3,4,5,6\r\n1,2,3,4,5,6\r\n1\r\n7,8,9,10,11,hello\r\n",
+       {"line 5, column 13: the second count is 'hello', not a number: read as 0",
+        "the second count is read from the middle of line 5 (column 13: 'hello', read as 0): the fields before it do "
+        "not match the first count, 3 (a count larger than the records that follow takes its last records from the "
+        "lines after them) (the file reads as 3 records in list 1 and 0 in list 2)"}},
+      {"a heading line before the first count", "Doors and signs\r\n1\r\n1,2,3,4,5,6\r\n0\r\n",
+       {"line 1, column 1: the first count is 'Doors', not a number: read as 0; 2 fields that are no number in all",
+        "the second count is read from the middle of line 1 (column 7: 'and', read as 0)",
+        "line 1 and what follows it are never read: the reader stops after the records the second count (0) asks for "
+        "(the file reads as 0 records in list 1 and 0 in list 2)"}},
+      {"records after the last one counted", "0\r\n1\r\n7,8,9,10,11,a\r\n7,8,9,10,11,b\r\n",
+       {"line 4 and what follows it are never read: the reader stops after the records the second count (1) asks for "
+        "(the file reads as 0 records in list 1 and 1 in list 2)"}},
+      {"a word where a number belongs", "1\r\n1,2,three,4,5,6\r\n0\r\n",
+       {"line 2, column 5: list 1, record 0, field 3 is 'three', not a number: read as 0"}},
+      {"a text in code page 437 shown in Unicode", "1\r\n1,2,3\x82,4,5,6\r\n0\r\n",
+       {"line 2, column 5: list 1, record 0, field 3 is '3\xC3\xA9', not a number: read as 3"}},
+      {"a UTF-8 byte order mark", "\xEF\xBB\xBF" "0\r\n1\r\n7,8,9,10,11,\"hi\"\r\n",
+       {"the file starts with a UTF-8 byte order mark (bytes EF BB BF), which the reader takes as part of the first "
+        "count, so it reads as 0 (save the file without a byte order mark, as ASCII or code page 437) (the file reads "
+        "as 0 records in list 1 and 1 in list 2)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteText("1.mcf", c.Text);
+    EXPECT_EQ(Run({"check", "."}), 0) << Out;
+    std::string check = Out;
+    EXPECT_EQ(Run({"info", "1.mcf"}), 0) << Err;
+    size_t inCheck = 0, inInfo = 0;
+    for (const std::string& warning : c.Says) {
+      size_t found = check.find("./1.mcf: warning: " + warning, inCheck);
+      EXPECT_NE(found, std::string::npos) << warning << "\n" << check;
+      inCheck = found == std::string::npos ? inCheck : found;
+      found = Out.find("1.mcf\twarning\t" + warning, inInfo);
+      EXPECT_NE(found, std::string::npos) << warning << "\n" << Out;
+      inInfo = found == std::string::npos ? inInfo : found;
+    }
+    if (c.Says.empty()) {
+      EXPECT_EQ(check.find("1.mcf: warning"), std::string::npos) << check;
+      EXPECT_EQ(Out.find("\twarning\t"), std::string::npos) << Out;
+    }
+  }
+  // A byte order mark that stops the game gets its hint line, as a lone line feed does.
+  WriteText("1.mcf", "\xEF\xBB\xBF" "1\r\n9,9,9,9,9,9\r\n0\r\n");  // the second count reads as 9
+  EXPECT_EQ(Run({"mcf", "1.mcf"}), 1);
+  EXPECT_NE(Err.find("\n1.mcf: hint: the file starts with a UTF-8 byte order mark"), std::string::npos) << Err;
+  ReplayRun run = RunReplay(Dir, "x");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Stderr.find("\nvestrel: 1.mcf: hint: the file starts with a UTF-8 byte order mark"), std::string::npos)
+      << run.Stderr;
+}
+
+TEST_F(AuthorWorkTest, TextsTravelToTiledAndBackInCodePage437) {
+  // 0x82 is e acute, 0xE1 sharp s, 0xB3 a box line: in the TMX as Unicode, back as the bytes.
+  const std::string control = "0\r\n1\r\n1,2,3,4,5,\"caf\x82 \xE1 \xB3\"\r\n";
+  WriteText("1.mcf", control);
+  ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
+  std::string tmx = ReadText("world.tmx");
+  EXPECT_NE(tmx.find("value=\"caf\xC3\xA9 \xC3\x9F \xE2\x94\x82\""), std::string::npos) << tmx.substr(tmx.find("text"), 60);
+  ASSERT_EQ(Run({"map-from-tmx", "world.tmx", ".", "--mcf"}), 0) << Err;
+  EXPECT_EQ(ReadText("1.mcf"), control);
+  // A character the font has no code for is refused, naming it.
+  WriteText("euro.tmx", Replaced(tmx, "caf\xC3\xA9", "\xE2\x82\xAC"));
+  EXPECT_EQ(Run({"map-from-tmx", "euro.tmx", ".", "--mcf"}), 1);
+  EXPECT_NE(Err.find("its text holds the character U+20AC, which code page 437 (the game's font) has no letter for"),
+            std::string::npos)
+      << Err;
+  EXPECT_EQ(ReadText("1.mcf"), control);
+}
+
 // ---- Names that differ only in case, and what stands in a file's place ----
 
 std::string UpperCase(std::string name) {
