@@ -34,19 +34,12 @@ bool AllZero(const uint8_t* bytes, size_t count) {
   return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0; });
 }
 
-void WriteRecordHeader(uint8_t* record, int width, int height) {
-  record[0] = uint8_t(width * 8);
-  record[1] = uint8_t((width * 8) >> 8);
-  record[2] = uint8_t(height);
-  record[3] = uint8_t(height >> 8);
-}
-
 // Tiles 1..140 opaque terrain, 141..177 objects on colour 0, 178 a marker; tile 0 empty.
 void GenerateTiles() {
   std::memset(TileSet, 0, sizeof TileSet);
   for (int tile = 0; tile < TileSlots; ++tile) {
     uint8_t* record = TileSet + TileRecordBytes * tile;
-    WriteRecordHeader(record, 16, 16);
+    PutRecordHeader(record, 16, 16);
     if (tile == 0) continue;
     uint8_t* pixels = record + ImageHeaderBytes;
     uint8_t base = uint8_t(16 + tile % 200);
@@ -69,7 +62,7 @@ void GenerateSprites() {
   std::memset(SpriteSet1, 0, sizeof SpriteSet1);
   for (int image = 0; image < SpriteSlots; ++image) {
     uint8_t* record = SpriteSet1 + SpriteRecordBytes * image;
-    WriteRecordHeader(record, 16, 32);
+    PutRecordHeader(record, 16, 32);
     uint8_t* pixels = record + ImageHeaderBytes;
     for (int r = 0; r < 32; ++r)
       for (int c = 0; c < 16; ++c) {
@@ -91,9 +84,7 @@ void GenerateMap() {
     for (int x = 0; x < MapSize; ++x) {
       uint32_t roll = Mix(uint32_t(x) * 4099u + uint32_t(y)) % 100;
       int tile = roll < 3 ? 0 : roll < 85 ? 1 + int(roll % 140) : 141 + int(roll % 37);
-      uint32_t at = uint32_t(x + MapSize * y) * 2;
-      TileMap[at] = uint8_t(tile);
-      TileMap[at + 1] = uint8_t(tile >> 8);
+      PutLittleWord(TileMap + uint32_t(x + MapSize * y) * 2, uint16_t(tile));
     }
 }
 

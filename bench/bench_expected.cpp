@@ -10,9 +10,6 @@
 
 namespace {
 
-int RecordWidth(const uint8_t* record) { return (record[0] | (record[1] << 8)) >> 3; }
-int RecordHeight(const uint8_t* record) { return record[2] | (record[3] << 8); }
-
 const uint8_t* TileRecord(int tile) { return TileSet + TileRecordBytes * tile; }
 const uint8_t* SpriteRecord(int image) { return SpriteSet1 + SpriteRecordBytes * image; }
 

@@ -39,8 +39,7 @@ FONT RomGlyphFont;
 int AtExit(void (*function)()) { return std::atexit(function); }
 
 BITMAP* BitmapOfRecord(const uint8_t* record) {
-  int w = (record[0] | (record[1] << 8)) >> 3;
-  int h = record[2] | (record[3] << 8);
+  int w = RecordWidth(record), h = RecordHeight(record);
   BITMAP* bitmap = create_bitmap_ex(8, w, h);
   if (!bitmap) return nullptr;
   for (int y = 0; y < h; ++y) std::memcpy(bitmap->line[y], record + 4 + y * w, size_t(w));

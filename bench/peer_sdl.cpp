@@ -33,8 +33,7 @@ SDL_Surface* IndexedSurface(int w, int h, bool keyed, bool rle) {
 }
 
 SDL_Surface* SurfaceOfRecord(const uint8_t* record, bool rle) {
-  int w = (record[0] | (record[1] << 8)) >> 3;
-  int h = record[2] | (record[3] << 8);
+  int w = RecordWidth(record), h = RecordHeight(record);
   SDL_Surface* surface = IndexedSurface(w, h, true, rle);
   if (!surface) return nullptr;
   for (int y = 0; y < h; ++y) std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, record + 4 + y * w, size_t(w));

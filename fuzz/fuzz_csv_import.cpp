@@ -10,16 +10,16 @@
 #include "map_csv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<int16_t> cells(MapCsvCells, -1);
+  std::vector<int16_t> cells(MapCells, -1);
   std::string error;
   if (!ParseMapCsv(data, size, cells.data(), &error)) {
     if (error.rfind("line ", 0) != 0) std::abort();
     return 0;
   }
   for (int16_t cell : cells)
-    if (cell < 0 || cell > MapCsvMaxTile) std::abort();
+    if (cell < 0 || cell >= TileSlots) std::abort();
   std::string text = FormatMapCsv(cells.data());
-  std::vector<int16_t> again(MapCsvCells, -1);
+  std::vector<int16_t> again(MapCells, -1);
   if (!ParseMapCsv(reinterpret_cast<const uint8_t*>(text.data()), text.size(), again.data(), &error)) std::abort();
   if (again != cells) std::abort();
   return 0;

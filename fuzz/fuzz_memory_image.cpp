@@ -1,5 +1,7 @@
 // libFuzzer target: the memory-image reader on any file, into a block of a store's size with
-// guard bytes on both sides. The first byte picks the store; the rest is the file.
+// guard bytes on both sides, checked against the byte codec on the same bytes, whose whole
+// files must also come back unchanged through its writer. The first byte picks the store; the
+// rest is the file.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,15 +50,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (uint32_t k = 0; k < GuardBytes; ++k)
     if (memory[k] != Guard || memory[GuardBytes + storeSize + k] != Guard) std::abort();
+  // The byte codec on the same bytes says what the file holds; the file reader must agree.
+  MemoryImageHeader parsed{};
+  std::span<const uint8_t> payload;
+  MemoryImageParse parse = ParseMemoryImage(std::span<const uint8_t>(file, fileSize), &parsed, &payload);
+  bool hasHeader = parse != MemoryImageNoHeader;
+  if (hasHeader && (parsed.Tag != header.Tag || parsed.Segment != header.Segment || parsed.Offset != header.Offset ||
+                    parsed.Length != header.Length))
+    std::abort();
   // What the store holds: the payload bytes that arrived, and nothing else changed.
-  size_t arrived = fileSize < 7 ? 0 : std::min<size_t>(fileSize - 7, header.Length);
-  bool fits = fileSize >= 7 && header.Length <= storeSize;
-  bool whole = fits && fileSize >= 7 + size_t(header.Length);
+  size_t arrived = hasHeader ? std::min<size_t>(fileSize - MemoryImageHeaderBytes, parsed.Length) : 0;
+  bool fits = hasHeader && parsed.Length <= storeSize;
+  bool whole = fits && parse == MemoryImageWhole;
   if (whole != failure.Message.empty()) std::abort();
   if (!failure.Message.empty() && failure.Message != "Bad file mode") std::abort();
   size_t stored = fits ? arrived : 0;
-  if (stored > 0 && std::memcmp(memory.data() + GuardBytes, file + 7, stored) != 0) std::abort();
+  if (stored > 0 && std::memcmp(memory.data() + GuardBytes, file + MemoryImageHeaderBytes, stored) != 0) std::abort();
   for (size_t k = stored; k < storeSize; ++k)
     if (memory[GuardBytes + k] != Untouched) std::abort();
+  // A whole file's payload put behind a fresh header parses back to itself.
+  if (parse == MemoryImageWhole) {
+    std::vector<uint8_t> again;
+    std::span<const uint8_t> payloadAgain;
+    MemoryImageHeader headerAgain{};
+    if (!MemoryImageBytes(payload, parsed.Segment, parsed.Offset, &again) ||
+        again.size() != MemoryImageHeaderBytes + payload.size() ||
+        ParseMemoryImage(again, &headerAgain, &payloadAgain) != MemoryImageWhole || headerAgain.Tag != MemoryImageTag ||
+        headerAgain.Segment != parsed.Segment || headerAgain.Offset != parsed.Offset || headerAgain.Length != parsed.Length ||
+        !std::equal(payload.begin(), payload.end(), payloadAgain.begin(), payloadAgain.end()))
+      std::abort();
+  }
   return 0;
 }

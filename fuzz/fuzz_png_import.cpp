@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (colours.Width < 1 || colours.Height < 1 || colours.Rgba.size() != 4 * count ||
       (colours.Indexed && colours.Indices.size() != count))
     std::abort();
-  uint8_t palette[768];
+  uint8_t palette[PaletteBytes];
   for (int c = 0; c < 256; ++c)
     for (int part = 0; part < 3; ++part) palette[3 * c + part] = WidenComponent(DefaultPalette[c][part]);
   IndexedPicture sheet;
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (sheet.Pixels.size() != count) std::abort();
-  uint8_t out[768];
+  uint8_t out[PaletteBytes];
   for (SheetKind kind : {SheetSprites, SheetTiles, SheetImage}) {
     std::vector<uint8_t> payload;
     if (!SheetToPayload(sheet, kind, &payload, &error)) continue;

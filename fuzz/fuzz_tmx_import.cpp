@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/formats.h"
 #include "map_tmx.h"
 
 #ifdef FUZZ_TILED_JSON
@@ -18,7 +19,7 @@ constexpr TiledFormat Form = TiledXml;
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<int16_t> cells(257 * 257, -1);
+  std::vector<int16_t> cells(MapCells, -1);
   MapControlRecords records;
   bool hasRecords = false;
   std::string error;
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   for (int16_t cell : cells)
-    if (cell < 0 || cell > 178) std::abort();
+    if (cell < 0 || cell >= TileSlots) std::abort();
   std::string tmx;
   if (!FormatMapTmx(cells.data(), hasRecords ? &records : nullptr, Form, &tmx, &error)) std::abort();
   std::vector<int16_t> again(cells.size(), -1);

@@ -42,8 +42,6 @@ struct LoadedFile {
   uint64_t Unread;  // bytes behind the payload, never read
 };
 
-uint16_t WordAt(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
-
 // The file's size from the file system, through the same file layer (and name matching) the
 // loads use: nothing is read, so a huge or sparse file answers at once.
 uint64_t SizeOf(const std::string& path) {
@@ -109,14 +107,14 @@ void LoadFile(const std::string& dir, LoadedFile* file, CheckReport* report) {
 
 // A record in a slot whose header is not the size the game draws there.
 std::string RecordShape(const uint8_t* record) {
-  return std::to_string(WordAt(record) >> 3) + " x " + std::to_string(WordAt(record + 2));
+  return std::to_string(RecordWidth(record)) + " x " + std::to_string(RecordHeight(record));
 }
 
 void CheckSpriteSet(const std::string& path, const LoadedFile& file, CheckReport* report) {
   bool anyPixel = false;
   for (int k = 0; k < SpriteSlots; ++k) {
     const uint8_t* record = file.Store + k * SpriteRecordBytes;
-    if (k * SpriteRecordBytes < file.Length && (WordAt(record) >> 3 != 16 || WordAt(record + 2) != 32))
+    if (k * SpriteRecordBytes < file.Length && (RecordWidth(record) != 16 || RecordHeight(record) != 32))
       Problem(report, path, false,
               "image " + std::to_string(k) + " is " + RecordShape(record) +
                   ", not 16 x 32; the game draws it as its header says, clipped to its slot");
@@ -135,7 +133,7 @@ void CheckTileSet(const std::string& path, const LoadedFile& file, CheckReport* 
   for (int k = 0; k < TileSlots; ++k) {
     const uint8_t* record = TileSet + k * TileRecordBytes;
     if (uint32_t(k) * TileRecordBytes >= file.Length) break;
-    if (WordAt(record) >> 3 != 16 || WordAt(record + 2) != 16) {
+    if (RecordWidth(record) != 16 || RecordHeight(record) != 16) {
       if (odd++ == 0) firstOdd = k;
     }
   }
@@ -166,7 +164,7 @@ void CheckMap(const std::string& dir, const LoadedFile* pieces, bool tilesLoaded
     int outside = 0;
     uint32_t firstBad = 0;
     for (uint32_t cell = firstCell; cell < endCell; ++cell) {
-      int16_t tile = int16_t(WordAt(TileMap + 2 * cell));
+      int16_t tile = int16_t(LittleWord(TileMap + 2 * cell));
       if (tile >= 0 && tile < TileSlots) {
         used[size_t(tile)] = true;
       } else if (outside++ == 0) {
@@ -177,7 +175,7 @@ void CheckMap(const std::string& dir, const LoadedFile* pieces, bool tilesLoaded
       Problem(report, path, false,
               std::to_string(outside) + " map cell" + (outside == 1 ? " names" : "s name") +
                   " no tile (first: cell " + CellName(firstBad) + " holds " +
-                  std::to_string(int16_t(WordAt(TileMap + 2 * firstBad))) +
+                  std::to_string(int16_t(LittleWord(TileMap + 2 * firstBad))) +
                   "); the walkaround leaves them black");
     uint32_t room = p < 2 ? 65535 : 1026;
     if (pieces[p].Length < room)

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int TileSide = 16;
-constexpr int TileCount = 179;
 constexpr uint64_t MaxPngBytes = 64u << 20;
 constexpr uint64_t MaxCsvBytes = 16u << 20;
 constexpr uint64_t MaxTmxBytes = 64u << 20;
@@ -47,7 +45,7 @@ bool ReadPaletteRgb(const std::string& path, uint8_t* palette768, std::string* e
   }
   ImageFile file;
   if (!ReadImageFile(path, &file, error)) return false;
-  if (file.Payload.size() != 1023 && file.Payload.size() != 1024) {
+  if (file.Payload.size() != PaletteFileBytes && file.Payload.size() != PaletteBufferBytes) {
     *error = "payload of " + std::to_string(file.Payload.size()) + " bytes is not a palette (1023 or 1024 bytes)";
     return false;
   }
@@ -109,7 +107,7 @@ int ToPngCommand(int argc, char** argv) {
   if (!ReadImageFile(input, &file, &error)) return ReportBadFile(input, error);
   SheetKind kind;
   if (!SheetKindOf(file.Payload, &kind, &error)) return ReportBadFile(input, error);
-  uint8_t defaultPalette[768], palette[768];
+  uint8_t defaultPalette[PaletteBytes], palette[PaletteBytes];
   ExpandPalette(DefaultPalette, defaultPalette);
   IndexedPicture sheet;
   PayloadToSheet(file.Payload, kind, defaultPalette, &sheet, palette);
@@ -151,7 +149,7 @@ int FromPngCommand(int argc, char** argv) {
   if (SameFile(input, output)) return RefuseOverwrite(output, input);
   if (!paletteFile.empty() && SameFile(paletteFile, output)) return RefuseOverwrite(output, paletteFile);
   std::string error;
-  uint8_t palette[768];
+  uint8_t palette[PaletteBytes];
   ExpandPalette(DefaultPalette, palette);
   if (!paletteFile.empty() && !ReadPaletteRgb(paletteFile, palette, &error)) return ReportBadFile(paletteFile, error);
   std::vector<uint8_t> bytes;
@@ -192,18 +190,18 @@ int MapPngCommand(int argc, char** argv) {
   std::string error;
   int failed = ReadMapAndTiles(dir, &cells, &tiles);
   if (failed >= 0) return failed;
-  const int side = MapSide * TileSide;
+  const int side = MapSize * TileSide;
   IndexedPicture picture{side, side, std::vector<uint8_t>(size_t(side) * size_t(side), 0)};
-  for (int y = 0; y < MapSide; ++y)
-    for (int x = 0; x < MapSide; ++x) {
-      int tile = cells[size_t(x + MapSide * y)];
-      if (tile < 0 || tile >= TileCount) continue;  // no such tile: left as colour 0
-      const uint8_t* pixels = tiles.Payload.data() + size_t(tile) * (4 + TileSide * TileSide) + 4;
+  for (int y = 0; y < MapSize; ++y)
+    for (int x = 0; x < MapSize; ++x) {
+      int tile = cells[size_t(x + MapSize * y)];
+      if (tile < 0 || tile >= TileSlots) continue;  // no such tile: left as colour 0
+      const uint8_t* pixels = tiles.Payload.data() + size_t(tile) * TileRecordBytes + 4;
       for (int r = 0; r < TileSide; ++r)
         std::copy(pixels + r * TileSide, pixels + (r + 1) * TileSide,
                   picture.Pixels.data() + size_t(y * TileSide + r) * size_t(side) + size_t(x * TileSide));
     }
-  uint8_t palette[768];
+  uint8_t palette[PaletteBytes];
   ExpandPalette(DefaultPalette, palette);
   if (!WritePng(output, picture, palette, &error)) return ReportBadFile(output, error);
   return 0;
@@ -310,8 +308,8 @@ std::string TmxDiffers(const std::vector<uint8_t>& bytes, TiledFormat format, co
   if (old != cells) {
     size_t cell = 0;
     while (old[cell] == cells[cell]) ++cell;
-    return "holds cells other than the folder's map (first: cell (" + std::to_string(cell % MapSide) + ", " +
-           std::to_string(cell / MapSide) + ") is tile " + std::to_string(old[cell]) + ", the folder's " +
+    return "holds cells other than the folder's map (first: cell (" + std::to_string(cell % MapSize) + ", " +
+           std::to_string(cell / MapSize) + ") is tile " + std::to_string(old[cell]) + ", the folder's " +
            std::to_string(cells[cell]) + ")";
   }
   if (!oldHasRecords) return "";
@@ -328,7 +326,7 @@ std::string TmxDiffers(const std::vector<uint8_t>& bytes, TiledFormat format, co
 std::string TilesetToWrite(const std::vector<uint8_t>* old, TiledFormat format, std::string* why) {
   why->clear();
   if (!old) return FormatTileset(format);
-  if (format == TiledJson) return UpdatedTilesetJson(old->data(), old->size(), TileCount, TmxTilesImageFile, why);
+  if (format == TiledJson) return UpdatedTilesetJson(old->data(), old->size(), TileSlots, TmxTilesImageFile, why);
   pugi::xml_document document;
   pugi::xml_node tileset;
   if (document.load_buffer(old->data(), old->size(), pugi::parse_default | pugi::parse_declaration,
@@ -349,7 +347,7 @@ std::string TilesetToWrite(const std::vector<uint8_t>* old, TiledFormat format, 
     return "";
   }
   for (pugi::xml_node tile = tileset.child("tile"); tile; tile = tile.next_sibling("tile"))
-    if (tile.attribute("id").as_int(-1) < 0 || tile.attribute("id").as_int(-1) >= TileCount) {
+    if (tile.attribute("id").as_int(-1) < 0 || tile.attribute("id").as_int(-1) >= TileSlots) {
       *why = "describes a tile outside the game's 179 (id " + std::to_string(tile.attribute("id").as_int(-1)) + ")";
       return "";
     }
@@ -360,7 +358,7 @@ std::string TilesetToWrite(const std::vector<uint8_t>* old, TiledFormat format, 
   };
   set(tileset, "tilewidth", 16);
   set(tileset, "tileheight", 16);
-  set(tileset, "tilecount", TileCount);
+  set(tileset, "tilecount", TileSlots);
   set(tileset, "columns", 16);
   if (!image) image = tileset.prepend_child("image");
   if (!image.attribute("source")) image.append_attribute("source") = TmxTilesImageFile;
@@ -415,7 +413,7 @@ int MapTmxCommand(int argc, char** argv) {
   std::string tmx;
   if (!FormatMapTmx(cells.data(), withRecords ? &records : nullptr, format, &tmx, &error))
     return ReportBadFile(JoinPath(dir, "1.agm"), error);
-  uint8_t defaultPalette[768], palette[768];
+  uint8_t defaultPalette[PaletteBytes], palette[PaletteBytes];
   ExpandPalette(DefaultPalette, defaultPalette);
   IndexedPicture sheet;
   PayloadToSheet(tiles.Payload, SheetTiles, defaultPalette, &sheet, palette);

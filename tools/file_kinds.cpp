@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "machine/formats.h"
+
 namespace {
 
 bool EndsWith(const std::string& text, const char* end) {
@@ -22,7 +24,7 @@ std::string LowerBaseName(const std::string& path) {
 
 bool LooksLikeMapControlFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (EndsWith(LowerBaseName(path), ".mcf")) return true;
-  if (bytes.empty() || bytes[0] == 0xFD) return false;
+  if (bytes.empty() || bytes[0] == MemoryImageTag) return false;
   size_t scan = bytes.size() < 4096 ? bytes.size() : 4096;
   for (size_t k = 0; k < scan; ++k)
     if (bytes[k] == 0) return false;
@@ -41,7 +43,7 @@ AuthorFileKind AuthorFileKindOf(const std::string& path, const std::vector<uint8
   if (EndsWith(name, ".tmx") || EndsWith(name, ".tmj")) return FileTmx;
   if (EndsWith(name, ".csv")) return FileCsv;
   if (LooksLikeMapControlFile(path, bytes)) return FileMapControl;
-  if (bytes.size() >= 7 && bytes[0] == 0xFD) return FileMemoryImage;
+  if (bytes.size() >= MemoryImageHeaderBytes && bytes[0] == MemoryImageTag) return FileMemoryImage;
   return FileOther;
 }
 

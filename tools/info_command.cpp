@@ -109,10 +109,6 @@ bool FileSize(const std::string& name, uint64_t* size) {
   return ok;
 }
 
-uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
-  return uint16_t(bytes[at] | (bytes[at + 1] << 8));
-}
-
 // The record in the slot at `at`: its size, and whether it runs past the payload or the slot.
 void ImageLine(const std::string& file, const std::vector<uint8_t>& payload, int index, size_t at, size_t slotBytes) {
   std::string key = "image\t" + std::to_string(index);
@@ -120,8 +116,8 @@ void ImageLine(const std::string& file, const std::vector<uint8_t>& payload, int
     Line(file, key, "no record: the payload ends first");
     return;
   }
-  uint32_t width = WordAt(payload, at) >> 3;
-  uint32_t height = WordAt(payload, at + 2);
+  uint32_t width = RecordWidth(payload.data() + at);
+  uint32_t height = RecordHeight(payload.data() + at);
   uint32_t bytes = 4 + width * height;
   std::string value = std::to_string(width) + " x " + std::to_string(height) + "\t" + std::to_string(bytes) + " bytes";
   if (at + bytes > payload.size())
@@ -149,7 +145,7 @@ void DescribeTileSet(const std::string& file, const std::vector<uint8_t>& payloa
   Line(file, "tiles", std::to_string(records) + "\tnon-empty\t" + std::to_string(nonEmpty));
   for (size_t k = 0; k < records; ++k) {
     size_t at = k * TileRecordBytes;
-    if (at + 4 <= payload.size() && WordAt(payload, at) >> 3 == 16 && WordAt(payload, at + 2) == 16) continue;
+    if (at + 4 <= payload.size() && RecordWidth(payload.data() + at) == 16 && RecordHeight(payload.data() + at) == 16) continue;
     ImageLine(file, payload, int(k), at, TileRecordBytes);
   }
 }
@@ -208,7 +204,7 @@ PayloadKind KindOf(const std::string& path, uint16_t length, int* piece, bool* b
   if (length == sizeof SpriteSet1) return KindSprites;
   if (length == sizeof TileSet) return KindTiles;
   if (length == sizeof TriangleImage) return KindImage;
-  if (length == 1023) return KindPalette;
+  if (length == PaletteFileBytes) return KindPalette;
   return KindUnknown;
 }
 

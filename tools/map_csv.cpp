@@ -20,11 +20,11 @@ std::string Shown(const uint8_t* text, size_t from, size_t to) {
 
 std::string FormatMapCsv(const int16_t* cells) {
   std::string text;
-  text.reserve(size_t(MapCsvCells) * 4);
-  for (int y = 0; y < MapCsvSide; ++y) {
-    for (int x = 0; x < MapCsvSide; ++x) {
+  text.reserve(size_t(MapCells) * 4);
+  for (int y = 0; y < MapSize; ++y) {
+    for (int x = 0; x < MapSize; ++x) {
       if (x) text += ',';
-      text += std::to_string(cells[x + MapCsvSide * y]);
+      text += std::to_string(cells[x + MapSize * y]);
     }
     text += '\n';
   }
@@ -42,7 +42,7 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
     while (lineEnd < size && text[lineEnd] != '\n') ++lineEnd;
     size_t next = lineEnd < size ? lineEnd + 1 : lineEnd;
     if (lineEnd > lineStart && text[lineEnd - 1] == '\r') --lineEnd;
-    if (y == MapCsvSide) {
+    if (y == MapSize) {
       // Blank lines after the last row are harmless; anything else is one row too many.
       bool blank = true;
       for (size_t k = lineStart; k < lineEnd; ++k)
@@ -72,7 +72,7 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
                                       : Cell(x, y) + "a value is missing (empty field)";
         return false;
       }
-      if (x == MapCsvSide) {
+      if (x == MapSize) {
         *error = Where(line) + "more than 257 values on the line (the map has 257 columns)";
         return false;
       }
@@ -96,17 +96,17 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
       }
       if (negative) value = -value;
       if (value == -1) value = 0;  // Tiled's CSV export writes -1 for a cell left empty
-      if (value < 0 || value > MapCsvMaxTile) {
+      if (value < 0 || value > (TileSlots - 1)) {
         *error = Cell(x, y) + "tile number " + Shown(text, valueStart, valueEnd) +
                  " is out of range (0 to 178)";
         return false;
       }
-      cells[x + MapCsvSide * y] = int16_t(value);
+      cells[x + MapSize * y] = int16_t(value);
       ++x;
       if (p >= lineEnd) break;
       ++p;  // the comma
     }
-    if (x < MapCsvSide) {
+    if (x < MapSize) {
       *error = Where(line) + "only " + std::to_string(x) +
                " values on the line; 257 expected";
       return false;
@@ -115,7 +115,7 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
     ++line;
     at = next;
   }
-  if (y < MapCsvSide) {
+  if (y < MapSize) {
     *error = Where(line) + "the file ends after " + std::to_string(y) + " lines of values; 257 expected";
     return false;
   }

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr int MapCsvSide = 257;
-inline constexpr int MapCsvCells = MapCsvSide * MapCsvSide;
-inline constexpr int MapCsvMaxTile = 178;
+#include "machine/formats.h"
 
 // The cells (x + 257 * y) as CSV text with LF line ends; values are written as the map holds
 // them, negative or large ones included.

@@ -23,18 +23,15 @@ bool ReadMapPieces(const std::string& dir, int16_t* cells, std::string* badFile,
     }
     std::copy(file.Payload.begin(), file.Payload.end(), bytes.begin() + piece.Start);
   }
-  for (int k = 0; k < MapCells; ++k) cells[k] = int16_t(bytes[2 * size_t(k)] | (bytes[2 * size_t(k) + 1] << 8));
+  for (int k = 0; k < MapCells; ++k) cells[k] = int16_t(LittleWord(bytes.data() + 2 * size_t(k)));
   return true;
 }
 
 std::vector<uint8_t> MapPiecePayload(const int16_t* cells, int piece) {
-  std::vector<uint8_t> payload;
-  payload.reserve(MapPieces[piece].Room);
-  for (uint32_t at = MapPieces[piece].Start; at < MapPieces[piece].Start + MapPieces[piece].Room; ++at) {
-    uint16_t cell = uint16_t(cells[at / 2]);
-    payload.push_back(uint8_t(at % 2 ? cell >> 8 : cell & 0xFF));
-  }
-  return payload;
+  std::vector<uint8_t> bytes(MapBytes);
+  for (int k = 0; k < MapCells; ++k) PutLittleWord(bytes.data() + 2 * size_t(k), uint16_t(cells[k]));
+  const MapPiece& wanted = MapPieces[piece];
+  return std::vector<uint8_t>(bytes.begin() + wanted.Start, bytes.begin() + wanted.Start + wanted.Room);
 }
 
 bool MapPieceFiles(const std::string& dir, const int16_t* cells, std::vector<std::string>* paths,

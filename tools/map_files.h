@@ -1,21 +1,12 @@
 // The tile map of a data directory: the three memory-image pieces "1.agm", "1a.agm" and
-// "1b.agm" that the program loads at bytes 0, 65536 and 131072 of its 132,098-byte map.
+// "1b.agm" that the program loads at bytes 0, 65536 and 131072 of its 132,098-byte map (the
+// pieces' layout: MapPieces in machine/formats.h).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-inline constexpr int MapSide = 257;
-inline constexpr int MapCells = MapSide * MapSide;
-inline constexpr uint32_t MapBytes = MapCells * 2;
-
-// The pieces: file name, byte offset in the map, and the largest payload that fits there.
-struct MapPiece {
-  const char* Name;
-  uint32_t Start;
-  uint32_t Room;
-};
-inline constexpr MapPiece MapPieces[3] = {{"1.agm", 0, 65535}, {"1a.agm", 65536, 65535}, {"1b.agm", 131072, 1026}};
+#include "machine/formats.h"
 
 // Reads the three pieces of dir as the program loads them (bytes a piece does not reach stay
 // 0) into cells (x + 257 * y). A missing, short or over-long piece fails with *badFile naming

@@ -3,6 +3,8 @@
 // XML form (tiled_json.h).
 #include "map_tmx.h"
 
+#include "machine/formats.h"
+
 #include <zlib.h>
 
 #include <cstdio>
@@ -17,16 +19,13 @@
 
 namespace {
 
-constexpr int Side = 257;
-constexpr int Cells = Side * Side;
-constexpr int TileCount = 179;
 constexpr uint32_t FlipBits = 0xF0000000u;  // horizontal, vertical, diagonal flip, hexagonal turn
 constexpr const char* ControlLayerName = "map control";
 // Where the records that stand on no cell go: two columns left of the map.
 constexpr int MarginX1 = -32, MarginX2 = -16;
 
 std::string CellText(size_t cell) {
-  return "cell (" + std::to_string(cell % Side) + ", " + std::to_string(cell / Side) + ")";
+  return "cell (" + std::to_string(cell % MapSize) + ", " + std::to_string(cell / MapSize) + ")";
 }
 
 // An XML declaration and the root element, of the TMX format version the files follow.
@@ -73,7 +72,7 @@ void AddProperty(pugi::xml_node properties, const char* name, const char* type, 
 }
 
 // True when a record's first two fields name a cell of the map, where its object then stands.
-bool NamesCell(const int16_t* fields) { return fields[0] >= 0 && fields[0] < Side && fields[1] >= 0 && fields[1] < Side; }
+bool NamesCell(const int16_t* fields) { return fields[0] >= 0 && fields[0] < MapSize && fields[1] >= 0 && fields[1] < MapSize; }
 
 void AddRecordObject(pugi::xml_node layer, int* nextId, const std::string& list, size_t k, const int16_t* fields,
                      int fieldCount, const std::string* text) {
@@ -174,8 +173,8 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
     // Tiled leaves the gid out of an empty cell; any gid given is read as strictly as the
     // CSV form: decimal digits only, at most 4294967295.
     for (pugi::xml_node tile = data.child("tile"); tile; tile = tile.next_sibling("tile")) {
-      if (gids->size() == size_t(Cells)) {
-        *error = "the layer data holds more than " + std::to_string(Cells) + " cells";
+      if (gids->size() == size_t(MapCells)) {
+        *error = "the layer data holds more than " + std::to_string(MapCells) + " cells";
         return false;
       }
       pugi::xml_attribute gid = tile.attribute("gid");
@@ -211,8 +210,8 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
         *error = "the CSV layer data holds a tile id above 4294967295 after " + std::to_string(gids->size()) + " values";
         return false;
       }
-      if (gids->size() == size_t(Cells)) {
-        *error = "the layer data holds more than " + std::to_string(Cells) + " cells";
+      if (gids->size() == size_t(MapCells)) {
+        *error = "the layer data holds more than " + std::to_string(MapCells) + " cells";
         return false;
       }
       gids->push_back(uint32_t(value));
@@ -221,7 +220,7 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
     }
   } else if (encoding == "base64") {
     std::vector<uint8_t> raw, bytes;
-    size_t want = size_t(Cells) * 4;
+    size_t want = size_t(MapCells) * 4;
     if (compression.empty()) {
       if (!DecodeBase64(data.child_value(), want, &bytes, error)) return false;
     } else if (compression == "zlib" || compression == "gzip") {
@@ -244,8 +243,8 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
     *error = "layer data in the encoding \"" + Shown(encoding) + "\" is not read (CSV or base64)";
     return false;
   }
-  if (gids->size() != size_t(Cells)) {
-    *error = "the layer data holds " + std::to_string(gids->size()) + " cells; the map has " + std::to_string(Cells) +
+  if (gids->size() != size_t(MapCells)) {
+    *error = "the layer data holds " + std::to_string(gids->size()) + " cells; the map has " + std::to_string(MapCells) +
              " (257 x 257)";
     return false;
   }
@@ -377,7 +376,7 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* 
     // out is the object type's default, 0 (Tiled saves only the values changed).
     int16_t fields[6] = {0, 0, 0, 0, 0, 0};
     double at[2] = {object.attribute("x").as_double(), object.attribute("y").as_double()};
-    bool onMap = at[0] >= 0 && at[0] < 16 * Side && at[1] >= 0 && at[1] < 16 * Side;
+    bool onMap = at[0] >= 0 && at[0] < 16 * MapSize && at[1] >= 0 && at[1] < 16 * MapSize;
     pugi::xml_node properties = object.child("properties");
     for (int f = 0; f < fieldCount; ++f) {
       std::string field = "f" + std::to_string(f + 1);
@@ -433,16 +432,16 @@ const char* TilesetFileName(TiledFormat format) { return format == TiledJson ? "
 bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, TiledFormat format, std::string* text,
                   std::string* error) {
   std::string csv = "\n";
-  for (int y = 0; y < Side; ++y) {
-    for (int x = 0; x < Side; ++x) {
-      size_t cell = size_t(x + Side * y);
-      if (cells[cell] < 0 || cells[cell] >= TileCount) {
+  for (int y = 0; y < MapSize; ++y) {
+    for (int x = 0; x < MapSize; ++x) {
+      size_t cell = size_t(x + MapSize * y);
+      if (cells[cell] < 0 || cells[cell] >= TileSlots) {
         *error = CellText(cell) + " holds " + std::to_string(cells[cell]) +
                  ", no tile of the tile set (0..178); a Tiled map cannot hold it";
         return false;
       }
       csv += std::to_string(cells[cell] + 1);
-      if (x + 1 < Side || y + 1 < Side) csv += ',';
+      if (x + 1 < MapSize || y + 1 < MapSize) csv += ',';
     }
     csv += '\n';
   }
@@ -450,8 +449,8 @@ bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, TiledF
   pugi::xml_node map = StartDocument(&document, "map");
   map.append_attribute("orientation") = "orthogonal";
   map.append_attribute("renderorder") = "right-down";
-  map.append_attribute("width") = Side;
-  map.append_attribute("height") = Side;
+  map.append_attribute("width") = MapSize;
+  map.append_attribute("height") = MapSize;
   map.append_attribute("tilewidth") = 16;
   map.append_attribute("tileheight") = 16;
   map.append_attribute("infinite") = 0;
@@ -463,8 +462,8 @@ bool FormatMapTmx(const int16_t* cells, const MapControlRecords* records, TiledF
   pugi::xml_node layer = map.append_child("layer");
   layer.append_attribute("id") = 1;
   layer.append_attribute("name") = "map";
-  layer.append_attribute("width") = Side;
-  layer.append_attribute("height") = Side;
+  layer.append_attribute("width") = MapSize;
+  layer.append_attribute("height") = MapSize;
   pugi::xml_node data = layer.append_child("data");
   data.append_attribute("encoding") = "csv";
   data.append_child(pugi::node_pcdata).set_value(csv.c_str());
@@ -492,7 +491,7 @@ std::string FormatTileset(TiledFormat format) {
   tileset.append_attribute("name") = "mtil01";
   tileset.append_attribute("tilewidth") = 16;
   tileset.append_attribute("tileheight") = 16;
-  tileset.append_attribute("tilecount") = TileCount;
+  tileset.append_attribute("tilecount") = TileSlots;
   tileset.append_attribute("columns") = 16;
   pugi::xml_node image = tileset.append_child("image");
   image.append_attribute("source") = TmxTilesImageFile;
@@ -591,7 +590,7 @@ bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool read
     *error = "is an infinite map; make it finite (Map > Map Properties), 257 x 257";
     return false;
   }
-  if (map.attribute("width").as_int() != Side || map.attribute("height").as_int() != Side ||
+  if (map.attribute("width").as_int() != MapSize || map.attribute("height").as_int() != MapSize ||
       map.attribute("tilewidth").as_int() != 16 || map.attribute("tileheight").as_int() != 16) {
     *error = "is a map of " + Shown(map.attribute("width").as_string("?")) + " x " +
              Shown(map.attribute("height").as_string("?")) + " tiles of " + Shown(map.attribute("tilewidth").as_string("?")) +
@@ -623,7 +622,7 @@ bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool read
              "delete the extra ones)";
     return false;
   }
-  if (layers[0].attribute("width").as_int(Side) != Side || layers[0].attribute("height").as_int(Side) != Side) {
+  if (layers[0].attribute("width").as_int(MapSize) != MapSize || layers[0].attribute("height").as_int(MapSize) != MapSize) {
     *error = "has a tile layer that is not 257 x 257";
     return false;
   }
@@ -644,9 +643,9 @@ bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool read
       cells[cell] = 0;  // an empty cell: tile 0, the empty tile
       continue;
     }
-    if (gid < firstGid || gid - firstGid >= uint64_t(TileCount)) {
+    if (gid < firstGid || gid - firstGid >= uint64_t(TileSlots)) {
       *error = CellText(cell) + " holds " + TileAsTiledShowsIt(gid, tilesets, ours) + ", not one of the tiles 0.." +
-               std::to_string(TileCount - 1) + " of mtil01, the game's tile set";
+               std::to_string(TileSlots - 1) + " of mtil01, the game's tile set";
       return false;
     }
     cells[cell] = int16_t(gid - firstGid);

@@ -53,7 +53,7 @@ int PaletteCommand(int argc, char** argv) {
     return ReportBadCommandLine("palette", "palette takes FILE.gpl, FILE.pal or FILE.png (got " +
                                                std::to_string(operands.size()) + " arguments)");
   std::string output = operands[0], name = LowerBaseName(output);
-  uint8_t rgb[768];
+  uint8_t rgb[PaletteBytes];
   ExpandPalette(DefaultPalette, rgb);
   std::vector<uint8_t> bytes;
   std::string error;
@@ -65,11 +65,11 @@ int PaletteCommand(int argc, char** argv) {
     bytes.assign(text.begin(), text.end());
   } else if (EndsWith(name, ".png")) {
     // The sheet to-png draws of a palette file, with the game's colours as its own.
-    std::vector<uint8_t> payload(1024, 0);
+    std::vector<uint8_t> payload(PaletteBufferBytes, 0);
     for (int c = 0; c < 256; ++c)
       for (int part = 0; part < 3; ++part) payload[size_t(4 * c + part)] = DefaultPalette[c][part];
     IndexedPicture sheet;
-    uint8_t palette[768];
+    uint8_t palette[PaletteBytes];
     PayloadToSheet(payload, SheetPalette, rgb, &sheet, palette);
     if (!EncodeIndexedPng(sheet, palette, &bytes, &error)) return ReportBadFile(output, error);
   } else {

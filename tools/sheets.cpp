@@ -1,30 +1,27 @@
 // Payloads of sprite sets, tile sets, single images and palettes as picture sheets, and back.
 #include "sheets.h"
 
+#include "machine/formats.h"
 #include "machine/machine.h"
 
 namespace {
 
-constexpr int SpriteCount = 5, SpriteWidth = 16, SpriteHeight = 32;
-constexpr int TileCount = 179, TileSide = 16, TilesPerRow = 16;
-
-int Word(const std::vector<uint8_t>& bytes, size_t at) { return bytes[at] | (bytes[at + 1] << 8); }
+constexpr int TilesPerRow = 16;
 
 // True when the payload is `count` records of width x height back to back.
 bool HoldsRecords(const std::vector<uint8_t>& payload, int count, int width, int height) {
   size_t record = 4 + size_t(width) * size_t(height);
   if (payload.size() != record * size_t(count)) return false;
   for (int k = 0; k < count; ++k)
-    if ((Word(payload, record * size_t(k)) >> 3) != width || Word(payload, record * size_t(k) + 2) != height)
+    if (RecordWidth(payload.data() + record * size_t(k)) != width || RecordHeight(payload.data() + record * size_t(k)) != height)
       return false;
   return true;
 }
 
-void PutRecordHeader(std::vector<uint8_t>* payload, int width, int height) {
-  payload->push_back(uint8_t((width * 8) & 0xFF));
-  payload->push_back(uint8_t((width * 8) >> 8));
-  payload->push_back(uint8_t(height & 0xFF));
-  payload->push_back(uint8_t(height >> 8));
+void AppendRecordHeader(std::vector<uint8_t>* payload, int width, int height) {
+  uint8_t header[ImageHeaderBytes];
+  PutRecordHeader(header, uint16_t(width), uint16_t(height));
+  payload->insert(payload->end(), header, header + ImageHeaderBytes);
 }
 
 // Copies a record's pixels to (left, top) of the sheet.
@@ -38,7 +35,7 @@ void RecordToSheet(const std::vector<uint8_t>& payload, size_t at, int width, in
 
 void SheetToRecord(const IndexedPicture& sheet, int left, int top, int width, int height,
                    std::vector<uint8_t>* payload) {
-  PutRecordHeader(payload, width, height);
+  AppendRecordHeader(payload, width, height);
   for (int r = 0; r < height; ++r)
     for (int c = 0; c < width; ++c)
       payload->push_back(sheet.Pixels[size_t(top + r) * size_t(sheet.Width) + size_t(left + c)]);
@@ -49,20 +46,20 @@ std::string SizeText(int width, int height) { return std::to_string(width) + " x
 }  // namespace
 
 bool SheetKindOf(const std::vector<uint8_t>& payload, SheetKind* kind, std::string* error) {
-  if (payload.size() == 1023 || payload.size() == 1024) {
+  if (payload.size() == PaletteFileBytes || payload.size() == PaletteBufferBytes) {
     *kind = SheetPalette;
     return true;
   }
-  if (HoldsRecords(payload, SpriteCount, SpriteWidth, SpriteHeight)) {
+  if (HoldsRecords(payload, SpriteSlots, SpriteWidth, SpriteHeight)) {
     *kind = SheetSprites;
     return true;
   }
-  if (HoldsRecords(payload, TileCount, TileSide, TileSide)) {
+  if (HoldsRecords(payload, TileSlots, TileSide, TileSide)) {
     *kind = SheetTiles;
     return true;
   }
   if (payload.size() >= 5) {
-    int width = Word(payload, 0) >> 3, height = Word(payload, 2);
+    int width = RecordWidth(payload.data()), height = RecordHeight(payload.data());
     if (width >= 1 && height >= 1 && payload.size() == 4 + size_t(width) * size_t(height)) {
       *kind = SheetImage;
       return true;
@@ -76,22 +73,22 @@ bool SheetKindOf(const std::vector<uint8_t>& payload, SheetKind* kind, std::stri
 
 void PayloadToSheet(const std::vector<uint8_t>& payload, SheetKind kind, const uint8_t* defaultPalette768,
                     IndexedPicture* sheet, uint8_t* palette768) {
-  for (int k = 0; k < 768; ++k) palette768[k] = defaultPalette768[k];
+  for (size_t k = 0; k < PaletteBytes; ++k) palette768[k] = defaultPalette768[k];
   switch (kind) {
     case SheetSprites:
       *sheet = IndexedPicture{SpriteSheetWidth, SpriteSheetHeight, std::vector<uint8_t>(80 * 32, 0)};
-      for (int k = 0; k < SpriteCount; ++k)
+      for (int k = 0; k < SpriteSlots; ++k)
         RecordToSheet(payload, size_t(k) * (4 + SpriteWidth * SpriteHeight), SpriteWidth, SpriteHeight, sheet,
                       SpriteWidth * k, 0);
       break;
     case SheetTiles:
       *sheet = IndexedPicture{TileSheetWidth, TileSheetHeight, std::vector<uint8_t>(256 * 192, 0)};
-      for (int k = 0; k < TileCount; ++k)
+      for (int k = 0; k < TileSlots; ++k)
         RecordToSheet(payload, size_t(k) * (4 + TileSide * TileSide), TileSide, TileSide, sheet,
                       TileSide * (k % TilesPerRow), TileSide * (k / TilesPerRow));
       break;
     case SheetImage: {
-      int width = Word(payload, 0) >> 3, height = Word(payload, 2);
+      int width = RecordWidth(payload.data()), height = RecordHeight(payload.data());
       *sheet = IndexedPicture{width, height, std::vector<uint8_t>(size_t(width) * size_t(height), 0)};
       RecordToSheet(payload, 0, width, height, sheet, 0, 0);
       break;
@@ -118,14 +115,14 @@ bool SheetToPayload(const IndexedPicture& sheet, SheetKind kind, std::vector<uin
         *error = "is " + SizeText(sheet.Width, sheet.Height) + "; a sprite sheet is 80 x 32 (five images of 16 x 32)";
         return false;
       }
-      for (int k = 0; k < SpriteCount; ++k) SheetToRecord(sheet, SpriteWidth * k, 0, SpriteWidth, SpriteHeight, payload);
+      for (int k = 0; k < SpriteSlots; ++k) SheetToRecord(sheet, SpriteWidth * k, 0, SpriteWidth, SpriteHeight, payload);
       return true;
     case SheetTiles:
       if (sheet.Width != TileSheetWidth || sheet.Height != TileSheetHeight) {
         *error = "is " + SizeText(sheet.Width, sheet.Height) + "; a tile sheet is 256 x 192 (179 tiles of 16 x 16, 16 a row)";
         return false;
       }
-      for (int k = 0; k < TileCount; ++k)
+      for (int k = 0; k < TileSlots; ++k)
         SheetToRecord(sheet, TileSide * (k % TilesPerRow), TileSide * (k / TilesPerRow), TileSide, TileSide, payload);
       return true;
     case SheetImage:
@@ -146,8 +143,8 @@ bool SheetToPayload(const IndexedPicture& sheet, SheetKind kind, std::vector<uin
 size_t SpareCellPixels(const IndexedPicture& sheet, int* firstX, int* firstY) {
   size_t drawn = 0;
   if (sheet.Width != TileSheetWidth || sheet.Height != TileSheetHeight) return 0;
-  for (int y = TileSide * (TileCount / TilesPerRow); y < TileSheetHeight; ++y)
-    for (int x = TileSide * (TileCount % TilesPerRow); x < TileSheetWidth; ++x)
+  for (int y = TileSide * (TileSlots / TilesPerRow); y < TileSheetHeight; ++y)
+    for (int x = TileSide * (TileSlots % TilesPerRow); x < TileSheetWidth; ++x)
       if (sheet.Pixels[size_t(y) * size_t(TileSheetWidth) + size_t(x)] != 0 && drawn++ == 0) *firstX = x, *firstY = y;
   return drawn;
 }

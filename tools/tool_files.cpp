@@ -85,43 +85,39 @@ bool ReadImageFile(const std::string& path, ImageFile* file, std::string* error)
   // but a file far larger than that is no memory-image file.
   if (!ReadWholeFile(path, 16u << 20, &bytes, error)) return false;
   file->FileSize = bytes.size();
-  if (bytes.size() < MemoryImageHeaderBytes) {
-    *error = "is " + std::to_string(bytes.size()) + " bytes long, shorter than the 7-byte memory-image header";
-    return false;
+  std::span<const uint8_t> payload;
+  switch (ParseMemoryImage(bytes, &file->Header, &payload)) {
+    case MemoryImageNoHeader:
+      *error = "is " + std::to_string(bytes.size()) + " bytes long, shorter than the 7-byte memory-image header";
+      return false;
+    case MemoryImageShortPayload:
+      *error = "header gives a payload of " + std::to_string(file->Header.Length) + " bytes, but only " +
+               std::to_string(bytes.size() - MemoryImageHeaderBytes) + " follow";
+      return false;
+    case MemoryImageWhole:
+      break;
   }
-  file->Header.Tag = bytes[0];
-  file->Header.Segment = uint16_t(bytes[1] | (bytes[2] << 8));
-  file->Header.Offset = uint16_t(bytes[3] | (bytes[4] << 8));
-  file->Header.Length = uint16_t(bytes[5] | (bytes[6] << 8));
-  if (bytes.size() < MemoryImageHeaderBytes + file->Header.Length) {
-    *error = "header gives a payload of " + std::to_string(file->Header.Length) + " bytes, but only " +
-             std::to_string(bytes.size() - MemoryImageHeaderBytes) + " follow";
-    return false;
-  }
-  file->Payload.assign(bytes.begin() + MemoryImageHeaderBytes,
-                       bytes.begin() + MemoryImageHeaderBytes + file->Header.Length);
+  file->Payload.assign(payload.begin(), payload.end());
   return true;
 }
 
 bool ImageFileFor(const std::string& path, const std::vector<uint8_t>& payload, std::vector<uint8_t>* bytes,
                   std::string* error) {
-  if (payload.size() > 0xFFFF) {
-    *error = "payload of " + std::to_string(payload.size()) + " bytes does not fit a memory-image file";
-    return false;
-  }
   // The segment and offset of the file being replaced: nothing reads them, but an author who
   // keeps the folder under version control sees a round trip change no byte.
-  uint8_t old[4] = {0, 0, 0, 0};
+  MemoryImageHeader old{MemoryImageTag, 0, 0, 0};
   int fd = open(DosFoldName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd >= 0) {
     struct stat info;
     uint8_t header[MemoryImageHeaderBytes];
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && pread(fd, header, sizeof header, 0) == ssize_t(sizeof header))
-      std::copy(header + 1, header + 5, old);
+      old = ParseMemoryImageHeader(header);
     close(fd);
   }
-  *bytes = {MemoryImageTag, old[0], old[1], old[2], old[3], uint8_t(payload.size()), uint8_t(payload.size() >> 8)};
-  bytes->insert(bytes->end(), payload.begin(), payload.end());
+  if (!MemoryImageBytes(payload, old.Segment, old.Offset, bytes)) {
+    *error = "payload of " + std::to_string(payload.size()) + " bytes does not fit a memory-image file";
+    return false;
+  }
   return true;
 }
 

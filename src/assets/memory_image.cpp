@@ -50,8 +50,6 @@ std::string WhereOf(const std::string& name, const FileFailure& failure) {
   return failure.Detail.empty() ? name : name + " (" + failure.Detail + ")";
 }
 
-uint16_t Word(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
-
 }  // namespace
 
 FileFailure ReadMemoryImage(const std::string& name, MemoryBlock destination, MemoryImageHeader* header) {
@@ -67,7 +65,7 @@ FileFailure ReadMemoryImage(const std::string& name, MemoryBlock destination, Me
     if (read != DosOk) return Failure("Bad file mode", "read error in the header");
     return Failure("Bad file mode", "the file holds " + std::to_string(got) + " bytes, less than the 7-byte header");
   }
-  MemoryImageHeader fields{bytes[0], Word(bytes + 1), Word(bytes + 3), Word(bytes + 5)};
+  MemoryImageHeader fields = ParseMemoryImageHeader(bytes);
   if (header) *header = fields;
 
   // Only the length decides how much is read; the tag, segment and offset are not looked at.
@@ -93,9 +91,8 @@ FileFailure WriteMemoryImage(const std::string& name, const uint8_t* source, uin
   DosError created = DosCreate(name.c_str(), &handle);
   if (created != DosOk) return Failure(WriteMessage(created, true), created == DosDiskFull ? "no room for a new file" : "");
 
-  // Memory here has no segment and offset; writing 0 keeps saved files the same from run to run.
-  const uint8_t headerBytes[MemoryImageHeaderBytes] = {MemoryImageTag, 0, 0, 0, 0, uint8_t(length),
-                                                       uint8_t(length >> 8)};
+  uint8_t headerBytes[MemoryImageHeaderBytes];
+  PutMemoryImageHeader(headerBytes, length);
   uint32_t written = 0;
   DosError wrote = DosWrite(handle, headerBytes, MemoryImageHeaderBytes, &written);
   uint32_t total = written;

@@ -1,21 +1,12 @@
-// The memory-image file container: a 7-byte header (tag 0xFD, segment, offset, length, all
-// little-endian words after the tag) and `length` bytes of raw memory.
+// Memory-image files (their layout and codec: machine/formats.h) read into and written from
+// the program's memory through the DOS files, with the system's messages for failures.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "machine/files.h"
+#include "machine/formats.h"
 #include "machine/machine.h"
-
-inline constexpr uint32_t MemoryImageHeaderBytes = 7;
-inline constexpr uint8_t MemoryImageTag = 0xFD;
-
-struct MemoryImageHeader {
-  uint8_t Tag;
-  uint16_t Segment;
-  uint16_t Offset;
-  uint16_t Length;
-};
 
 // A failed file operation: one of the system's fixed messages ("File not found", "Path not
 // found", "Path/File access error", "Permission denied", "Too many files", "Bad file mode",

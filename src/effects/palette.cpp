@@ -12,10 +12,7 @@
 
 namespace {
 
-constexpr int PaletteEntries = 256;
-constexpr uint32_t PaletteBufferBytes = 1024;
-// A palette file holds the buffer but for the reserved byte of the last record.
-constexpr uint16_t PaletteFileBytes = 1023;
+// A palette file (PaletteFileBytes) holds the buffer but for the reserved byte of the last record.
 constexpr int StepFadeSteps = 64;
 constexpr int BlendLastStep = 64;  // steps 0..64, so 65 in all
 

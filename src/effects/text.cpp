@@ -5,21 +5,20 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
+
+#include "machine/byte_order.h"
 
 namespace {
 
-// Byte k of RowMask[bits] in memory is 0xFF where bit 7 - k of the glyph row byte is set, so
-// byte 0 is the cell's leftmost pixel. In the word that byte is at bits 8k..8k+7 on a
-// little-endian machine, at 8(7-k)..8(7-k)+7 on a big-endian one.
-constexpr int ByteShift(int k) { return std::endian::native == std::endian::little ? 8 * k : 8 * (7 - k); }
+// Byte k of RowMask[bits] is 0xFF where bit 7 - k of the glyph row byte is set, so byte 0 is
+// the cell's leftmost pixel (eight pixels go in and out through LittleQuad, which puts pixel k
+// at byte k on any machine).
 constexpr std::array<uint64_t, 256> MakeRowMasks() {
   std::array<uint64_t, 256> masks{};
   for (int bits = 0; bits < 256; ++bits)
     for (int k = 0; k < 8; ++k)
-      if (bits & (0x80 >> k)) masks[bits] |= uint64_t(0xFF) << ByteShift(k);
+      if (bits & (0x80 >> k)) masks[bits] |= uint64_t(0xFF) << (8 * k);
   return masks;
 }
 constexpr std::array<uint64_t, 256> RowMask = MakeRowMasks();
@@ -58,10 +57,8 @@ void DrawText(MemoryBlock surface, uint16_t offset, int16_t x, int16_t y, const 
       uint8_t* cell = line + left;
       for (int j = 0; j < 8; ++j, cell += ScreenWidth) {
         const uint64_t mask = RowMask[glyph[j]];
-        uint64_t pixels;
-        std::memcpy(&pixels, cell, 8);
-        pixels = (pixels & ~mask) | (rowFill[j] & mask);
-        std::memcpy(cell, &pixels, 8);
+        const uint64_t pixels = LittleQuad(cell);
+        PutLittleQuad(cell, (pixels & ~mask) | (rowFill[j] & mask));
       }
       continue;
     }
@@ -71,10 +68,8 @@ void DrawText(MemoryBlock surface, uint16_t offset, int16_t x, int16_t y, const 
       const uint64_t at = uint64_t(offset) + uint64_t(y + j) * ScreenWidth;
       if (left >= 0 && left <= ScreenWidth - 8 && at + uint64_t(left) + 8 <= surface.Size) {
         uint8_t* cell = surface.Bytes + at + left;
-        uint64_t pixels;
-        std::memcpy(&pixels, cell, 8);
-        pixels = (pixels & ~mask) | (rowFill[j] & mask);
-        std::memcpy(cell, &pixels, 8);
+        const uint64_t pixels = LittleQuad(cell);
+        PutLittleQuad(cell, (pixels & ~mask) | (rowFill[j] & mask));
         continue;
       }
       // A cell cut by the left or right edge, or by the end of the block.

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-alignas(64) uint8_t TileMap[MapSize * MapSize * 2];
+alignas(64) uint8_t TileMap[MapBytes];
 alignas(64) uint8_t TileSet[TileSlots * TileRecordBytes];
 alignas(64) uint8_t TriangleImage[TileRecordBytes];
 alignas(64) uint8_t SpriteSet1[SpriteSlots * SpriteRecordBytes];

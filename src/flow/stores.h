@@ -3,19 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/formats.h"
 #include "machine/machine.h"
 #include "video/display.h"
 
-inline constexpr int MapSize = 257;
-inline constexpr int TileSlots = 179;
-inline constexpr uint32_t TileRecordBytes = 260;    // 4 + 16 * 16
-inline constexpr uint32_t SpriteRecordBytes = 516;  // 4 + 16 * 32
-inline constexpr int SpriteSlots = 5;
 inline constexpr int MapControlCapacity1 = 101;
 inline constexpr int MapControlCapacity2 = 1000;
 
 // 257 x 257 little-endian 16-bit tile numbers; cell (x, y) at byte (x + 257 * y) * 2.
-extern uint8_t TileMap[MapSize * MapSize * 2];
+extern uint8_t TileMap[MapBytes];
 // 179 tile records of 260 bytes, slot k at byte 260 * k.
 extern uint8_t TileSet[TileSlots * TileRecordBytes];
 extern uint8_t TriangleImage[TileRecordBytes];
@@ -49,8 +45,7 @@ inline MemoryBlock FrameBufferBlock() { return BlockOf(FrameBuffer); }
 // The tile number of map cell (x, y), both 0..256. The high bytes of cells (128, 127) and
 // (0, 255) are always 0: no map file can hold them (see LoadMapAndControl).
 inline int16_t TileMapCell(int x, int y) {
-  uint32_t at = uint32_t(x + MapSize * y) * 2;
-  return int16_t(TileMap[at] | (TileMap[at + 1] << 8));
+  return int16_t(LittleWord(TileMap + uint32_t(x + MapSize * y) * 2));
 }
 
 // Puts every store back to zero, as at start-up (for tests that run the program again).

@@ -1,16 +1,14 @@
 // The BIOS keyboard ring: 16 words at 0040:001E, head and tail offsets at 0040:001A/001C.
 #include <cstring>
 
+#include "machine/byte_order.h"
 #include "machine/machine.h"
 
 namespace {
 
-uint16_t ReadBiosWord(uint16_t offset) { return uint16_t(BiosDataArea[offset] | (BiosDataArea[offset + 1] << 8)); }
+uint16_t ReadBiosWord(uint16_t offset) { return LittleWord(BiosDataArea + offset); }
 
-void WriteBiosWord(uint16_t offset, uint16_t value) {
-  BiosDataArea[offset] = uint8_t(value);
-  BiosDataArea[offset + 1] = uint8_t(value >> 8);
-}
+void WriteBiosWord(uint16_t offset, uint16_t value) { PutLittleWord(BiosDataArea + offset, value); }
 
 bool ValidRingOffset(uint16_t offset) {
   return offset >= KeyboardRingStart && offset < KeyboardRingEnd && (offset & 1) == 0;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/formats.h"
+
 // A block of memory that a surface or an image lies in. It stands for a segment: routines
 // address bytes as offsets into it and never touch a byte at or past Size.
 struct MemoryBlock {
@@ -66,7 +68,7 @@ inline uint8_t WidenComponent(uint8_t component) {
 
 // A whole palette of 6-bit registers as 768 bytes of 8-bit red, green, blue (an image file's
 // palette: the replay's frames, screenshots, the tools' PNGs).
-inline void ExpandPalette(const uint8_t registers[256][3], uint8_t palette[768]) {
+inline void ExpandPalette(const uint8_t registers[256][3], uint8_t palette[PaletteBytes]) {
   for (int k = 0; k < 256; ++k)
     for (int c = 0; c < 3; ++c) palette[3 * k + c] = WidenComponent(registers[k][c]);
 }

@@ -28,8 +28,8 @@ ImageShape ReadShape(MemoryBlock image, uint16_t offset) {
   ImageShape shape{0, 0, nullptr};
   if (uint64_t(offset) + ImageHeaderBytes > image.Size) return shape;
   const uint8_t* header = image.Bytes + offset;
-  shape.Width = int32_t(uint16_t(header[0] | (header[1] << 8)) >> 3);
-  int32_t height = int32_t(uint16_t(header[2] | (header[3] << 8)));
+  shape.Width = RecordWidth(header);
+  int32_t height = RecordHeight(header);
   // A width or height of 0 draws nothing; the original drew one stray pixel at (x - 1, y - 1)
   // from the byte before the pixels (mended).
   if (shape.Width == 0 || height == 0) return ImageShape{0, 0, nullptr};
@@ -238,7 +238,7 @@ void PutSpriteSolid(MemoryBlock imageBase, uint16_t imageOffset, int16_t x, int1
 void PutSpriteFast(MemoryBlock imageBase, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surfaceBase, uint16_t surfaceOffset) {
   if (uint64_t(imageOffset) + ImageHeaderBytes > imageBase.Size) return;
   const uint8_t* header = imageBase.Bytes + imageOffset;
-  const int32_t w = int32_t(uint16_t(header[0] | (header[1] << 8)) >> 3);
+  const int32_t w = RecordWidth(header);
   // A height of 0 copies nothing: the row loop would copy one row the record does not hold.
   if (header[2] == 0 && header[3] == 0) return;
   // The row counter is compared with the height's low byte as signed 8-bit values: heights 1
@@ -280,11 +280,7 @@ void GetSprite(MemoryBlock surfaceBase, uint16_t surfaceOffset, int16_t x1, int1
   const uint64_t recordBytes = ImageHeaderBytes + uint64_t(w) * uint64_t(h);
   if (uint64_t(imageOffset) + recordBytes > imageBase.Size) return;
   uint8_t* record = imageBase.Bytes + imageOffset;
-  const uint16_t widthWord = uint16_t(w * 8);
-  record[0] = uint8_t(widthWord);
-  record[1] = uint8_t(widthWord >> 8);
-  record[2] = uint8_t(h);
-  record[3] = uint8_t(h >> 8);
+  PutRecordHeader(record, uint16_t(w), uint16_t(h));
   uint8_t* pixels = record + ImageHeaderBytes;
   const uint64_t surfaceBytes = surfaceBase.Size > surfaceOffset ? surfaceBase.Size - surfaceOffset : 0;
   const uint8_t* surface = surfaceBase.Bytes + std::min<uint32_t>(surfaceOffset, surfaceBase.Size);

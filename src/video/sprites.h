@@ -7,9 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/formats.h"
 #include "machine/machine.h"
-
-inline constexpr uint32_t ImageHeaderBytes = 4;
 
 // Draws the image with its top-left pixel at (x, y); colour 0 is not drawn; clipped at all
 // four edges of the 320 x 200 surface. The width is the first word shifted right by 3 (0 to

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machine/byte_order.h"
 #include "video/display.h"
 
 namespace {
@@ -44,8 +45,7 @@ void WaitRetraces(int16_t count) {
 
 void WriteWord(MemoryBlock base, uint16_t offset, uint16_t value) {
   if (uint32_t(offset) + 2 > base.Size) return;
-  base.Bytes[offset] = uint8_t(value);
-  base.Bytes[offset + 1] = uint8_t(value >> 8);
+  PutLittleWord(base.Bytes + offset, value);
 }
 
 void WriteDword(MemoryBlock base, uint16_t offset, uint32_t value) {
@@ -55,7 +55,7 @@ void WriteDword(MemoryBlock base, uint16_t offset, uint32_t value) {
 
 uint16_t ReadWord(MemoryBlock base, uint16_t offset) {
   if (uint32_t(offset) + 2 > base.Size) return 0;
-  return uint16_t(base.Bytes[offset] | (base.Bytes[offset + 1] << 8));
+  return LittleWord(base.Bytes + offset);
 }
 
 void ScrollScreenDown(int16_t rowCount, int16_t fill) {

@@ -167,7 +167,7 @@ TEST_F(AuthorPathTest, AOnePixelEditSavedWithTheColoursRenumberedChangesOnePixel
   std::vector<uint8_t> tiles = Read("mtil01.mpx");
   ASSERT_EQ(tiles.size(), 7u + 179u * 260u);
   std::vector<uint8_t> sheet(256 * 192, 255);  // colour 0 everywhere past tile 178
-  for (int k = 0; k < 179; ++k)
+  for (int k = 0; k < TileSlots; ++k)
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x)
         sheet[size_t((16 * (k / 16) + y) * 256 + 16 * (k % 16) + x)] =
@@ -197,7 +197,7 @@ TEST_F(AuthorPathTest, ATileDrawnInAnRgbaPictureIsWhatTheGameShows) {
     uint8_t* pixel = rgba.data() + 4 * size_t(y * 256 + x);
     pixel[0] = colour[0], pixel[1] = colour[1], pixel[2] = colour[2], pixel[3] = number == 0 ? 0 : 255;
   };
-  for (int k = 0; k < 179; ++k)
+  for (int k = 0; k < TileSlots; ++k)
     for (int p = 0; p < 256; ++p) put(16 * (k % 16) + p % 16, 16 * (k / 16) + p / 16, tiles[7 + size_t(k) * 260 + 4 + size_t(p)]);
   for (int p = 0; p < 256; ++p) put(16 + p % 16, p / 16, p < 16 ? 0 : 40);
   Write("painted.png", MakePng({256, 192, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, rgba, {}, {}}));

@@ -28,7 +28,7 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 // Tag 0xFD, a segment and offset no load looks at, the length, then the payload.
 void WriteMemoryImageFile(const std::string& path, const std::vector<uint8_t>& payload) {
-  if (payload.size() > 65535) throw std::runtime_error("payload too long for " + path);
+  if (payload.size() > MemoryImagePayloadLimit) throw std::runtime_error("payload too long for " + path);
   std::vector<uint8_t> bytes{0xFD};
   PutWord(bytes, 0x1234);
   PutWord(bytes, 0x0010);
@@ -112,7 +112,7 @@ std::vector<uint8_t> SpritePayload(int set) {
 
 std::vector<uint8_t> TilePayload() {
   std::vector<uint8_t> payload;
-  for (int tile = 0; tile < 179; ++tile)
+  for (int tile = 0; tile < TileSlots; ++tile)
     AppendRecord(payload, 16, 16, [&](int x, int y) { return FixtureTilePixel(tile, x, y); });
   return payload;
 }
@@ -124,17 +124,18 @@ std::vector<uint8_t> TrianglePayload() {
 }
 
 // The map as one array of little-endian cells, x fastest (132,098 bytes).
-std::vector<uint8_t> MapBytes(const FixtureOptions& options) {
+std::vector<uint8_t> MapFileBytes(const FixtureOptions& options) {
   std::vector<uint8_t> map;
-  for (int y = 0; y < 257; ++y)
-    for (int x = 0; x < 257; ++x) PutWord(map, uint16_t(WrittenCell(x, y, options)));
+  for (int y = 0; y < MapSize; ++y)
+    for (int x = 0; x < MapSize; ++x) PutWord(map, uint16_t(WrittenCell(x, y, options)));
   return map;
 }
 
-// The map's three pieces, one per 64 KiB window; a payload holds at most 65535 bytes, so the
-// last byte of each of the first two windows is left out.
-constexpr size_t MapPieceStart[3] = {0, 65536, 131072};
-constexpr size_t MapPieceEnd[3] = {65535, 131071, 132098};
+// The map's three pieces (MapPieces), one per 64 KiB window; a payload holds at most 65535
+// bytes, so the last byte of each of the first two windows is left out.
+std::vector<uint8_t> PiecePayload(const std::vector<uint8_t>& map, const MapPiece& piece) {
+  return std::vector<uint8_t>(map.begin() + piece.Start, map.begin() + piece.Start + piece.Room);
+}
 
 void CopyInto(uint8_t* store, size_t capacity, const std::vector<uint8_t>& payload) {
   if (payload.size() > capacity) throw std::runtime_error("fixture payload larger than its store");
@@ -147,10 +148,8 @@ void WriteFixtureData(const std::string& dir, const FixtureOptions& options) {
   for (int set = 1; set <= 4; ++set) WriteMemoryImageFile(dir + "/mfig0" + char('0' + set) + ".mpx", SpritePayload(set));
   WriteMemoryImageFile(dir + "/mtil01.mpx", TilePayload());
   WriteMemoryImageFile(dir + "/triangle.mpx", TrianglePayload());
-  std::vector<uint8_t> map = MapBytes(options);
-  const char* const pieces[3] = {"/1.agm", "/1a.agm", "/1b.agm"};
-  for (int k = 0; k < 3; ++k)
-    WriteMemoryImageFile(dir + pieces[k], std::vector<uint8_t>(map.begin() + MapPieceStart[k], map.begin() + MapPieceEnd[k]));
+  std::vector<uint8_t> map = MapFileBytes(options);
+  for (const MapPiece& piece : MapPieces) WriteMemoryImageFile(dir + "/" + piece.Name, PiecePayload(map, piece));
   const std::string control = "1\r\n1,2,3,4,5,6\r\n1\r\n7,8,9,10,11,hello\r\n";
   WriteBytes(dir + "/1.mcf", std::vector<uint8_t>(control.begin(), control.end()));
 }
@@ -162,9 +161,9 @@ void FillStoresWithFixture(const FixtureOptions& options) {
   CopyInto(SpriteSet4, sizeof SpriteSet4, SpritePayload(4));
   CopyInto(TileSet, sizeof TileSet, TilePayload());
   CopyInto(TriangleImage, sizeof TriangleImage, TrianglePayload());
-  std::vector<uint8_t> map = MapBytes(options);
+  std::vector<uint8_t> map = MapFileBytes(options);
   std::memset(TileMap, 0, sizeof TileMap);
-  for (int k = 0; k < 3; ++k) std::memcpy(TileMap + MapPieceStart[k], map.data() + MapPieceStart[k], MapPieceEnd[k] - MapPieceStart[k]);
+  for (const MapPiece& piece : MapPieces) CopyInto(TileMap + piece.Start, piece.Room, PiecePayload(map, piece));
   SetKeyStringsAndNames();
 }
 

@@ -25,16 +25,16 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int Word(const std::vector<uint8_t>& bytes, size_t at) { return bytes[at] | (bytes[at + 1] << 8); }
+int Word(const std::vector<uint8_t>& bytes, size_t at) { return LittleWord(bytes.data() + at); }
 
 const char* const PackNames[10] = {"mfig01.mpx", "mfig02.mpx", "mfig03.mpx", "mfig04.mpx", "mtil01.mpx",
                                    "triangle.mpx", "1.agm", "1a.agm", "1b.agm", "1.mcf"};
 
 // The pack as the build wrote it, read once for all tests.
 struct Pack {
-  std::vector<uint8_t> Tiles;                  // payload: 179 records of 260 bytes
+  std::vector<uint8_t> Tiles;                  // payload: TileSlots records of 260 bytes
   std::vector<std::vector<uint8_t>> Sprites;  // payloads of mfig01..04
-  std::vector<int> Map;                        // 257 x 257 tile numbers as the program loads them
+  std::vector<int> Map;                        // MapSize x MapSize tile numbers as the program loads them
 };
 
 const Pack& ThePack() {
@@ -53,14 +53,14 @@ const Pack& ThePack() {
       std::vector<uint8_t> file = ReadBytes(PackDir() + "/" + name);
       for (size_t k = 7; k < file.size() && start + k - 7 < bytes.size(); ++k) bytes[start + k - 7] = file[k];
     }
-    for (int k = 0; k < 257 * 257; ++k) loaded.Map.push_back(int16_t(bytes[2 * size_t(k)] | (bytes[2 * size_t(k) + 1] << 8)));
+    for (int k = 0; k < MapCells; ++k) loaded.Map.push_back(int16_t(LittleWord(bytes.data() + 2 * size_t(k))));
     return loaded;
   }();
   return pack;
 }
 
 uint8_t TilePixel(int tile, int x, int y) { return ThePack().Tiles[size_t(tile) * 260 + 4 + size_t(y) * 16 + size_t(x)]; }
-int Cell(int x, int y) { return ThePack().Map[size_t(x) + 257 * size_t(y)]; }
+int Cell(int x, int y) { return ThePack().Map[size_t(x) + MapSize * size_t(y)]; }
 int Brightness(uint8_t c) {
   return (DefaultPalette[c][0] * 30 + DefaultPalette[c][1] * 59 + DefaultPalette[c][2] * 11) / 100;
 }
@@ -97,7 +97,7 @@ TEST_F(PackTest, FilesHaveTheLayoutsTheLoadersExpect) {
   };
   const Layout layouts[] = {
       {"mfig01.mpx", 2580, 5, 16, 32}, {"mfig02.mpx", 2580, 5, 16, 32}, {"mfig03.mpx", 2580, 5, 16, 32},
-      {"mfig04.mpx", 2580, 5, 16, 32}, {"mtil01.mpx", 46540, 179, 16, 16}, {"triangle.mpx", 260, 1, 16, 16},
+      {"mfig04.mpx", 2580, 5, 16, 32}, {"mtil01.mpx", 46540, TileSlots, 16, 16}, {"triangle.mpx", 260, 1, 16, 16},
       {"1.agm", 65535, 0, 0, 0},       {"1a.agm", 65535, 0, 0, 0},       {"1b.agm", 1026, 0, 0, 0},
   };
   for (const Layout& layout : layouts) {
@@ -116,7 +116,7 @@ TEST_F(PackTest, FilesHaveTheLayoutsTheLoadersExpect) {
 
 TEST_F(PackTest, TilesAreSolidExceptTheEmptyTileAndTheSeeThroughObjects) {
   // Tile 0 is all colour 0; 173..177 are objects on colour 0; every other tile covers its cell.
-  for (int tile = 0; tile < 179; ++tile) {
+  for (int tile = 0; tile < TileSlots; ++tile) {
     int zeros = 0;
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) zeros += TilePixel(tile, x, y) == 0;
@@ -195,7 +195,7 @@ TEST_F(PackTest, TerrainTilesThatShareAnEdgeJoinWithoutASeam) {
 // bridge, crops), whose neighbours may be anything.
 const std::vector<int>& CornerTable() {
   static std::vector<int> corners = [] {
-    std::vector<int> table(179 * 4, -1);
+    std::vector<int> table(TileSlots * 4, -1);
     for (const TerrainTile& tile : TerrainTiles())
       for (int k = 0; k < 4; ++k) table[size_t(tile.Tile) * 4 + size_t(k)] = tile.Corners[k];
     const std::pair<std::pair<int, int>, GroundKind> objects[] = {
@@ -215,8 +215,8 @@ int CornerOf(int tile, int k) { return CornerTable()[size_t(tile) * 4 + size_t(k
 // grounds meet the transition tile between them is there: no grass beside water without its
 // shore edge, no barrel on grass, no road ending in a hard seam.
 TEST_F(PackTest, EveryMeetingOfGroundsUsesItsTransitionTile) {
-  for (int y = 0; y < 257; ++y)
-    for (int x = 0; x < 257; ++x) {
+  for (int y = 0; y < MapSize; ++y)
+    for (int x = 0; x < MapSize; ++x) {
       int tile = Cell(x, y);
       ASSERT_TRUE(tile >= 1 && tile <= 177) << "cell (" << x << ", " << y << ") holds " << tile;
       if (CornerOf(tile, 0) < 0) continue;  // a building, the bridge, a field
@@ -234,9 +234,9 @@ TEST_F(PackTest, EveryMeetingOfGroundsUsesItsTransitionTile) {
 }
 
 TEST_F(PackTest, EveryTileButTheMarkerIsPlacedAndNoOther) {
-  std::vector<int> uses(179, 0);
+  std::vector<int> uses(TileSlots, 0);
   for (int cell : ThePack().Map) {
-    ASSERT_TRUE(cell >= 0 && cell < 179) << cell;
+    ASSERT_TRUE(cell >= 0 && cell < TileSlots) << cell;
     ++uses[size_t(cell)];
   }
   // Tile 0 is the empty tile and 178 the marker: a black hole and a test pattern.
@@ -250,8 +250,8 @@ TEST_F(PackTest, EveryTileButTheMarkerIsPlacedAndNoOther) {
 // cells holds one of their tiles throughout.
 TEST_F(PackTest, LargeGroundsMixTheirVariants) {
   const std::set<int> variants = {1, 2, 3, 4, 9, 10, 11, 12, 21, 22};
-  for (int y = 0; y + 6 <= 257; ++y)
-    for (int x = 0; x + 6 <= 257; ++x) {
+  for (int y = 0; y + 6 <= MapSize; ++y)
+    for (int x = 0; x + 6 <= MapSize; ++x) {
       int tile = Cell(x, y);
       if (!variants.count(tile)) continue;
       bool same = true;
@@ -277,16 +277,16 @@ TEST_F(PackTest, EveryDoorReachesTheStartByRoad) {
     return trodden >= 3;
   };
   ASSERT_TRUE(road(84, 77));
-  std::vector<uint8_t> reached(257 * 257, 0);
+  std::vector<uint8_t> reached(MapCells, 0);
   std::vector<std::pair<int, int>> queue = {{84, 77}};
-  reached[84 + 257 * 77] = 1;
+  reached[84 + MapSize * 77] = 1;
   for (size_t next = 0; next < queue.size(); ++next) {
     auto [x, y] = queue[next];
     const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (const auto& step : steps) {
       int nx = x + step[0], ny = y + step[1];
-      if (nx < 0 || ny < 0 || nx > 256 || ny > 256 || reached[size_t(nx + 257 * ny)] || !road(nx, ny)) continue;
-      reached[size_t(nx + 257 * ny)] = 1;
+      if (nx < 0 || ny < 0 || nx > 256 || ny > 256 || reached[size_t(nx + MapSize * ny)] || !road(nx, ny)) continue;
+      reached[size_t(nx + MapSize * ny)] = 1;
       queue.push_back({nx, ny});
     }
   }
@@ -301,13 +301,13 @@ TEST_F(PackTest, EveryDoorReachesTheStartByRoad) {
     lines >> k >> x >> y >> map >> tx >> ty >> what;
     ++doors;
     ASSERT_TRUE(x >= 0 && x <= 256 && y >= 0 && y < 256) << "door " << k;
-    EXPECT_TRUE(reached[size_t(x + 257 * (y + 1))]) << "door " << k << " at (" << x << ", " << y << ")";
+    EXPECT_TRUE(reached[size_t(x + MapSize * (y + 1))]) << "door " << k << " at (" << x << ", " << y << ")";
   }
   EXPECT_GT(doors, 5);
 }
 
 TEST_F(PackTest, MapIsAnIslandWithAVillageAtTheStart) {
-  for (int k = 0; k < 257; ++k)
+  for (int k = 0; k < MapSize; ++k)
     for (int cell : {Cell(k, 0), Cell(k, 256), Cell(0, k), Cell(256, k)}) EXPECT_TRUE(cell == 13 || cell == 14);
   // The start view (columns 75..94, rows 71..82): paving under the character, houses with
   // roofs and doors, and the well.

@@ -185,10 +185,17 @@ fi
 # The screenshots setting beats XDG_PICTURES_DIR; its "~" is the home folder, not a folder
 # named "~" in the data folder the game works in.
 mkdir -p "$work/config/vestrel"
-echo "screenshots = ~/chosen" >"$work/config/vestrel/vestrel.conf"
+# A bad line of the settings is said over the picture for a while (and only there: the title
+# shows as it is once the notice is gone).
+printf 'screenshots = ~/chosen\nvolume = 11\n' >"$work/config/vestrel/vestrel.conf"
 chosen_shots() { [ "$(ls "$HOME/chosen" 2>/dev/null | grep -c '\.png$')" -ge 2 ]; }
+title_frame=$work/menu-frames/00001.png
+title_plain() { window_picture "$work/now.png" && same_picture "$work/now.png" "$title_frame"; }
 if XDG_CONFIG_HOME=$work/config start_game; then
   wait_for 10 title_white
+  title_plain && fail "no notice of the bad settings line over the title"
+  wait_for 6 title_plain || fail "the notice of the bad settings line does not go away"
+  grep -q "vestrel.conf:2: no setting is called \"volume\"" "$work/game.err" || fail "stderr does not name the bad line"
   send_keys Print
   wait_for 10 chosen_shots || fail "the screenshots setting ~/chosen is not followed: $(cat "$work/game.err")"
   grep -q "saved as $HOME/chosen/vestrel-" "$work/game.err" || fail "the saved path is not the home's: $(cat "$work/game.err")"

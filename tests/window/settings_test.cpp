@@ -56,8 +56,14 @@ TEST_F(SettingsTest, ReadsGoodLinesAndReportsEachBadOneByItsNumber) {
                          "y = 12\n"
                          "width = 99999999999\n";
   testing::internal::CaptureStderr();
-  ReadSettings(path);
+  std::string notice;
+  ReadSettings(path, &notice);
   std::string err = testing::internal::GetCapturedStderr();
+  // The window's notice names the first three by the file's name and their numbers.
+  EXPECT_EQ(notice,
+            "vestrel.conf line 5 ignored: aspect is 4:3 or square, not \"round\"\n"
+            "vestrel.conf line 7 ignored: no setting is called \"volume\"\n"
+            "vestrel.conf line 8 ignored: width is a whole number from 320 to 16384, not \"100\"\nand 2 more");
   EXPECT_EQ(Settings.Fullscreen, 1);
   EXPECT_EQ(Settings.Scale, ScaleInteger);
   EXPECT_EQ(Settings.Aspect, AspectFourThree);
@@ -204,7 +210,9 @@ TEST_F(SettingsTest, APipeInTheFilesPlaceIsRefusedWithoutWaiting) {
   std::string path = Folder + "/vestrel.conf";
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(ReadSettings(path));
+  std::string notice;
+  EXPECT_FALSE(ReadSettings(path, &notice));
+  EXPECT_EQ(notice, "vestrel.conf ignored: it is not a regular file");
   EXPECT_FALSE(WriteSettings(path));
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find(path + ": it is not a regular file; the settings are neither read nor written back"),

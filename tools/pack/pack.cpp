@@ -20,10 +20,9 @@
 namespace {
 
 void AppendRecord(std::vector<uint8_t>* payload, const Picture& picture) {
-  payload->push_back(uint8_t((picture.Width * 8) & 0xFF));
-  payload->push_back(uint8_t((picture.Width * 8) >> 8));
-  payload->push_back(uint8_t(picture.Height & 0xFF));
-  payload->push_back(uint8_t(picture.Height >> 8));
+  uint8_t header[ImageHeaderBytes];
+  PutRecordHeader(header, uint16_t(picture.Width), uint16_t(picture.Height));
+  payload->insert(payload->end(), header, header + ImageHeaderBytes);
   payload->insert(payload->end(), picture.Pixels.begin(), picture.Pixels.end());
 }
 

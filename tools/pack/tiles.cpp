@@ -761,7 +761,7 @@ Picture MarkerTile() {
 }  // namespace
 
 std::vector<Picture> DrawTileSet() {
-  std::vector<Picture> tiles(TileCount, BlankPicture(16, 16, 0));
+  std::vector<Picture> tiles(TileSlots, BlankPicture(16, 16, 0));
   DrawTerrainTiles(tiles);
   Trees(tiles);
   Roofs(tiles);

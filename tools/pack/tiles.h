@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "art.h"
+#include "machine/formats.h"
 
 // Ground kinds of the map's corner grid. A transition tile joins two of them; the pairs that
 // have tiles are the steps of the chains deep - shallow - sand - grass, grass - dirt - paving,
@@ -72,8 +73,8 @@ enum TileNumber : int {
   TileLantern = 176,
   TileChest = 177,
   TileMarker = 178,
-  TileCount = 179,
 };
+static_assert(TileMarker == TileSlots - 1, "the marker is the tile set's last tile");
 
 // Corner bits of a transition tile: which corners belong to the second ground of its pair.
 inline constexpr int CornerNW = 1, CornerNE = 2, CornerSW = 4, CornerSE = 8;

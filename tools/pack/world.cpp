@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int Side = WorldSide;   // cells a side
+constexpr int Side = MapSize;   // cells a side
 constexpr int Corners = Side + 1;  // corner points a side
 
 struct Point {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int WorldSide = 257;
+#include "machine/formats.h"
 
 struct MapDoor {
   int X, Y;                         // the door's cell

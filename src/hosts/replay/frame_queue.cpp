@@ -20,7 +20,6 @@ const bool FramesPicturesBuilt = true;
 
 namespace {
 
-constexpr size_t PaletteBytes = 768;
 
 // The queue: slots free, being filled by the main thread, waiting, or taken by a writer.
 enum SlotState { SlotFree, SlotFilling, SlotWaiting, SlotTaken };

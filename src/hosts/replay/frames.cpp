@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr size_t PaletteBytes = 768;
 // frames.tsv of an earlier run is read only up to this size (100000 frames take about 3 MB).
 constexpr std::streamsize MaxOldListBytes = 64 << 20;
 

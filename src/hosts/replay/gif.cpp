@@ -4,13 +4,17 @@
 #include <cstring>
 #include <vector>
 
+#include "machine/formats.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// A little-endian 16-bit field, as every GIF number is.
 void PutWord(Bytes* out, uint32_t value) {
-  out->push_back(uint8_t(value));
-  out->push_back(uint8_t(value >> 8));
+  uint8_t word[2];
+  PutLittleWord(word, uint16_t(value));
+  out->insert(out->end(), word, word + 2);
 }
 
 // The LZW code stream, packed least significant bit first into sub-blocks of at most 255 bytes.
@@ -109,7 +113,7 @@ void GifPutHeader(Bytes* out, const uint8_t* globalPalette, int height) {
   out->push_back(0xF7);  // a global table of 256 entries, 8 bits of colour resolution
   out->push_back(0);     // background colour
   out->push_back(0);     // pixel aspect ratio not given
-  out->insert(out->end(), globalPalette, globalPalette + 768);
+  out->insert(out->end(), globalPalette, globalPalette + PaletteBytes);
   const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01, 0, 0, 0};
   out->insert(out->end(), loop, loop + sizeof loop);
 }
@@ -117,14 +121,15 @@ void GifPutHeader(Bytes* out, const uint8_t* globalPalette, int height) {
 void GifPutFrameControl(Bytes* out, uint32_t delayCs) {
   uint32_t delay = delayCs > 65535 ? 65535 : delayCs;
   // Disposal 1: the frame stays as the canvas for the next one; no transparent colour.
-  const uint8_t control[] = {0x21, 0xF9, 0x04, 0x04, uint8_t(delay), uint8_t(delay >> 8), 0, 0};
+  uint8_t control[] = {0x21, 0xF9, 0x04, 0x04, 0, 0, 0, 0};
+  PutLittleWord(control + 4, uint16_t(delay));
   out->insert(out->end(), control, control + sizeof control);
 }
 
 void GifPutImage(Bytes* out, const uint8_t* pixels, const uint8_t* palette, const uint8_t* previousPixels,
                  const uint8_t* previousPalette, const uint8_t* globalPalette, int height) {
   int left = 0, top = 0, right = GifWidth - 1, bottom = height - 1;
-  if (previousPixels && std::memcmp(palette, previousPalette, 768) == 0) {
+  if (previousPixels && std::memcmp(palette, previousPalette, PaletteBytes) == 0) {
     top = height;
     bottom = -1;
     left = GifWidth;
@@ -149,9 +154,9 @@ void GifPutImage(Bytes* out, const uint8_t* pixels, const uint8_t* palette, cons
   PutWord(out, uint32_t(top));
   PutWord(out, uint32_t(right - left + 1));
   PutWord(out, uint32_t(bottom - top + 1));
-  bool localTable = std::memcmp(palette, globalPalette, 768) != 0;
+  bool localTable = std::memcmp(palette, globalPalette, PaletteBytes) != 0;
   out->push_back(localTable ? 0x87 : 0x00);
-  if (localTable) out->insert(out->end(), palette, palette + 768);
+  if (localTable) out->insert(out->end(), palette, palette + PaletteBytes);
   EncodeLzw(out, pixels + top * GifWidth + left, right - left + 1, bottom - top + 1, GifWidth);
 }
 

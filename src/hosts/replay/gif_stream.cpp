@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr size_t PaletteBytes = 768;
 // Browsers show a frame of 0 or 1 centiseconds for 10: no frame of the file is shorter than this.
 constexpr uint64_t ShortestDelayCs = 2;
 

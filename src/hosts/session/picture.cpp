@@ -8,8 +8,9 @@
 #include <emmintrin.h>
 #endif
 
-#include <bit>
 #include <cstring>
+
+#include "machine/byte_order.h"
 
 uint32_t PicturePixels[ScreenBytes];
 
@@ -20,16 +21,7 @@ PictureSnapshot Converted;
 
 static_assert(ScreenBytes % 16 == 0, "the conversion takes sixteen colour numbers at a time");
 
-// Where colour number k of four screen bytes read as a word sits in the word, and which half of
-// eight bytes read as a word holds the first four: on a little-endian machine byte k is at bits
-// 8k..8k+7, on a big-endian one at 8(3-k)..8(3-k)+7.
-constexpr bool LittleEndian = std::endian::native == std::endian::little;
-constexpr int NumberShift(int k) { return LittleEndian ? 8 * k : 8 * (3 - k); }
-inline uint32_t FirstFour(uint64_t eight) { return LittleEndian ? uint32_t(eight) : uint32_t(eight >> 32); }
-inline uint32_t LastFour(uint64_t eight) { return LittleEndian ? uint32_t(eight >> 32) : uint32_t(eight); }
-
 #if VESTREL_PICTURE_SSE2
-static_assert(LittleEndian, "SSE2 machines are little-endian");
 // Four colour numbers, bytes 0..3 of numbers, as four pixels. Taking the numbers out of a word
 // with shifts and building the pixels in one register for a single store is quicker than a
 // read and a store for each byte.
@@ -44,7 +36,7 @@ inline void FourPixels(uint32_t* at, uint32_t numbers, const uint32_t* colours) 
 #else
 // Four colour numbers, bytes 0..3 of numbers, as four pixels, one store each.
 inline void FourPixels(uint32_t* at, uint32_t numbers, const uint32_t* colours) {
-  for (int k = 0; k < 4; ++k) at[k] = colours[(numbers >> NumberShift(k)) & 0xFF];
+  for (int k = 0; k < 4; ++k) at[k] = colours[(numbers >> (8 * k)) & 0xFF];
 }
 #endif
 
@@ -60,18 +52,16 @@ bool UpdatePicture() {
       argb |= uint32_t(WidenComponent(Converted.Registers[entry][component])) << (16 - 8 * component);
     colours[entry] = argb;
   }
-  // Sixteen colour numbers at a time, read as two words; the new copy of the screen is stored
-  // from the same words.
+  // Sixteen colour numbers at a time, read as two words with byte k at bits 8k..8k+7 on any
+  // machine; the new copy of the screen is stored from the same words.
   for (uint32_t at = 0; at < ScreenBytes; at += 16) {
-    uint64_t low, high;
-    std::memcpy(&low, ScreenMemory + at, 8);
-    std::memcpy(&high, ScreenMemory + at + 8, 8);
-    std::memcpy(Converted.Screen + at, &low, 8);
-    std::memcpy(Converted.Screen + at + 8, &high, 8);
-    FourPixels(PicturePixels + at, FirstFour(low), colours);
-    FourPixels(PicturePixels + at + 4, LastFour(low), colours);
-    FourPixels(PicturePixels + at + 8, FirstFour(high), colours);
-    FourPixels(PicturePixels + at + 12, LastFour(high), colours);
+    const uint64_t low = LittleQuad(ScreenMemory + at), high = LittleQuad(ScreenMemory + at + 8);
+    PutLittleQuad(Converted.Screen + at, low);
+    PutLittleQuad(Converted.Screen + at + 8, high);
+    FourPixels(PicturePixels + at, uint32_t(low), colours);
+    FourPixels(PicturePixels + at + 4, uint32_t(low >> 32), colours);
+    FourPixels(PicturePixels + at + 8, uint32_t(high), colours);
+    FourPixels(PicturePixels + at + 12, uint32_t(high >> 32), colours);
   }
   Converted.Taken = true;
   return true;

@@ -27,6 +27,8 @@ namespace {
 // Bad lines past this many are counted, not each shown: a file of some other kind in the
 // settings file's place must not flood the terminal.
 constexpr int MaxReportedLines = 10;
+// Bad lines named one by one in the window's notice; the rest are counted there.
+constexpr int MaxNoticeLines = 3;
 // Longer lines are no settings (and a binary file is not read into memory whole as one line).
 constexpr size_t MaxLineBytes = 4096;
 
@@ -247,13 +249,16 @@ bool SetSetting(WindowSettings* into, const std::string& key, const std::string&
   return false;
 }
 
-bool ReadSettings(const std::string& path) {
+bool ReadSettings(const std::string& path, std::string* notice) {
   std::vector<std::string> lines;
   std::vector<bool> tooLong;
   std::string problem;
+  std::string name = std::filesystem::path(path).filename().string();
+  if (notice) notice->clear();
   if (!ReadSettingsLines(path, &lines, &tooLong, &problem)) {
     std::fprintf(stderr, "vestrel: cannot read %s: %s; the settings are neither read nor written back\n", path.c_str(),
                  problem.c_str());
+    if (notice) *notice = name + " ignored: " + problem;
     return false;
   }
   WindowSettings read;
@@ -263,9 +268,14 @@ bool ReadSettings(const std::string& path) {
     if (ReadSettingLine(lines[k], tooLong[k], &read, &key, &problem) != LineBad) continue;
     if (++badLines <= MaxReportedLines)
       std::fprintf(stderr, "vestrel: %s:%zu: %s; the line is ignored\n", path.c_str(), k + 1, problem.c_str());
+    if (notice && badLines <= MaxNoticeLines) {
+      if (!notice->empty()) *notice += "\n";
+      notice->append(name).append(" line ").append(std::to_string(k + 1)).append(" ignored: ").append(problem);
+    }
   }
   if (badLines > MaxReportedLines)
     std::fprintf(stderr, "vestrel: %s: %d more bad lines ignored\n", path.c_str(), badLines - MaxReportedLines);
+  if (notice && badLines > MaxNoticeLines) *notice += "\nand " + std::to_string(badLines - MaxNoticeLines) + " more";
   Settings = SavedSettings = read;
   return true;
 }

@@ -51,7 +51,9 @@ bool SetSetting(WindowSettings* into, const std::string& key, const std::string&
 // line is reported on stderr as "vestrel: PATH:LINE: ..." and skipped; nothing stops the start.
 // False (with a message) when the file cannot be read or is no regular file (a pipe, a
 // device: never waited on): the run then neither uses nor writes back any settings.
-bool ReadSettings(const std::string& path);
+// *notice (when given) gets the same for the window's notice: "vestrel.conf line 3 ignored:
+// ...", a line for each of the first bad lines; "" when all is well.
+bool ReadSettings(const std::string& path, std::string* notice = nullptr);
 // Writes SavedSettings into the file: every line of the file as it is now stays, in its order
 // (comments, unknown keys, bad lines); a known key gets its value in the line that sets it, or
 // a line at the end. Through a temporary file beside it, renamed over it once complete, so a

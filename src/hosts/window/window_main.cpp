@@ -28,7 +28,10 @@ int main(int argc, char** argv) {
   }
   SettingsFile = SettingsPath();
   // Settings that cannot be read are not written back either: that would lose the player's.
-  if (!SettingsFile.empty() && !ReadSettings(SettingsFile)) SettingsFile.clear();
+  // Bad lines are said over the picture too: started from the menu, nobody sees stderr.
+  std::string notice;
+  if (!SettingsFile.empty() && !ReadSettings(SettingsFile, &notice)) SettingsFile.clear();
+  if (!notice.empty()) NoticeShow(notice);
   ApplyOptionSettings();
   if (!OptionKeys.empty() && !OptionKeysFile.empty()) {
     std::fprintf(stderr, "vestrel: give --keys or --keys-file, not both (see vestrel --help)\n");

@@ -81,7 +81,7 @@ bool SaveScreenshot(std::string* shot, std::string* copy, std::string* error) {
     *error = folder + ": " + failure.message();
     return false;
   }
-  uint8_t palette[768];
+  uint8_t palette[PaletteBytes];
   ExpandPalette(ColourRegisters, palette);
   constexpr int WideWidth = ScreenWidth * CopyScaleX, WideHeight = ScreenHeight * CopyScaleY;
   std::vector<uint8_t> wide(size_t(WideWidth) * WideHeight);
