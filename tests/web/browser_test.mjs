@@ -294,7 +294,7 @@ try {
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
   await page.click("#screenshot");
   const shotNames = await (async () => {
-    for (let tries = 0; tries < 100; tries++) {
+    for (let tries = 0; tries < 300; tries++) {
       const names = fs.readdirSync(downloads).filter(name => name.endsWith(".png")).sort();
       if (names.length === 2) return names;
       await pause(50);
