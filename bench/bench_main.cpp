@@ -14,6 +14,7 @@
 
 #include "assets/loaders.h"
 #include "bench_content.h"
+#include "bench_scaler.h"
 #include "demos/demos.h"
 #include "effects/text.h"
 #include "flow/frame.h"
@@ -627,6 +628,7 @@ int main(int argc, char** argv) {
     else
       benchmark::RegisterBenchmark(name.c_str(), RunBenchmark, row.Job, row.Way)->Unit(benchmark::kMicrosecond);
   }
+  RegisterScalerBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -80,6 +80,23 @@ def main():
                 cells.append("")
         if present:
             print("| %s | %s |" % (work, " | ".join(cells)))
+    # The window host's scaler beside its plain path and the floor of writing its pixels.
+    scales = [n[:-len("/vestrel")] for n in list(medians) + list(errors)
+              if n.startswith("scale_") and n.endswith("/vestrel")]
+    if scales:
+        print()
+        print("| scaler work | vestrel | vestrel_plain | limit |")
+        print("|---|---|---|---|")
+        for work in scales:
+            mine = medians.get(work + "/vestrel")
+            cells = []
+            for impl in ["vestrel", "vestrel_plain", "limit"]:
+                value = medians.get(work + "/" + impl)
+                text = figure(value) if value is not None else ("error" if work + "/" + impl in errors else "")
+                if impl != "vestrel" and mine and value:
+                    text += " (%.2f)" % (mine / value)
+                cells.append(text)
+            print("| %s | %s |" % (work, " | ".join(cells)))
     if errors:
         print()
         for name, message in errors.items():

@@ -24,7 +24,8 @@ const CommandHelp Helps[] = {
     {"info", "info FILE...", "describe data files",
      "Prints each memory-image file's header (tag, segment, offset, length), its size, and what\n"
      "its payload holds when it is one of the system's files. A map control file (by its name or\n"
-     "its content) gets its counts, lines and line ends instead.\n"},
+     "its content) gets its counts, lines and line ends instead, and its slips as check finds\n"
+     "them.\n"},
     {"to-png", "to-png FILE OUT.png", "an image or palette file as an indexed PNG",
      "Writes the images of FILE as one 8-bit indexed PNG in the default palette:\n"
      "  sprite set (5 x 16 x 32)  80 x 32, image k at x = 16 k\n"
@@ -139,7 +140,11 @@ const CommandHelp Helps[] = {
      "FILE: warning: ... for what loads but looks wrong: map cells naming no tile (the\n"
      "walkaround leaves them black), tiles 1..177 the map never uses, map bytes no piece\n"
      "supplies, the two map bytes that cannot be stored, image records of an odd size, sprite\n"
-     "sets whose images are all empty, bytes behind a payload, counts above a list's room.\n"
+     "sets whose images are all empty, bytes behind a payload, counts above a list's room, the\n"
+     "slips of a hand-written map control file (a byte order mark, a blank line, a word where a\n"
+     "number belongs, a count larger than its records, lines behind the last record), each with\n"
+     "what the file reads as, and files whose names differ only in case: the game opens the one\n"
+     "named exactly as it asks, else the first in byte order, and every message names it.\n"
      "A last line sums up. Status 0 when the game would run, 1 when it would stop.\n"},
 };
 

@@ -1,6 +1,11 @@
 // The seam between the stand-in machine and the host that drives it. Each executable links
-// exactly one implementation of these procedures: window/ (SDL2, real time), replay/
-// (headless, virtual time, scripted keys), null/ (tools: no clock, no keys) or the tests' own.
+// exactly one implementation of these procedures, from src/hosts/: window/ (SDL2, real time),
+// web/ (the browser page, real time on performance.now()), replay/ (headless, virtual time,
+// scripted keys), null/ (tools: no clock, no keys), or the unit tests' own. The hosts build on
+// session/, which holds what they share: the key table, scripts and recording, the rule that
+// a key enters the ring at the next retrace, the retrace clock over a host's time source
+// (window and page) and the picture-change test. A host supplies only its time source, its
+// events and its present.
 #pragma once
 #include <cstdint>
 

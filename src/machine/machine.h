@@ -1,7 +1,7 @@
 // The stand-in PC that the program runs on: screen memory, the colour registers behind their
 // ports, the retrace status port, the BIOS keyboard ring, the ROM font and the default palette.
-// Both hosts share this state; they differ only in how time passes, keys arrive and pictures
-// leave (see host.h). Nothing here knows about SDL.
+// Every host shares this state; they differ only in how time passes, keys arrive and pictures
+// leave (see host.h). Nothing here knows about SDL or the browser.
 #pragma once
 #include <cstddef>
 #include <cstdint>

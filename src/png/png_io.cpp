@@ -5,6 +5,7 @@
 #include "png/png_io.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -137,6 +138,9 @@ bool DecodeSession(PngContext* context, PngShape* shape, DecodeMode mode, png_by
   // Generous limits keep libpng from working on absurd sizes; the caller's own limit is
   // checked by the caller so that its message can say what was expected.
   png_set_user_limits(png, 1u << 16, 1u << 16);
+  // Text chunks say nothing about the pixels: they are passed over unread (and unexpanded).
+  static const png_byte TextChunks[] = "tEXt\0zTXt\0iTXt";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, TextChunks, 3);
   // Colour numbers beyond the file's own palette are the caller's to judge.
   png_set_check_for_invalid_index(png, 0);
   png_read_info(png, info);
@@ -223,6 +227,61 @@ bool EncodeIndexedPng(const IndexedPicture& picture, const uint8_t* palette768, 
                               error);
 }
 
+namespace {
+
+// How many bytes zlib data inflates to, counting no further than limit + 1 (so that a small
+// file that would inflate without end costs no more than the limit): the data of the chunks
+// of the given type, taken one after the other as one stream (IDAT) or each on its own after
+// `skip` bytes of its own (zTXt), in the PNG of size bytes, whose chunks are known to be whole.
+size_t InflatedSize(const uint8_t* data, size_t size, const char* type, bool oneStream, size_t limit) {
+  std::vector<uint8_t> scratch(65536);
+  size_t total = 0;
+  z_stream stream{};
+  bool open = false;
+  for (size_t at = 8; at + 12 <= size && total <= limit;) {  // at = size: the stream has ended
+    uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+    const uint8_t* body = data + at + 8;
+    bool wanted = std::memcmp(data + at + 4, type, 4) == 0;
+    bool last = std::memcmp(data + at + 4, "IEND", 4) == 0;
+    at += 12 + size_t(length);
+    if (!wanted) {
+      if (last) break;
+      continue;
+    }
+    size_t skip = 0;
+    if (!oneStream) {  // zTXt: a keyword, its NUL and the method byte before the data
+      while (skip < length && body[skip] != 0) ++skip;
+      skip += 2;
+      if (skip >= length) continue;
+      if (open) inflateEnd(&stream);
+      open = false;
+    }
+    if (!open) {
+      stream = z_stream{};
+      if (inflateInit(&stream) != Z_OK) return limit + 1;
+      open = true;
+    }
+    stream.next_in = const_cast<Bytef*>(body + skip);
+    stream.avail_in = uInt(length - skip);
+    for (;;) {
+      stream.next_out = scratch.data();
+      stream.avail_out = uInt(scratch.size());
+      int result = inflate(&stream, Z_NO_FLUSH);
+      total += scratch.size() - stream.avail_out;
+      if (total > limit) break;
+      if (result != Z_OK) {  // the end of the data, or data libpng will refuse itself
+        if (oneStream) at = size;
+        break;
+      }
+      if (stream.avail_in == 0 && stream.avail_out != 0) break;  // the rest is in the next chunk
+    }
+  }
+  if (open) inflateEnd(&stream);
+  return total;
+}
+
+}  // namespace
+
 bool DecodeColourPng(const uint8_t* data, size_t size, int maxWidth, int maxHeight, ColourPicture* picture,
                      std::string* error) {
   *picture = ColourPicture{};
@@ -234,6 +293,8 @@ bool DecodeColourPng(const uint8_t* data, size_t size, int maxWidth, int maxHeig
   // A chunk may claim up to 2 GB, and libpng reserves room for a text chunk before it finds the
   // data missing: every chunk's length is checked against what the file holds first. The PNG
   // ends at IEND; bytes some programs leave behind it are no part of it and not looked at.
+  constexpr size_t MaxTextBytes = 1u << 20;
+  size_t textBytes = 0;
   for (size_t at = 8; at < size;) {
     if (size - at < 12) {
       *error = "is not a readable PNG: it is truncated inside a chunk header";
@@ -245,8 +306,18 @@ bool DecodeColourPng(const uint8_t* data, size_t size, int maxWidth, int maxHeig
       return false;
     }
     bool last = std::memcmp(data + at + 4, "IEND", 4) == 0;
+    bool text = std::memcmp(data + at + 4, "tEXt", 4) == 0 || std::memcmp(data + at + 4, "zTXt", 4) == 0 ||
+                std::memcmp(data + at + 4, "iTXt", 4) == 0;
+    textBytes += text ? length : 0;
     at += 12 + size_t(length);
     if (last) break;
+  }
+  // A picture needs no text; megabytes of it (stored, or inflated from zTXt) are refused before
+  // any of it is worked on.
+  if (textBytes > MaxTextBytes || InflatedSize(data, size, "zTXt", false, MaxTextBytes) > MaxTextBytes) {
+    *error = "holds more than " + std::to_string(MaxTextBytes >> 20) + " MB of text chunks, which no picture needs; "
+             "save it without them";
+    return false;
   }
   PngContext context{data, size, 0, nullptr, {0}};
   PngShape shape{};
@@ -260,6 +331,17 @@ bool DecodeColourPng(const uint8_t* data, size_t size, int maxWidth, int maxHeig
     return false;
   }
   size_t width = shape.Width, height = shape.Height;
+  // The image data inflates to a filter byte and the packed samples of each row (Adam7 adds
+  // a filter byte to each pass's rows); data that inflates to far more is refused unread.
+  int channels = shape.ColourType == PNG_COLOR_TYPE_RGB ? 3 : shape.ColourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                 : shape.ColourType == PNG_COLOR_TYPE_GRAY_ALPHA                                      ? 2
+                                                                                                      : 1;
+  size_t needed = height * (1 + (width * size_t(channels) * size_t(shape.BitDepth) + 7) / 8) + 7 * (height + 8);
+  if (InflatedSize(data, size, "IDAT", true, 2 * needed) > 2 * needed) {
+    *error = "holds image data that inflates to more than twice the " + std::to_string(needed) + " bytes a " +
+             std::to_string(width) + " x " + std::to_string(height) + " picture needs; save it again";
+    return false;
+  }
   std::vector<png_bytep> rows(height);
   std::vector<uint8_t> rgba(width * height * 8);
   context.At = 0;

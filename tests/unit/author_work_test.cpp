@@ -273,6 +273,66 @@ TEST_F(AuthorWorkTest, FromPngWarnsOfPixelsItChangedAndRefusesNumbersWithoutACol
   }
 }
 
+// ---- Inputs that would cost far more than they hold are refused at once ----
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+  std::string chunk;
+  for (int k = 3; k >= 0; --k) chunk += char(data.size() >> (8 * k));
+  chunk += type + data;
+  uLong crc = crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(chunk.data() + 4), uInt(chunk.size() - 4));
+  for (int k = 3; k >= 0; --k) chunk += char(crc >> (8 * k));
+  return chunk;
+}
+
+std::string Compressed(size_t zeros) {
+  std::vector<uint8_t> in(zeros, 0), out(compressBound(uLong(zeros)));
+  uLongf size = uLongf(out.size());
+  EXPECT_EQ(compress2(out.data(), &size, in.data(), uLong(in.size()), 9), Z_OK);
+  return std::string(out.begin(), out.begin() + long(size));
+}
+
+TEST_F(AuthorWorkTest, InputsThatWouldInflateFarBeyondTheirNeedAreRefusedAtOnce) {
+  ASSERT_EQ(Run({"to-png", "mtil01.mpx", "tiles.png"}), 0) << Err;
+  std::string png = ReadText("tiles.png");
+  size_t idat = png.find("IDAT") - 4;
+  struct Case {
+    const char* Name;
+    std::string Png;
+    const char* Says;
+  };
+  const Case cases[] = {
+      {"2 MB of text", png.substr(0, idat) + PngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(2 << 20, 'x')) +
+                          png.substr(idat),
+       "holds more than 1 MB of text chunks, which no picture needs"},
+      {"a compressed text of 60 MB",
+       png.substr(0, idat) + PngChunk("zTXt", std::string("Comment\0\0", 9) + Compressed(60u << 20)) + png.substr(idat),
+       "holds more than 1 MB of text chunks"},
+      {"image data of 100 MB", png.substr(0, idat) + PngChunk("IDAT", Compressed(100u << 20)) + PngChunk("IEND", ""),
+       "holds image data that inflates to more than twice the 50744 bytes a 256 x 192 picture needs"},
+      {"a small text is fine", png.substr(0, idat) + PngChunk("tEXt", std::string("Software\0GIMP", 13)) + png.substr(idat),
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteText("in.png", c.Png);
+    if (*c.Says == '\0') {
+      EXPECT_EQ(Run({"from-png", "in.png", "out.mpx", "tiles"}), 0) << Err;
+      continue;
+    }
+    EXPECT_EQ(Run({"from-png", "in.png", "out.mpx", "tiles"}), 1);
+    EXPECT_EQ(Err.find(std::string("in.png: ") + c.Says), 0u) << Err;
+  }
+}
+
+TEST_F(AuthorWorkTest, TiledMessagesShowNamesEscapedAndCut) {
+  ASSERT_EQ(Run({"map-tmx", ".", "map.tmx"}), 0) << Err;
+  std::string tmx = Replaced(ReadText("map.tmx"), "name=\"map\"", "name=\"&#x1b;[31m" + std::string(100000, 'n') + "\"");
+  WriteText("bad.tmx", Replaced(tmx, "<data encoding=\"csv\">", "<data encoding=\"x&#9;y\">"));
+  EXPECT_EQ(Run({"map-from-tmx", "bad.tmx", "."}), 1);
+  EXPECT_EQ(Err, "bad.tmx: tile layer '\\x1b[31m" + std::string(32, 'n') +
+                     "...': layer data in the encoding \"x\\x09y\" is not read (CSV or base64)\n");
+}
+
 // ---- The Tiled reader: strict with <tile> elements, and no end of groups ----
 
 TEST_F(AuthorWorkTest, TileElementLayersAreReadAsStrictlyAsTheOtherForms) {

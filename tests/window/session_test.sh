@@ -62,19 +62,6 @@ stop_game() {
   fi
 }
 
-# Waits up to SECONDS for CONDITION (a command) to hold.
-wait_for() {
-  limit=$(($1 * 10))
-  shift
-  tries=0
-  while [ "$tries" -lt "$limit" ]; do
-    "$@" && return 0
-    sleep 0.1
-    tries=$((tries + 1))
-  done
-  return 1
-}
-
 # The window's picture as a 320 x 200 PNG: the largest 4:3 rectangle in the window, centred,
 # sampled at the middle of each of its cells.
 window_picture() {

@@ -113,19 +113,6 @@ count_colour() {
 
 has_colour() { [ "$(count_colour "$@")" -gt 0 ] 2>/dev/null; }
 
-# Waits up to SECONDS for CONDITION (a command) to hold.
-wait_for() {
-  limit=$(($1 * 5))
-  shift
-  tries=0
-  while [ "$tries" -lt "$limit" ]; do
-    "$@" && return 0
-    sleep 0.2
-    tries=$((tries + 1))
-  done
-  return 1
-}
-
 ended() {
   state=$(awk '{ print $3 }' "/proc/$game_pid/stat" 2>/dev/null)
   [ -z "$state" ] || [ "$state" = Z ]

@@ -1,5 +1,6 @@
 # Shared by the window tests (sourced, not run): a work folder removed at the end with the game
-# and the X server, failures counted, and an X server of the test's own.
+# and the X server, failures counted, an X server of the test's own, the game's window
+# looked up and typed into, and waits for a condition.
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -53,5 +54,18 @@ send_keys() {
     sleep 0.2
   done
   echo "cannot type $* into the window"
+  return 1
+}
+
+# Waits up to SECONDS for CONDITION (a command) to hold.
+wait_for() {
+  limit=$(($1 * 10))
+  shift
+  tries=0
+  while [ "$tries" -lt "$limit" ]; do
+    "$@" && return 0
+    sleep 0.1
+    tries=$((tries + 1))
+  done
   return 1
 }

@@ -121,10 +121,15 @@ void ScaleRowAcross(const ScalePlan& plan, const uint32_t* row, uint32_t* out) {
   for (; x + 4 <= plan.Width; x += 4) {
     __m128i a = _mm_set_epi32(int(row[source[x + 3]]), int(row[source[x + 2]]), int(row[source[x + 1]]),
                               int(row[source[x]]));
-    __m128i b = _mm_set_epi32(int(row[next[x + 3]]), int(row[next[x + 2]]), int(row[next[x + 1]]), int(row[next[x]]));
     const __m128i* weights = reinterpret_cast<const __m128i*>(plan.ColumnWeight.data() + 4 * x);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                     BlendFour(a, b, _mm_loadu_si128(weights), _mm_loadu_si128(weights + 1)));
+    __m128i low = _mm_loadu_si128(weights), high = _mm_loadu_si128(weights + 1);
+    // Four columns that each take one source pixel (most of them) need no blend.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(low, high), _mm_setzero_si128())) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), a);
+      continue;
+    }
+    __m128i b = _mm_set_epi32(int(row[next[x + 3]]), int(row[next[x + 2]]), int(row[next[x + 1]]), int(row[next[x]]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), BlendFour(a, b, low, high));
   }
 #endif
   for (; x < plan.Width; ++x)

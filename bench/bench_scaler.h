@@ -1,0 +1,5 @@
+// The window host's own scaler beside the floor of writing its pixels (bench_scaler.cpp).
+#pragma once
+
+// Registers scale_{fit,whole}_{960x720,1920x1080}_{4x3,square}/{vestrel,vestrel_plain,limit}.
+void RegisterScalerBenchmarks();
