@@ -417,6 +417,8 @@ int16_t CountToWrite(int16_t given, size_t records) {
 
 }  // namespace
 
+std::string ShownTiledText(const std::string& text) { return Shown(text); }
+
 TiledFormat TiledFormatOf(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
   for (char& c : name)

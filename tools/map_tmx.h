@@ -64,6 +64,10 @@ std::string FormatTiledProject();
 bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool readRecords, int16_t* cells,
                  MapControlRecords* records, bool* hasRecords, std::string* error);
 
+// A name or value from a Tiled file as a message shows it: control bytes and backslashes as
+// \xNN, anything past 40 bytes cut, so that a hostile file cannot flood the terminal.
+std::string ShownTiledText(const std::string& text);
+
 // The records as map control file text in the layout of the built-in pack: the counts and one
 // record a line, CR LF line ends, strings quoted. A string that the reader could not read back
 // as it is (a double quote where quoting is needed, a Ctrl-Z) fails naming the record.

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "map_tmx.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -88,9 +90,7 @@ bool CopyTileData(const Json& layer, pugi::xml_node node, std::string* error) {
   for (const Json& id : *found) {
     bool whole = id.is_number_unsigned() || (id.is_number_integer() && id.get<int64_t>() >= 0);
     if (!whole || id.get<uint64_t>() > 0xFFFFFFFFull) {
-      std::string shown = id.dump();
-      if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-      *error = "its data holds " + shown + " at index " + std::to_string(index) +
+      *error = "its data holds " + ShownTiledText(id.dump()) + " at index " + std::to_string(index) +
                "; a tile id is a whole number 0..4294967295";
       return false;
     }
@@ -113,7 +113,7 @@ bool CopyLayers(const Json& parent, pugi::xml_node node, int depth, std::string*
       CopyAttributes(layer, element, {"type", "data", "encoding", "compression"});
       CopyProperties(layer, element);
       if (!CopyTileData(layer, element, error)) {
-        *error = "tile layer '" + std::string(element.attribute("name").as_string()) + "': " + *error;
+        *error = "tile layer '" + ShownTiledText(element.attribute("name").as_string()) + "': " + *error;
         return false;
       }
     } else if (type == "objectgroup") {
@@ -287,7 +287,7 @@ std::string UpdatedTilesetJson(const uint8_t* text, size_t size, int tileCount, 
     for (const Json& tile : *tiles) {
       Json id = tile.is_object() ? tile.value("id", Json(-1)) : Json(-1);
       if (!id.is_number_integer() || id.get<int64_t>() < 0 || id.get<int64_t>() >= tileCount) {
-        *why = "describes a tile outside the game's " + std::to_string(tileCount) + " (id " + id.dump() + ")";
+        *why = "describes a tile outside the game's " + std::to_string(tileCount) + " (id " + ShownTiledText(id.dump()) + ")";
         return "";
       }
     }

@@ -1,5 +1,5 @@
 // One replay frame as a file: a 320 x 200 8-bit indexed PNG, written with the project's one
-// indexed-PNG encoder (tools/png_io) tuned for speed.
+// indexed-PNG encoder (src/png/png_io) tuned for speed.
 #pragma once
 #include <cstdint>
 #include <string>
