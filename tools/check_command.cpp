@@ -154,13 +154,14 @@ std::string CellName(uint32_t cell) {
 
 // Cells naming no tile, by the piece that supplies them, and tiles the map never names.
 void CheckMap(const std::string& dir, const LoadedFile* pieces, bool tilesLoaded, CheckReport* report) {
-  const uint32_t starts[3] = {0, 65536, 131072};
   std::vector<bool> used(TileSlots, false);
   for (int p = 0; p < 3; ++p) {
     std::string path = DosFoldName(JoinPath(dir, pieces[p].Name));
     if (!pieces[p].Loaded) continue;
-    uint32_t firstCell = (starts[p] + 1) / 2, endByte = p < 2 ? starts[p] + 65536 : uint32_t(sizeof TileMap);
-    uint32_t endCell = endByte / 2;
+    // The piece's window of the map: from its start to the next piece's (or the map's end).
+    const uint32_t start = MapPieces[p].Start, room = MapPieces[p].Room;
+    const uint32_t endByte = p < 2 ? MapPieces[p + 1].Start : MapBytes;
+    uint32_t firstCell = (start + 1) / 2, endCell = endByte / 2;
     int outside = 0;
     uint32_t firstBad = 0;
     for (uint32_t cell = firstCell; cell < endCell; ++cell) {
@@ -177,18 +178,17 @@ void CheckMap(const std::string& dir, const LoadedFile* pieces, bool tilesLoaded
                   " no tile (first: cell " + CellName(firstBad) + " holds " +
                   std::to_string(int16_t(LittleWord(TileMap + 2 * firstBad))) +
                   "); the walkaround leaves them black");
-    uint32_t room = p < 2 ? 65535 : 1026;
     if (pieces[p].Length < room)
       Problem(report, path, false,
               "payload of " + std::to_string(pieces[p].Length) + " bytes leaves map bytes " +
-                  std::to_string(starts[p] + pieces[p].Length) + ".." + std::to_string(starts[p] + room - 1) +
-                  " at zero (tile 0 from cell " + CellName((starts[p] + pieces[p].Length) / 2) + ")");
+                  std::to_string(start + pieces[p].Length) + ".." + std::to_string(start + room - 1) +
+                  " at zero (tile 0 from cell " + CellName((start + pieces[p].Length) / 2) + ")");
     // A tool that wrote the whole 64 KiB window finds no room for its last byte in the 16-bit
     // length: it lands behind the payload, where no load reads it.
-    if (p < 2 && pieces[p].Unread > 0 && uint32_t(pieces[p].Length) + pieces[p].Unread >= 65536)
+    if (room < endByte - start && pieces[p].Unread > 0 && uint32_t(pieces[p].Length) + pieces[p].Unread >= endByte - start)
       Problem(report, path, false,
-              "map byte " + std::to_string(starts[p] + 65535) + " (the high byte of cell " +
-                  CellName((starts[p] + 65535) / 2) +
+              "map byte " + std::to_string(start + room) + " (the high byte of cell " +
+                  CellName((start + room) / 2) +
                   ") cannot be stored: a piece holds at most 65535 bytes, and the bytes behind the payload are never "
                   "read; that cell keeps a high byte of 0");
   }
@@ -254,9 +254,9 @@ int CheckCommand(int argc, char** argv) {
                            {"mfig02.mpx", SpriteSet2, sizeof SpriteSet2, false, 0, 0},
                            {"mfig03.mpx", SpriteSet3, sizeof SpriteSet3, false, 0, 0},
                            {"mfig04.mpx", SpriteSet4, sizeof SpriteSet4, false, 0, 0}};
-  LoadedFile pieces[3] = {{"1.agm", TileMap, sizeof TileMap, false, 0, 0},
-                          {"1a.agm", TileMap + 65536, sizeof TileMap - 65536, false, 0, 0},
-                          {"1b.agm", TileMap + 131072, sizeof TileMap - 131072, false, 0, 0}};
+  LoadedFile pieces[3];
+  for (int p = 0; p < 3; ++p)
+    pieces[p] = {MapPieces[p].Name, TileMap + MapPieces[p].Start, MapBytes - MapPieces[p].Start, false, 0, 0};
   LoadedFile tiles = {"mtil01.mpx", TileSet, sizeof TileSet, false, 0, 0};
   LoadedFile triangle = {"triangle.mpx", TriangleImage, sizeof TriangleImage, false, 0, 0};
   std::vector<LoadedFile*> order;

@@ -166,7 +166,7 @@ void DescribeMapPiece(const std::string& file, const std::vector<uint8_t>& paylo
   if (base + payload.size() > sizeof TileMap) Line(file, "beyond-map", std::to_string(base + payload.size() - sizeof TileMap));
   int minimum = 32767, maximum = -32768, outside = 0;
   for (uint32_t at = base; at + 1 < end; at += 2) {
-    int16_t tile = int16_t(payload[at - base] | (payload[at - base + 1] << 8));
+    int16_t tile = int16_t(LittleWord(payload.data() + (at - base)));
     minimum = std::min<int>(minimum, tile);
     maximum = std::max<int>(maximum, tile);
     outside += tile < 0 || tile >= TileSlots;
@@ -193,9 +193,9 @@ PayloadKind KindOf(const std::string& path, uint16_t length, int* piece, bool* b
   if (name == "mfig01.mpx" || name == "mfig02.mpx" || name == "mfig03.mpx" || name == "mfig04.mpx") return KindSprites;
   if (name == "mtil01.mpx") return KindTiles;
   if (name == "triangle.mpx") return KindImage;
-  const char* const pieces[3] = {"1.agm", "1a.agm", "1b.agm"};
+
   for (int k = 0; k < 3; ++k)
-    if (name == pieces[k]) {
+    if (name == MapPieces[k].Name) {
       *piece = k;
       return KindMapPiece;
     }
@@ -296,7 +296,7 @@ int DescribeFile(const std::string& file) {
       break;
     case KindMapPiece:
       Line(file, "kind", "map piece " + std::to_string(piece + 1));
-      DescribeMapPiece(file, payload, uint32_t(piece) * 65536);
+      DescribeMapPiece(file, payload, MapPieces[piece].Start);
       break;
     case KindPalette:
       Line(file, "kind", "palette" + guessed);

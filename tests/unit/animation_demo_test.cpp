@@ -1,11 +1,13 @@
 // The animation test run directly on the test host: the preview, the frame alternation and
-// pace, and which keys stop the animation and when.
+// pace, and which keys stop the animation and when (the case tables, shared with the replay's
+// run of them, in demo_cases.cpp).
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "demo_cases.h"
 #include "demos/demos.h"
 #include "fixture_data.h"
 #include "flow/stores.h"
@@ -49,33 +51,31 @@ ExpectedPicture ChoiceScreen(const std::vector<int>& previews) {
   return picture;
 }
 
-struct PreviewCase {
-  std::string Keys;
-  std::vector<int> Previews;  // every tile put at (128, 48), oldest first
-};
+// The choice phase with these keys typed one per key wait, then "q".
+void Choose(const std::string& keys) {
+  TestResetMachine();
+  FillStoresWithFixture();
+  for (uint16_t key : ScriptKeyWords(keys + " q")) TestIdleKeys.push_back(key);
+  AnimationTest();
+}
 
 TEST_F(AnimationDemoTest, PreviewBrowsesWrapsAndOverdrawsTheOldTile) {
-  const PreviewCase cases[] = {
-      {"", {1}},
-      {"+", {1, 2}},
-      {"=", {1, 2}},
-      {"-", {1, 177}},
-      {"_", {1, 177}},
-      {"-+", {1, 177, 1}},
-      {"--", {1, 177, 176}},
-      {"++-", {1, 2, 3, 2}},
-      {"x1 Ab", {1}},  // other keys do nothing
-  };
-  for (const PreviewCase& c : cases) {
+  for (const PreviewCase& c : AnimationPreviewCases) {
     SCOPED_TRACE("keys \"" + c.Keys + "\"");
-    TestResetMachine();
-    FillStoresWithFixture();
-    for (char key : c.Keys) TestIdleKeys.push_back(AsciiKey(key));
-    TestIdleKeys.push_back(AsciiKey('q'));
-    AnimationTest();
-    EXPECT_EQ(TestIdleRetraces.size(), c.Keys.size() + 1);
+    Choose(c.Keys);
+    EXPECT_EQ(TestIdleRetraces.size(), ScriptKeyWords(c.Keys).size() + 1);
     EXPECT_EQ(DescribeDifference(Screen(), ChoiceScreen(c.Previews)), "");
     EXPECT_EQ(TestRetraces, 0u);  // no animation ran
+  }
+}
+
+TEST_F(AnimationDemoTest, OtherKeysInTheChoicePhaseChangeNothing) {
+  for (const std::string& key : AnimationChoiceIgnoredKeys) {
+    SCOPED_TRACE(key);
+    Choose("+ " + key);
+    EXPECT_EQ(TestIdleRetraces.size(), 3u);
+    EXPECT_EQ(DescribeDifference(Screen(), ChoiceScreen({1, 2})), "");
+    EXPECT_EQ(TestRetraces, 0u);
   }
 }
 
@@ -105,21 +105,12 @@ TEST_F(AnimationDemoTest, FramesAlternateEveryFifteenRetracesStartingWithSetsTwo
   }
 }
 
-struct StopCase {
-  uint16_t Key;
-  bool Stops;
-};
-
 TEST_F(AnimationDemoTest, EscAndBothQsStopAfterTheirFrameAndOtherKeysAreConsumed) {
-  const StopCase cases[] = {
-      {Esc, true}, {AsciiKey('Q'), true}, {AsciiKey('q'), true}, {AsciiKey('x'), false},
-      {Enter, false}, {ExtendedKey(72), false}, {AsciiKey(' '), false},
-  };
-  for (const StopCase& c : cases) {
+  for (const StopCase& c : AnimationStopCases) {
     SCOPED_TRACE(c.Key);
     SetUp();
     TestIdleKeys = {Enter};
-    KeysAtRetrace[20] = c.Key;
+    KeysAtRetrace[20] = ScriptKeyWords(c.Key).at(0);
     KeysAtRetrace[100] = Esc;
     AnimationTest();
     // The key typed at 20 is polled with the frame at 30; Esc at 100 with the frame at 105.
@@ -128,14 +119,19 @@ TEST_F(AnimationDemoTest, EscAndBothQsStopAfterTheirFrameAndOtherKeysAreConsumed
 }
 
 TEST_F(AnimationDemoTest, AKeyWaitingWhenEnterStartsIsDiscarded) {
-  // WaitKey's first poll drops "a" and takes Enter; Esc then waits as the animation starts.
-  MachineTypeKey(AsciiKey('a'));
-  MachineTypeKey(Enter);
-  MachineTypeKey(Esc);
-  KeysAtRetrace[40] = Esc;
-  AnimationTest();
-  EXPECT_TRUE(TestIdleRetraces.empty());
-  EXPECT_EQ(TestRetraces, 60u);
+  for (const std::string& ahead : AnimationKeysTypedWithEnter) {
+    SCOPED_TRACE(ahead);
+    SetUp();
+    // WaitKey's first poll drops "a" and takes Enter; the key behind it then waits as the
+    // animation starts, and is discarded: only the Esc at 40 stops it, with the frame at 45.
+    MachineTypeKey(AsciiKey('a'));
+    MachineTypeKey(Enter);
+    MachineTypeKey(ScriptKeyWords(ahead).at(0));
+    KeysAtRetrace[40] = Esc;
+    AnimationTest();
+    EXPECT_TRUE(TestIdleRetraces.empty());
+    EXPECT_EQ(TestRetraces, 60u);
+  }
 }
 
 TEST_F(AnimationDemoTest, EveryEntryStartsAgainWithTileOne) {

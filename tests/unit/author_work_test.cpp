@@ -112,6 +112,29 @@ TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
   }
 }
 
+// What Tiled itself writes when an author opens the export and saves it unchanged (the real
+// Tiled, skipped where it is not installed): the map, and the tile set with its tile count
+// worked out from the image (192), are no edit, and map-tmx goes ahead over them.
+TEST_F(AuthorWorkTest, MapTmxGoesAheadOverFilesTiledSavedUnchanged) {
+  if (access("/usr/bin/tiled", X_OK) != 0) GTEST_SKIP() << "Tiled is not installed";
+  ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
+  const std::string ours = ReadText("world.tmx");
+  for (const std::vector<std::string>& export_ : {std::vector<std::string>{"--export-map", "tmx", "world.tmx", "saved.tmx"},
+                                                  {"--export-tileset", "tsx", "mtil01.tsx", "saved.tsx"}}) {
+    std::vector<std::string> argv = {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + Dir, "/usr/bin/tiled"};
+    argv.insert(argv.end(), export_.begin(), export_.end());
+    std::string out, err;
+    ASSERT_EQ(RunProgram(Dir, argv, &out, &err), 0) << err;
+  }
+  ASSERT_NE(ReadText("saved.tmx"), ours);  // Tiled's own layout
+  EXPECT_NE(ReadText("saved.tsx").find("tilecount=\"192\""), std::string::npos) << ReadText("saved.tsx");
+  std::filesystem::rename(Path("saved.tmx"), Path("world.tmx"));
+  std::filesystem::rename(Path("saved.tsx"), Path("mtil01.tsx"));
+  ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
+  EXPECT_EQ(ReadText("world.tmx"), ours);
+  EXPECT_NE(ReadText("mtil01.tsx").find("tilecount=\"179\""), std::string::npos);
+}
+
 TEST_F(AuthorWorkTest, PackKeepsAnEditedFolderUnlessToldToReplaceIt) {
   ASSERT_EQ(Run({"pack", "."}), 0) << Err;  // over itself: the same bytes
   std::vector<uint8_t> tiles = Read("mtil01.mpx");

@@ -1,12 +1,13 @@
 // The demonstrations and the exit screen as the player sees them: vestrel-replay runs scripts
-// over the fixture data, and the frames it writes are compared with composed pictures.
+// over the fixture data, and the frames it writes are compared with composed pictures. The
+// demonstrations' case tables are shared with their in-process tests (demo_cases.cpp).
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "demo_cases.h"
 #include "fixture_data.h"
 #include "machine/machine.h"
 #include "replay_harness.h"
@@ -56,17 +57,6 @@ std::vector<const ReplayFrame*> FramesUntilNextIdle(const ReplayRun& run, int fr
   return frames;
 }
 
-// The keys a script of plain keys types (KEY*N counts N).
-size_t KeyCount(const std::string& script) {
-  std::istringstream tokens(script);
-  size_t count = 0;
-  for (std::string token; tokens >> token;) {
-    size_t star = token.find('*');
-    count += star == std::string::npos ? 1 : std::stoul(token.substr(star + 1));
-  }
-  return count;
-}
-
 std::string Joined(const std::vector<std::string>& keys) {
   std::string script;
   for (const std::string& key : keys) script += " " + key;
@@ -82,29 +72,11 @@ ExpectedPicture ChoiceScreen(const std::vector<int>& previews) {
   return picture;
 }
 
-std::vector<int> Counting(int from, int to) {
-  std::vector<int> tiles;
-  for (int tile = from; tile <= to; ++tile) tiles.push_back(tile);
-  return tiles;
-}
-
-struct PreviewCase {
-  std::string Keys;
-  std::vector<int> Previews;  // the tiles put at (128, 48), oldest first
-};
-
 TEST(DemosReplay, PreviewWrapsAtBothEndsAndDrawsOverTheOldTile) {
-  std::vector<int> upTo177 = Counting(1, 177);
-  std::vector<int> upAndOver = upTo177;
-  upAndOver.push_back(1);
-  const PreviewCase cases[] = {
-      {"-", {1, 177}},          {"_", {1, 177}},         {"- +", {1, 177, 1}},
-      {"- = -", {1, 177, 1, 177}}, {"+", {1, 2}},       {"=", {1, 2}},
-      {"+ + -", {1, 2, 3, 2}},  {"- - _", {1, 177, 176, 175}}, {"+*176 +", upAndOver},
-  };
-  for (const PreviewCase& c : cases) {
+  for (const PreviewCase& c : AnimationPreviewCases) {
     SCOPED_TRACE(c.Keys);
     ReplayRun run = RunToIdle("x 1 " + c.Keys);
+    EXPECT_EQ(Triggered(run, "idle").size(), 3 + ScriptKeyWords(c.Keys).size());
     EXPECT_EQ(DescribeDifference(LastIdle(run).Pixels, ChoiceScreen(c.Previews)), "");
   }
 }
@@ -119,7 +91,7 @@ TEST(DemosReplay, AHoledTileShowsThePreviousPreviewInItsHoles) {
 }
 
 TEST(DemosReplay, OtherKeysInTheChoicePhaseChangeNothing) {
-  const std::vector<std::string> ignored = {"a", "Up", "Left", "F1", "Space", "Esc", "Tab", "1", "4", "Backspace"};
+  const std::vector<std::string>& ignored = AnimationChoiceIgnoredKeys;
   ReplayRun run = RunToIdle("x 1 +" + Joined(ignored));
   std::vector<const ReplayFrame*> idle = Triggered(run, "idle");
   ASSERT_EQ(idle.size(), 4 + ignored.size());
@@ -161,7 +133,7 @@ AnimationRun RunAnimation(const std::string& choiceKeys, const std::string& anim
   AnimationRun result;
   result.Run = RunToIdle("x 1 " + choiceKeys + " Enter " + animationKeys);
   std::vector<const ReplayFrame*> idle = Triggered(result.Run, "idle");
-  size_t enterAt = 2 + KeyCount(choiceKeys);
+  size_t enterAt = 2 + ScriptKeyWords(choiceKeys).size();
   if (idle.size() <= enterAt + 1) return result;
   result.Start = idle[enterAt]->Retrace;
   result.Frames = FramesUntilNextIdle(result.Run, idle[enterAt]->Number);
@@ -186,12 +158,7 @@ TEST(DemosReplay, AnimationAlternatesSetsTwoAndFourWithOneAndThreeEveryFifteenRe
 }
 
 TEST(DemosReplay, EscAndBothQsStopAfterTheirFrameAndOtherKeysDoNot) {
-  struct StopCase {
-    std::string Key;
-    bool Stops;
-  };
-  const StopCase cases[] = {{"Esc", true}, {"Q", true}, {"q", true}, {"x", false}, {"Enter", false}, {"Up", false}, {"+", false}};
-  for (const StopCase& c : cases) {
+  for (const StopCase& c : AnimationStopCases) {
     SCOPED_TRACE(c.Key);
     // The key comes at Start + 100 and is polled at 105; a later Esc at 200 is polled at 210.
     AnimationRun run = RunAnimation("", "@100 " + c.Key + " @100 Esc");
@@ -205,7 +172,7 @@ TEST(DemosReplay, EscAndBothQsStopAfterTheirFrameAndOtherKeysDoNot) {
 }
 
 TEST(DemosReplay, AKeyTypedWithEnterIsDiscardedAndDoesNotStopTheAnimation) {
-  for (const std::string ahead : {"x", "Esc", "q"}) {
+  for (const std::string& ahead : AnimationKeysTypedWithEnter) {
     SCOPED_TRACE(ahead);
     AnimationRun run = RunAnimation("", "@0 " + ahead + " @100 Esc");
     ASSERT_NE(run.Menu, nullptr);
@@ -221,19 +188,8 @@ TEST(DemosReplay, EveryVisitStartsWithTileOne) {
 
 // ---- The walkaround ----
 
-struct WalkCase {
-  std::string Keys;
-  int X;
-  int Y;
-};
-
 TEST(DemosReplay, WalkaroundViewFollowsTheArrowsAndStopsAtTheMapEdges) {
-  const WalkCase cases[] = {
-      {"", 84, 77},          {"Right", 85, 77},      {"Left", 83, 77},          {"Up", 84, 76},
-      {"Down", 84, 78},      {"Right*3 Down*2 Left", 86, 79}, {"Left*75", 9, 77}, {"Left*80", 9, 77},
-      {"Right*170", 246, 77}, {"Up*80", 84, 6},      {"Down*180", 84, 251},      {"Left*80 Up*80 Left Up", 9, 6},
-  };
-  for (const WalkCase& c : cases) {
+  for (const WalkCase& c : WalkaroundMoveCases) {
     SCOPED_TRACE(c.Keys);
     ReplayRun run = RunToIdle("x 2 " + c.Keys);
     const ReplayFrame& frame = LastIdle(run);
@@ -244,17 +200,7 @@ TEST(DemosReplay, WalkaroundViewFollowsTheArrowsAndStopsAtTheMapEdges) {
 }
 
 TEST(DemosReplay, WalkaroundCyclesTheCharacterBothWays) {
-  struct CharacterCase {
-    std::string Keys;
-    std::vector<int> Seen;  // the character on each key wait after the start
-  };
-  const CharacterCase cases[] = {
-      {"+ + + +", {0, 1, 2, 3, 0}},
-      {"= = = =", {0, 1, 2, 3, 0}},
-      {"- - - -", {0, 3, 2, 1, 0}},
-      {"_ - _ +", {0, 3, 2, 1, 2}},
-  };
-  for (const CharacterCase& c : cases) {
+  for (const CharacterCase& c : WalkaroundCharacterCases) {
     SCOPED_TRACE(c.Keys);
     ReplayRun run = RunToIdle("x 2 " + c.Keys);
     std::vector<const ReplayFrame*> idle = Triggered(run, "idle");
@@ -265,7 +211,7 @@ TEST(DemosReplay, WalkaroundCyclesTheCharacterBothWays) {
 }
 
 TEST(DemosReplay, WalkaroundIgnoresOtherKeys) {
-  const std::vector<std::string> ignored = {"a", "Q", "q", "Enter", "Space", "Home", "F1", "PgDn", "1", "Tab"};
+  const std::vector<std::string>& ignored = WalkaroundIgnoredKeys;
   ReplayRun run = RunToIdle("x 2 Right" + Joined(ignored));
   std::vector<const ReplayFrame*> idle = Triggered(run, "idle");
   ASSERT_EQ(idle.size(), 4 + ignored.size());

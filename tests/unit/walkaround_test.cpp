@@ -1,10 +1,12 @@
 // The walkaround run directly on the test host: moves, the map edges, the character cycle,
-// re-entry, and the view drawn from the fixture stores.
+// re-entry, and the view drawn from the fixture stores (the case tables, shared with the
+// replay's run of them, in demo_cases.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "demo_cases.h"
 #include "demos/demos.h"
 #include "fixture_data.h"
 #include "flow/stores.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr uint16_t Up = 72 << 8, Down = 80 << 8, Left = 75 << 8, Right = 77 << 8;
+constexpr uint16_t Down = 80 << 8, Right = 77 << 8;
 const uint16_t Esc = AsciiKey(27, 1);
 
 class WalkaroundTest : public ::testing::Test {
@@ -30,8 +32,6 @@ class WalkaroundTest : public ::testing::Test {
   }
 };
 
-std::vector<uint16_t> Repeat(uint16_t key, int count) { return std::vector<uint16_t>(size_t(count), key); }
-
 std::vector<uint16_t> Then(std::vector<uint16_t> keys, uint16_t last) {
   keys.push_back(last);
   return keys;
@@ -39,22 +39,10 @@ std::vector<uint16_t> Then(std::vector<uint16_t> keys, uint16_t last) {
 
 std::vector<uint8_t> Screen() { return std::vector<uint8_t>(ScreenMemory, ScreenMemory + ScreenBytes); }
 
-struct MoveCase {
-  uint16_t Key;
-  int Count;
-  int X;
-  int Y;
-};
-
 TEST_F(WalkaroundTest, ArrowKeysMoveOneCellAndStopWhereTheViewMeetsTheMapEdge) {
-  const MoveCase cases[] = {
-      {Right, 1, 85, 77},  {Left, 1, 83, 77},   {Up, 1, 84, 76},      {Down, 1, 84, 78},
-      {Left, 75, 9, 77},   {Left, 80, 9, 77},   {Right, 162, 246, 77}, {Right, 170, 246, 77},
-      {Up, 71, 84, 6},     {Up, 80, 84, 6},     {Down, 174, 84, 251}, {Down, 180, 84, 251},
-  };
-  for (const MoveCase& move : cases) {
-    SCOPED_TRACE(std::to_string(move.Key >> 8) + " x " + std::to_string(move.Count));
-    Run(Then(Repeat(move.Key, move.Count), Esc));
+  for (const WalkCase& move : WalkaroundMoveCases) {
+    SCOPED_TRACE(move.Keys);
+    Run(Then(ScriptKeyWords(move.Keys), Esc));
     EXPECT_EQ(MapPosition.X, move.X);
     EXPECT_EQ(MapPosition.Y, move.Y);
     EXPECT_EQ(MoveTarget.X, move.X);
@@ -63,42 +51,13 @@ TEST_F(WalkaroundTest, ArrowKeysMoveOneCellAndStopWhereTheViewMeetsTheMapEdge) {
   }
 }
 
-TEST_F(WalkaroundTest, CornersHoldAgainstKeysIntoBothEdges) {
-  std::vector<uint16_t> keys = Repeat(Left, 100);
-  for (uint16_t key : Repeat(Up, 100)) keys.push_back(key);
-  keys.push_back(Left);
-  keys.push_back(Up);
-  Run(Then(keys, Esc));
-  EXPECT_EQ(MapPosition.X, 9);
-  EXPECT_EQ(MapPosition.Y, 6);
-  EXPECT_EQ(DescribeDifference(Screen(), ExpectedWalkaround(9, 6, 0)), "");
-
-  keys = Repeat(Right, 200);
-  for (uint16_t key : Repeat(Down, 200)) keys.push_back(key);
-  Run(Then(keys, Esc));
-  EXPECT_EQ(MapPosition.X, 246);
-  EXPECT_EQ(MapPosition.Y, 251);
-  EXPECT_EQ(DescribeDifference(Screen(), ExpectedWalkaround(246, 251, 0)), "");
-}
-
-struct CharacterCase {
-  std::string Keys;
-  int Character;
-};
-
 TEST_F(WalkaroundTest, PlusAndMinusCycleTheCharacterThroughFour) {
-  const CharacterCase cases[] = {
-      {"+", 1}, {"=", 1}, {"++", 2}, {"+++", 3}, {"++++", 0}, {"-", 3}, {"_", 3},
-      {"--", 2}, {"----", 0}, {"+-", 0}, {"=_=", 1}, {"+++++++++", 1},
-  };
-  for (const CharacterCase& c : cases) {
+  for (const CharacterCase& c : WalkaroundCharacterCases) {
     SCOPED_TRACE(c.Keys);
     CharacterIndex = 0;
-    std::vector<uint16_t> keys;
-    for (char key : c.Keys) keys.push_back(AsciiKey(key));
-    Run(Then(keys, Esc));
-    EXPECT_EQ(CharacterIndex, c.Character);
-    EXPECT_EQ(DescribeDifference(Screen(), ExpectedWalkaround(84, 77, c.Character)), "");
+    Run(Then(ScriptKeyWords(c.Keys), Esc));
+    EXPECT_EQ(CharacterIndex, c.Seen.back());
+    EXPECT_EQ(DescribeDifference(Screen(), ExpectedWalkaround(84, 77, c.Seen.back())), "");
   }
 }
 
@@ -117,8 +76,8 @@ TEST_F(WalkaroundTest, ReentryResetsThePositionAndKeepsTheCharacter) {
 }
 
 TEST_F(WalkaroundTest, OtherKeysChangeNothingAndEachKeyIsOneWait) {
-  const uint16_t others[] = {AsciiKey('x'), AsciiKey('Q'), AsciiKey(13, 28), ExtendedKey(71), ExtendedKey(59), AsciiKey(' ')};
-  std::vector<uint16_t> keys(std::begin(others), std::end(others));
+  std::vector<uint16_t> keys;
+  for (const std::string& key : WalkaroundIgnoredKeys) keys.push_back(ScriptKeyWords(key).at(0));
   Run(Then(keys, Esc));
   EXPECT_EQ(TestIdleRetraces.size(), keys.size() + 1);
   EXPECT_EQ(MapPosition.X, 84);

@@ -257,14 +257,15 @@ void BlendNotice(const ScaleRect& picture, uint32_t* out, size_t pitch) {
 
 // The software path's drawing: the picture scaled into the window's pixels by the host, the
 // borders filled only when the window is drawn whole (resized, exposed, switched), and the
-// display given only what changed.
-void DrawSurface(bool whole) {
+// display given only what changed. False when the window's pixels cannot be had just now (the
+// window then stays to be drawn whole).
+bool DrawSurface(bool whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(Window);
-  if (!surface) return;
+  if (!surface) return false;
   if (surface != DrawnSurface) whole = true;
   bool wholeSteps = false;
   ScaleRect picture = PictureRect(surface->w, surface->h, &wholeSteps);
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   if (whole) {
     Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     SDL_Rect borders[4] = {{0, 0, surface->w, picture.Y},
@@ -305,6 +306,7 @@ void DrawSurface(bool whole) {
   }
   DrawnSurface = surface;
   if (TestPresentDelayMillis > 0) SDL_Delay(TestPresentDelayMillis);
+  return true;
 }
 
 // Whether SDL's renderer draws in software: its own software renderer, or OpenGL whose
@@ -416,8 +418,9 @@ void VideoShowIfChanged() {
   if (Renderer) {
     if (changed) UploadPicture();
     DrawWindow(noticeChanged);
-  } else {
-    DrawSurface(WindowStale);
+  } else if (!DrawSurface(WindowStale)) {
+    WindowStale = true;
+    return;
   }
   NoticeDrawn();
   WindowStale = false;
