@@ -57,11 +57,11 @@ else
   echo "no lintian: the package is not checked by it"
 fi
 mkdir -p "$work/elsewhere"
-(cd "$work/elsewhere" && "$work/tree/usr/bin/vestrel-replay" --keys "x 3 x y") >"$work/run" 2>&1 ||
+(cd "$work/elsewhere" && $emulator "$work/tree/usr/bin/vestrel-replay" --keys "x 3 x y") >"$work/run" 2>&1 ||
   { cat "$work/run"; fail "the unpacked replay does not run"; }
 # The menu's command, as the desktop entry gives it, with no folder: it gets to its window.
 command=$(sed -n 's/^Exec=//p' "$work/tree/usr/share/applications/vestrel.desktop")
-(cd "$work/elsewhere" && XDG_CONFIG_HOME=$work/config env -u DISPLAY -u WAYLAND_DISPLAY "$work/tree/usr/games/$command") \
+(cd "$work/elsewhere" && XDG_CONFIG_HOME=$work/config env -u DISPLAY -u WAYLAND_DISPLAY $emulator "$work/tree/usr/games/$command") \
   >"$work/run" 2>&1
 grep -q "no display" "$work/run" || { cat "$work/run"; fail "the desktop entry's command did not find its data"; }
 

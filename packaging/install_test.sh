@@ -53,15 +53,15 @@ elsewhere=$work/elsewhere
 mkdir -p "$elsewhere"
 run_installed() {
   prefix=$1
-  (cd "$elsewhere" && "$prefix/bin/vestrel-replay" --keys "x 3 x y" --out frames) >"$work/out" 2>&1
+  (cd "$elsewhere" && $emulator "$prefix/bin/vestrel-replay" --keys "x 3 x y" --out frames) >"$work/out" 2>&1
   status=$?
   [ "$status" -eq 0 ] || { cat "$work/out"; fail "$2: the installed replay ends with status $status"; }
   [ -s "$elsewhere/frames/00001.png" ] || fail "$2: no frames written in the folder it was started from"
   rm -rf "$elsewhere/frames"
   # Without a display the window host gets as far as the window: its data was found.
-  (cd "$elsewhere" && XDG_CONFIG_HOME=$work/config env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/vestrel") >"$work/out" 2>&1
+  (cd "$elsewhere" && XDG_CONFIG_HOME=$work/config env -u DISPLAY -u WAYLAND_DISPLAY $emulator "$prefix/bin/vestrel") >"$work/out" 2>&1
   grep -q "no display" "$work/out" || { cat "$work/out"; fail "$2: the installed vestrel did not get to its window"; }
-  (cd "$elsewhere" && "$prefix/bin/vestrel-asset" info "$prefix/share/vestrel/data/mtil01.mpx") >"$work/out" 2>&1 ||
+  (cd "$elsewhere" && $emulator "$prefix/bin/vestrel-asset" info "$prefix/share/vestrel/data/mtil01.mpx") >"$work/out" 2>&1 ||
     fail "$2: the installed vestrel-asset fails"
 }
 run_installed "$work/prefix" "installed"
@@ -70,13 +70,13 @@ run_installed "$work/moved" "moved"
 
 # No pack beside the programs and none in the folder: a message naming where it looked.
 rm -rf "$work/moved/share/vestrel/data"
-(cd "$elsewhere" && "$work/moved/bin/vestrel-replay" --keys x) >"$work/out" 2>&1
+(cd "$elsewhere" && $emulator "$work/moved/bin/vestrel-replay" --keys x) >"$work/out" 2>&1
 status=$?
 [ "$status" -eq 1 ] || fail "without a pack the status is $status, not 1"
 grep -q "$work/moved/share/vestrel/data" "$work/out" && grep -q -- "--data" "$work/out" ||
   { cat "$work/out"; fail "without a pack the message names neither the folder tried nor --data"; }
 # The window host says so before it looks for a display.
-(cd "$elsewhere" && XDG_CONFIG_HOME=$work/config env -u DISPLAY -u WAYLAND_DISPLAY "$work/moved/bin/vestrel") >"$work/out" 2>&1
+(cd "$elsewhere" && XDG_CONFIG_HOME=$work/config env -u DISPLAY -u WAYLAND_DISPLAY $emulator "$work/moved/bin/vestrel") >"$work/out" 2>&1
 status=$?
 [ "$status" -eq 1 ] || fail "vestrel without a pack: status $status, not 1"
 grep -q "no game data found" "$work/out" && grep -q "$work/moved/share/vestrel/data" "$work/out" ||

@@ -8,6 +8,11 @@ VESTREL_TEST_PACKAGES="xvfb xdotool x11-apps imagemagick clang libclang-rt-14-de
 # of nodejs; VESTREL_NPM_PACKAGE names Debian's npm where it does not.
 VESTREL_WEB_PACKAGES="emscripten nodejs chromium"
 VESTREL_NPM_PACKAGE=$(command -v npm >/dev/null 2>&1 || echo npm)
+# The cross builds (scripts/build-cross.sh): the cross compilers, qemu, GoogleTest's sources for
+# the s390x build, lintian for the arm64 package, and the arm64 libraries (after
+# `dpkg --add-architecture arm64`).
+VESTREL_CROSS_PACKAGES="crossbuild-essential-arm64 crossbuild-essential-s390x qemu-user-static googletest lintian dpkg-dev"
+VESTREL_ARM64_PACKAGES="libsdl2-dev:arm64 libpng-dev:arm64 libgtest-dev:arm64 libpugixml-dev:arm64 zlib1g-dev:arm64"
 
 vestrel_require_packages() {
   local missing=""

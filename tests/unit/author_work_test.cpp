@@ -73,6 +73,8 @@ TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
        "t/mtil01.tsx: is a tile set of another picture"},
       {"a tile set of 32 x 32 tiles", "mtil01.tsx", Replaced(tsx, "tilewidth=\"16\"", "tilewidth=\"32\""),
        "t/mtil01.tsx: is a tile set of tiles other than 16 x 16"},
+      {"a tile entry past the game's tiles", "mtil01.tsx", Replaced(tsx, "</tileset>", " <tile id=\"200\" type=\"door\"/>\n</tileset>"),
+       "t/mtil01.tsx: describes a tile outside the game's 179 (id 200)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -69,9 +69,11 @@ TEST(DataFolder, ReplayFindsThePackOrSaysWhereItLooked) {
 
   std::string lonely = MakeTempDir("lonely");
   fs::create_directories(lonely + "/bin");
-  fs::copy_file(ReplayBinary(), lonely + "/bin/vestrel-replay");
+  fs::copy_file(ReplayProgramFile(), lonely + "/bin/vestrel-replay");
   fs::permissions(lonely + "/bin/vestrel-replay", fs::perms::owner_all);
-  EXPECT_EQ(RunProgram(elsewhere, {lonely + "/bin/vestrel-replay", "--keys", "x", "--out", "frames"}, &out, &err), 1);
+  std::vector<std::string> command = CommandFor(lonely + "/bin/vestrel-replay");
+  command.insert(command.end(), {"--keys", "x", "--out", "frames"});
+  EXPECT_EQ(RunProgram(elsewhere, command, &out, &err), 1);
   for (const std::string& named : {fs::canonical(elsewhere).string(), fs::canonical(lonely).string() + "/share/vestrel/data",
                                    fs::canonical(lonely).string() + "/data", std::string("--data DIR")})
     EXPECT_NE(err.find(named), std::string::npos) << named << "\n" << err;

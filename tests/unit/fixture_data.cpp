@@ -1,7 +1,7 @@
 // The fixture data set: the ten data files written byte by byte, and pictures composed from
 // the same pixel rules for comparing frames.
 #include "fixture_data.h"
-#include "replay_harness.h"
+#include "temp_dir.h"
 
 #include <cstdio>
 #include <cstring>

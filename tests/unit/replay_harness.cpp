@@ -18,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 namespace {
@@ -26,26 +25,6 @@ namespace {
 // A child that runs longer than this is killed: a hung replay fails its test instead of the run.
 constexpr int ChildTimeoutSeconds = 120;
 
-std::mutex TempLock;
-std::string TempRoot;
-int TempCount;
-
-// Removes the run's temp root after the last test if every test passed; keeps it otherwise.
-class TempRootCleanup : public testing::Environment {
- public:
-  void TearDown() override {
-    std::lock_guard<std::mutex> hold(TempLock);
-    if (TempRoot.empty()) return;
-    if (testing::UnitTest::GetInstance()->Passed()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(TempRoot, ignored);
-    } else {
-      std::fprintf(stderr, "replay test output kept in %s\n", TempRoot.c_str());
-    }
-    TempRoot.clear();
-  }
-};
-testing::Environment* const TempRootEnvironment = testing::AddGlobalTestEnvironment(new TempRootCleanup);
 
 // Reads an 8-bit indexed 320 x 200 PNG; false (with *problem) for anything else.
 bool DecodePng(png_structp png, png_infop info, std::FILE* file, ReplayFrame* frame, const char** problem) {
@@ -134,26 +113,13 @@ void CollectOutput(pid_t child, int outFd, int errFd, std::string* out, std::str
 std::string ReplayBinary() { return VESTREL_REPLAY_PATH; }
 std::string AssetBinary() { return VESTREL_ASSET_PATH; }
 std::string PackDir() { return VESTREL_PACK_DIR; }
-
-std::string MakeTempDir(const std::string& tag) {
-  std::lock_guard<std::mutex> hold(TempLock);
-  if (TempRoot.empty()) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vestrel-tests-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data())) {
-      ADD_FAILURE() << "cannot create a temp directory from " << pattern << ": " << std::strerror(errno);
-      return "";
-    }
-    TempRoot = name.data();
-  }
-  std::string dir = TempRoot + "/" + std::to_string(++TempCount) + "-" + tag;
-  std::error_code failure;
-  std::filesystem::create_directories(dir, failure);
-  if (failure) ADD_FAILURE() << "cannot create " << dir << ": " << failure.message();
-  return dir;
+std::string ReplayProgramFile() { return VESTREL_REPLAY_FILE; }
+std::vector<std::string> CommandFor(const std::string& program) {
+  std::string emulator = VESTREL_EMULATOR_SCRIPT;
+  if (emulator.empty()) return {program};
+  return {emulator, program};
 }
+
 
 int RunProgram(const std::string& dir, const std::vector<std::string>& argv, std::string* out, std::string* err) {
   out->clear();

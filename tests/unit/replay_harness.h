@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 struct ReplayFrame {
   int Number;                    // from 1, as in frames.tsv
   uint32_t Retrace;              // virtual retrace count at capture
@@ -31,9 +33,12 @@ int RunProgram(const std::string& dir, const std::vector<std::string>& argv, std
 std::string ReplayBinary();
 std::string AssetBinary();
 std::string PackDir();
+// The replay program's own file (in a cross build ReplayBinary() is a script that hands it to
+// the emulator, cmake/emulated.cmake), and the start of a command line that runs a copy of such
+// a file: the copy itself, or the emulator's script and the copy.
+std::string ReplayProgramFile();
+std::vector<std::string> CommandFor(const std::string& program);
 
-// A fresh empty directory under the test temp area.
-std::string MakeTempDir(const std::string& tag);
 
 // The run's idle frames, in order.
 inline std::vector<const ReplayFrame*> IdleFrames(const ReplayRun& run) {

@@ -1,0 +1,58 @@
+// The tests' temporary folders: one root per run of the test program, removed after the last
+// test when every test passed and kept (and named) otherwise.
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::mutex TempLock;
+std::string TempRoot;
+int TempCount;
+
+// Removes the run's temp root after the last test if every test passed; keeps it otherwise.
+class TempRootCleanup : public testing::Environment {
+ public:
+  void TearDown() override {
+    std::lock_guard<std::mutex> hold(TempLock);
+    if (TempRoot.empty()) return;
+    if (testing::UnitTest::GetInstance()->Passed()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(TempRoot, ignored);
+    } else {
+      std::fprintf(stderr, "replay test output kept in %s\n", TempRoot.c_str());
+    }
+    TempRoot.clear();
+  }
+};
+testing::Environment* const TempRootEnvironment = testing::AddGlobalTestEnvironment(new TempRootCleanup);
+
+}  // namespace
+
+std::string MakeTempDir(const std::string& tag) {
+  std::lock_guard<std::mutex> hold(TempLock);
+  if (TempRoot.empty()) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vestrel-tests-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) {
+      ADD_FAILURE() << "cannot create a temp directory from " << pattern << ": " << std::strerror(errno);
+      return "";
+    }
+    TempRoot = name.data();
+  }
+  std::string dir = TempRoot + "/" + std::to_string(++TempCount) + "-" + tag;
+  std::error_code failure;
+  std::filesystem::create_directories(dir, failure);
+  if (failure) ADD_FAILURE() << "cannot create " << dir << ": " << failure.message();
+  return dir;
+}

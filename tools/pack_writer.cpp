@@ -1,0 +1,12 @@
+// vestrel-pack-writer: the content tool's pack command alone (`vestrel-pack-writer DIR` does
+// what `vestrel-asset pack DIR` does), for a build without the image and XML libraries that the
+// tool's other commands need: the big-endian check writes its own pack with it.
+#include "commands.h"
+#include "machine/output_file.h"
+#include "machine/process.h"
+
+int main(int argc, char** argv) {
+  OpenStandardDescriptors();
+  OutputCleanUpOnSignals();
+  return FinishStandardOutput("vestrel-pack-writer", PackCommand(argc, argv));
+}
