@@ -5,6 +5,7 @@
 # llvmpipe); a host notice shows over the picture for about two seconds and never in a
 # screenshot. The window is read back with ImageMagick's import and scaled back to 320 x 200.
 # Usage: present_test.sh VESTREL VESTREL_REPLAY PACK_DIR [SANITIZED]
+# (PRESENT_RENDERERS="software" runs one choice alone, when looking into a failure.)
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing, or there is no pack.
 set -u
 for tool in Xvfb xdotool import convert compare; do
@@ -27,6 +28,13 @@ esac
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
 
 . "$here/xvfb_test_common.sh"
+
+# --help and the man page name the choice and its setting.
+"$vestrel" --help >"$work/help" 2>&1
+grep -q -- "--renderer auto|gpu|software" "$work/help" || fail "--help does not name --renderer auto|gpu|software"
+grep -q "renderer," "$work/help" || fail "--help does not name the renderer setting"
+grep -q 'renderer' "$here/../../packaging/man/vestrel.6" || fail "the man page does not name the renderer"
+
 start_xvfb
 XDG_CONFIG_HOME=$work/config XDG_PICTURES_DIR=$work/pictures
 export XDG_CONFIG_HOME XDG_PICTURES_DIR
