@@ -24,8 +24,6 @@ constexpr uint32_t GuardBytes = 64;
 constexpr uint8_t Guard = 0xA5;
 constexpr size_t HeaderBytes = 15;
 
-uint16_t Word(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
-
 // A block of the given size with guard bytes before and after it, in one exact allocation.
 struct GuardedBlock {
   std::vector<uint8_t> Store;
@@ -49,11 +47,11 @@ void CheckGuards(const GuardedBlock& guarded) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < HeaderBytes) return 0;
   const int operation = data[0] % 6;
-  const int16_t x = int16_t(Word(data + 1)), y = int16_t(Word(data + 3));
-  const int16_t a = int16_t(Word(data + 5)), b = int16_t(Word(data + 7));
-  const uint16_t surfaceOffset = Word(data + 9);
-  const uint32_t shortfall = Word(data + 11) % 4096;
-  const uint16_t imageField = Word(data + 13);
+  const int16_t x = int16_t(LittleWord(data + 1)), y = int16_t(LittleWord(data + 3));
+  const int16_t a = int16_t(LittleWord(data + 5)), b = int16_t(LittleWord(data + 7));
+  const uint16_t surfaceOffset = LittleWord(data + 9);
+  const uint32_t shortfall = LittleWord(data + 11) % 4096;
+  const uint16_t imageField = LittleWord(data + 13);
   // The payload in an allocation of its exact size, so a read past it is caught.
   std::vector<uint8_t> payload(data + HeaderBytes, data + size);
   MemoryBlock image{payload.data(), uint32_t(payload.size())};
