@@ -1,5 +1,5 @@
 // libFuzzer target: the content tool's Tiled map import on any file, as TMX (fuzz-tmx) or as
-// Tiled's JSON (fuzz-tmj, built with FUZZ_TILED_JSON). A map that is accepted has every cell a
+// Tiled's JSON (fuzz-tmj), by the target's name. A map that is accepted has every cell a
 // tile of the tile set; it is written in the same form again, which must read back to the same
 // cells and records, and its records, when they can be written as a map control file, must
 // give text.
@@ -7,16 +7,24 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/formats.h"
 #include "map_tmx.h"
 
-#ifdef FUZZ_TILED_JSON
-constexpr TiledFormat Form = TiledJson;
-#else
-constexpr TiledFormat Form = TiledXml;
-#endif
+namespace {
+
+TiledFormat Form = TiledXml;
+
+}  // namespace
+
+// The form follows the target's name: fuzz-tmj reads Tiled's JSON, fuzz-tmx its XML.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  std::string_view name = *argc > 0 ? (*argv)[0] : "";
+  if (name.ends_with("tmj")) Form = TiledJson;
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int16_t> cells(MapCells, -1);

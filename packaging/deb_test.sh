@@ -34,6 +34,14 @@ dpkg-deb -x "$deb" "$work/tree"
 for program in games/vestrel bin/vestrel-replay bin/vestrel-asset; do
   readelf -S "$work/tree/usr/$program" | grep -q -E '\.(debug_info|symtab)' && fail "usr/$program is not stripped"
 done
+# Every shared library the programs ask for comes from a package the control file depends on.
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in $(readelf -d "$work/tree/usr/games/vestrel" "$work/tree/usr/bin/vestrel-replay" \
+    "$work/tree/usr/bin/vestrel-asset" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | sort -u); do
+  owner=$(dpkg -S "*/$library" 2>/dev/null | grep -v -- "-cross: " | head -n 1 | sed "s/[:,].*//")
+  [ -n "$owner" ] || { fail "no installed package holds $library"; continue; }
+  echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep -q -x -F "$owner" || fail "$library comes from $owner, which Depends does not name"
+done
 # The licence in Debian's machine-readable form, the same MIT text as LICENSE.
 copyright=$work/tree/usr/share/doc/vestrel/copyright
 head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
