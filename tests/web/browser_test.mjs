@@ -302,6 +302,8 @@ try {
     return fs.readdirSync(downloads);
   })();
   const pngSize = name => { const png = fs.readFileSync(path.join(downloads, name)); return `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`; };
+  const shotPixels = shotNames.length === 2 ? differingPixels(indexedPngToRgba(path.join(downloads, shotNames[1])), await canvasRgba(page)) : -1;
+  check(shotPixels === 0, `the screenshot is the picture, as an indexed PNG (${shotPixels} pixels differ)`);
   check(shotNames.length === 2 && /^vestrel-\d{4}-\d\d-\d\d-\d{6}-4x3\.png$/.test(shotNames[0]) &&
     pngSize(shotNames[0]) === "1600x1200" && pngSize(shotNames[1]) === "320x200",
   `the screenshot button saves the picture and its 4:3 copy (${shotNames.map(n => `${n} ${pngSize(n)}`).join(", ")})`);
