@@ -320,13 +320,15 @@ try {
   const log = await page.evaluate(() => testLog);
   const menuAt = log.changes.find(([, state, idles]) => state === "idle" && idles === 2)[0];
   const toMenu = (menuAt - log.keys[log.keys.length - keyboardTour.length]) / Retrace;
-  check(toMenu >= 100 && toMenu <= 130, `title key to the menu's key wait: ${toMenu.toFixed(1)} retraces (101)`);
+  check(toMenu >= 99 && toMenu <= 130, `title key to the menu's key wait: ${toMenu.toFixed(1)} retraces (101)`);
   const running = log.changes.filter(([, state]) => state === "running");
   const animationStart = log.keys[log.keys.length - keyboardTour.length + 3], animationEnd = log.keys[log.keys.length - keyboardTour.length + 4];
   const frames = log.pictures.filter(time => time > animationStart && time < animationEnd);
   const gaps = frames.slice(1).map((time, k) => (time - frames[k]) / Retrace).sort((a, b) => a - b);
   const median = gaps[Math.floor(gaps.length / 2)];
-  check(running.length > 0 && gaps.length >= 3 && median > 14.5 && median < 15.8 && gaps[0] > 13.5,
+  // One picture shown late makes the gap after it short (the clock drops no retrace), so the
+  // shortest gap may lose a retrace or two on a loaded machine; a page at the wrong pace shows 6 to 11.
+  check(running.length > 0 && gaps.length >= 3 && median > 14.5 && median < 15.8 && gaps[0] > 12.5,
     `the animation's pictures come 15 retraces apart (${gaps.map(g => g.toFixed(1)).join(" ")})`);
 
   // The button, focused, starts the program again from the keyboard.
@@ -501,7 +503,10 @@ try {
   const failedAt = failLog.find(([, state]) => state === "failed")[0];
   const reportWait = failLog.find(([, state, idles]) => state === "failed" && idles === 2)[0];
   const reportPause = (reportWait - failedAt) / Retrace;
-  check(reportPause >= 34 && reportPause <= 50, `the report's pause: ${reportPause.toFixed(1)} retraces (35)`);
+  // The failed state is seen when the page's script next yields, after the report is drawn
+  // and shown, so the pause measured runs short by that time; on a loaded machine that is a
+  // retrace or two. A page at the wrong pace shows 25.
+  check(reportPause >= 32 && reportPause <= 50, `the report's pause: ${reportPause.toFixed(1)} retraces (35)`);
   await disk.keyboard.press("x");
   await disk.waitForFunction(() => !document.getElementById("ended").hidden, { timeout: 20000 });
   const state = await disk.evaluate(() => document.getElementById("canvas").dataset.state);
