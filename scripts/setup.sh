@@ -2,7 +2,9 @@
 # when they are missing (as root) or named in the exact apt-get line to run (otherwise).
 
 VESTREL_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev liballegro4-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev"
-VESTREL_TEST_PACKAGES="xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev desktop-file-utils appstream man-db openbox"
+# lintian checks the Debian package; tiled (its command line, headless) takes the maps the
+# content tool writes through a real round trip.
+VESTREL_TEST_PACKAGES="xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev desktop-file-utils appstream man-db openbox lintian tiled"
 # The web version and its tests: emscripten for the build (its optimizer runs on node), chromium
 # for the browser test. npm (for puppeteer-core, tests/web/package.json) comes with some builds
 # of nodejs; VESTREL_NPM_PACKAGE names Debian's npm where it does not.
