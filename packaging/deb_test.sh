@@ -35,10 +35,18 @@ for program in games/vestrel bin/vestrel-replay bin/vestrel-asset; do
   readelf -S "$work/tree/usr/$program" | grep -q -E '\.(debug_info|symtab)' && fail "usr/$program is not stripped"
 done
 # Every shared library the programs ask for comes from a package the control file depends on.
+# Each library is looked up in the package's own multiarch folders: other copies of it (i386's,
+# a cross compiler's) belong to other packages.
 depends=$(dpkg-deb -f "$deb" Depends)
+architecture=$(dpkg-deb -f "$deb" Architecture)
+case $architecture in
+  amd64) triplet=x86_64-linux-gnu ;;
+  arm64) triplet=aarch64-linux-gnu ;;
+  *) triplet=$(dpkg-architecture -a "$architecture" -qDEB_HOST_MULTIARCH 2>/dev/null) ;;
+esac
 for library in $(readelf -d "$work/tree/usr/games/vestrel" "$work/tree/usr/bin/vestrel-replay" \
     "$work/tree/usr/bin/vestrel-asset" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | sort -u); do
-  owner=$(dpkg -S "*/$library" 2>/dev/null | grep -v -- "-cross: " | head -n 1 | sed "s/[:,].*//")
+  owner=$(dpkg -S "*/$triplet/$library" 2>/dev/null | grep -v -- "-cross: " | head -n 1 | sed "s/[:,].*//")
   [ -n "$owner" ] || { fail "no installed package holds $library"; continue; }
   echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep -q -x -F "$owner" || fail "$library comes from $owner, which Depends does not name"
 done
