@@ -1,6 +1,6 @@
 // libFuzzer target: the content tool's map CSV reader on any text. Text that is accepted holds
 // only tile numbers 0..178 and reads back the same after being written out again; text that
-// is refused says where.
+// is refused says where: the line, or the cell (x, y) of a bad value.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int16_t> cells(MapCells, -1);
   std::string error;
   if (!ParseMapCsv(data, size, cells.data(), &error)) {
-    if (error.rfind("line ", 0) != 0) std::abort();
+    if (error.rfind("line ", 0) != 0 && error.rfind("cell (", 0) != 0) std::abort();
     return 0;
   }
   for (int16_t cell : cells)
