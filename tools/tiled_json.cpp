@@ -191,6 +191,10 @@ bool TiledJsonToXml(const uint8_t* text, size_t size, pugi::xml_document* docume
   } catch (const Json::parse_error& failure) {
     *error = "is not well-formed JSON (at byte " + std::to_string(failure.byte) + ")";
     return false;
+  } catch (const Json::out_of_range&) {
+    // A number beyond a double's range (1e999) is refused by the parser itself.
+    *error = "holds a number too large to read";
+    return false;
   }
   std::string type;
   if (root.is_object() && root.contains("type")) ScalarText(root["type"], false, &type);
