@@ -44,6 +44,11 @@ for program in vestrel vestrel-replay vestrel-asset; do
     esac
   done
   echo "$program.exe asks for: $dlls"
+  # Its resources: the manifest's UTF-8 code page, and the version of the zip's name.
+  strings "$exe" | grep -q '<activeCodePage[^>]*>UTF-8</activeCodePage>' ||
+    fail "$program.exe carries no manifest with the UTF-8 code page"
+  version=$(strings -el -n 3 "$exe" | grep -A 1 -x ProductVersion | tail -n 1)
+  [ "vestrel-$version" = "$top" ] || fail "$program.exe says it is version $version, the zip holds $top"
 done
 for file in data/mfig01.mpx data/1.mcf LICENSE.txt README.txt licenses/SDL2.txt licenses/libpng.txt licenses/zlib.txt \
   licenses/pugixml.txt licenses/nlohmann-json.txt; do

@@ -24,7 +24,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 end_limit=100
 
 # The prefix's folders of the user (as wine lays them out for the Unix user).
-"$wine" cmd /c echo ready >/dev/null 2>&1
+WINEPREFIX=$("$wine" --prefix)
+export WINEPREFIX
 user_folder=$WINEPREFIX/drive_c/users/$(id -un)
 [ -d "$user_folder" ] || { echo "FAIL: no user folder $user_folder in the wine prefix"; exit 1; }
 settings=$user_folder/AppData/Roaming/Vestrel/vestrel.conf
@@ -37,6 +38,11 @@ rm -rf "$user_folder/AppData/Roaming/Vestrel" "$pictures"
 walk=$work/walk/$(tail -n 1 "$work/walk/frames.tsv" | cut -f 4)
 
 start_xvfb
+# Wine's desktop process takes the display it starts with and keeps it while the prefix's
+# server runs: a server started by a test without a display is ended, so that the desktop
+# starts again on this one (the test runs alone), and so is this one at the end.
+wineserver -k 2>/dev/null
+trap 'cleanup; wineserver -k 2>/dev/null' EXIT
 
 # The window's picture as a 320 x 200 PNG: the largest 4:3 rectangle in the window, centred,
 # sampled at the middle of each game pixel.
@@ -62,9 +68,13 @@ row_has() {
 title_shown() { row_has '#00AA00' 0 0 56; }
 menu_shown() { ! row_has '#00AA00' 0 0 56 && row_has '#FF5555' 8 16 136; }
 exit_shown() { ! row_has '#FF5555' 8 16 136 && ! shows_walk; }
+ended() {
+  state=$(awk '{ print $3 }' "/proc/$game_pid/stat" 2>/dev/null)
+  [ -z "$state" ] || [ "$state" = Z ]
+}
 shots() { [ "$(ls "$pictures" 2>/dev/null | wc -l)" -ge 2 ]; }
 
-(cd "$pack" && exec "$wine" "$vestrel" --renderer software) >"$work/game.out" 2>"$work/game.err" &
+(cd "$pack" && exec "$wine" "$vestrel") >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 if ! find_window; then
   fail "no window titled Vestrel appeared: $(cat "$work/game.err")"
@@ -106,5 +116,6 @@ fi
 [ -f "$settings" ] || fail "no settings written back into $settings"
 [ -f "$settings" ] && grep -q "^width = " "$settings" || fail "the settings in $settings name no width"
 
+grep "renderer" "$work/game.err"
 [ "$failures" -eq 0 ] || { cat "$work/game.err"; exit 1; }
 echo "the Windows window plays to the exit screen and shows the replay's frames"
