@@ -5,8 +5,8 @@
 
 #include "commands.h"
 #include "help.h"
-#include "machine/output_file.h"
-#include "machine/process.h"
+#include "system/output_file.h"
+#include "system/process.h"
 #include "tool_files.h"
 
 namespace {
