@@ -60,6 +60,27 @@ bool WritePng(const std::string& path, const IndexedPicture& picture, const uint
   return EncodeIndexedPng(picture, palette768, &png, error) && WriteFileReplacing(path, png, error);
 }
 
+// The game loads each of its files by name as one kind: a sheet of another kind under that
+// name would stop it, and a map piece, a map control file or a palette is no image file at
+// all. "" when OUT may take KIND, else why not.
+std::string KindMisfit(const std::string& output, const std::string& kind) {
+  std::string name = LowerBaseName(output);
+  auto described = [](const std::string& word) {
+    return word == "tiles" ? "tile set" : word == "image" ? "single image" : "sprite set";
+  };
+  if (const char* wanted = ImageKindByName(output)) {
+    if (kind == wanted) return "";
+    return output + " is the game's " + described(wanted) + ": the game loads it as KIND " + wanted + ", not as a " +
+           described(kind) + " (nothing was written)";
+  }
+  AuthorFileKind byName = AuthorFileKindOf(output, {});
+  bool palette = name.size() > 4 && name.compare(name.size() - 4, 4, ".pal") == 0;
+  if (byName != FileMapPiece && byName != FileMapControl && !palette) return "";
+  return output + " is the name of " +
+         (byName == FileMapPiece ? "a map piece" : byName == FileMapControl ? "a map control file" : "a palette file") +
+         ", not of an image file: from-png writes sprite sets, tile sets and single images (nothing was written)";
+}
+
 int RefuseOverwrite(const std::string& output, const std::string& input) {
   return ReportBadFile(output, "is the same file as the input " + input + "; refusing to write over an input");
 }
@@ -146,6 +167,8 @@ int FromPngCommand(int argc, char** argv) {
   SheetKind kind;
   if (!SheetKindFromName(operands[2], &kind))
     return ReportBadCommandLine("from-png", "unknown KIND '" + operands[2] + "' (sprites, tiles or image)");
+  std::string misnamed = KindMisfit(output, operands[2]);
+  if (!misnamed.empty()) return ReportBadCommandLine("from-png", misnamed);
   if (SameFile(input, output)) return RefuseOverwrite(output, input);
   if (!paletteFile.empty() && SameFile(paletteFile, output)) return RefuseOverwrite(output, paletteFile);
   std::string error;

@@ -597,4 +597,36 @@ TEST_F(AuthorPathTest, ImageCommandsNameTheCommandThatServesAFile) {
   }
 }
 
+// The game's file names say their kind: from-png writes no other kind under them, and no image
+// under the name of a map piece, a map control file or a palette.
+TEST_F(AuthorPathTest, FromPngRefusesAKindTheNameDoesNotHold) {
+  ASSERT_EQ(Run({"to-png", "mtil01.mpx", "tiles.png"}), 0) << Err;
+  WriteText("notes.mcf", "0\r\n0\r\n");
+  WriteText("mine.pal", "kept");
+  struct Case {
+    const char* Output;
+    const char* Kind;
+    int Status;
+    const char* Says;  // the start of stderr after "vestrel-asset: "
+  };
+  const Case cases[] = {
+      {"mfig01.mpx", "tiles", 2, "mfig01.mpx is the game's sprite set: the game loads it as KIND sprites, not as a tile set"},
+      {"MFIG04.MPX", "tiles", 2, "MFIG04.MPX is the game's sprite set: the game loads it as KIND sprites"},
+      {"triangle.mpx", "tiles", 2, "triangle.mpx is the game's single image: the game loads it as KIND image"},
+      {"1.agm", "tiles", 2, "1.agm is the name of a map piece, not of an image file"},
+      {"notes.mcf", "tiles", 2, "notes.mcf is the name of a map control file"},
+      {"mine.pal", "tiles", 2, "mine.pal is the name of a palette file"},
+      {"mtil01.mpx", "tiles", 0, ""},
+      {"other.mpx", "tiles", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Output);
+    std::vector<uint8_t> before = access(Path(c.Output).c_str(), F_OK) == 0 ? Read(c.Output) : std::vector<uint8_t>();
+    EXPECT_EQ(Run({"from-png", "tiles.png", c.Output, c.Kind}), c.Status);
+    if (c.Status == 0) continue;
+    EXPECT_EQ(Err.find(std::string("vestrel-asset: ") + c.Says), 0u) << Err;
+    EXPECT_EQ(access(Path(c.Output).c_str(), F_OK) == 0 ? Read(c.Output) : std::vector<uint8_t>(), before);
+  }
+}
+
 }  // namespace
