@@ -11,6 +11,7 @@
 #include "help.h"
 #include "assets/map_control.h"
 #include "flow/stores.h"
+#include "machine/code_page.h"
 #include "machine/files.h"
 #include "machine/machine.h"
 #include "map_csv.h"
@@ -433,6 +434,20 @@ int MapTmxCommand(int argc, char** argv) {
   if (opened == DosOk) DosClose(handle);
   bool withRecords = opened != DosFileNotFound;
   if (withRecords && !ReadRecords(controlPath, &records, &error)) return ReportBadFile(controlPath, error);
+  // A text byte above 127 goes to Tiled as code page 437's letter, but the font holds codes 0 to
+  // 127 only, and map-from-tmx takes no letter it cannot draw: said now, not on the way back.
+  std::vector<std::string> warnings;
+  for (size_t k = 0; k < records.List2.size(); ++k)
+    for (char c : records.List2[k].Text)
+      if (uint8_t(c) >= 0x80) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", unsigned(uint8_t(c)));
+        warnings.push_back("warning: list 2, record " + std::to_string(k) + ": its text holds byte " + byte +
+                           ", which the game's font does not hold (it draws codes 0 to 127, ASCII, only); Tiled "
+                           "shows it as " + ShownCodePoint(Cp437CodePoint(uint8_t(c))) +
+                           ", which map-from-tmx --mcf refuses");
+        break;
+      }
   std::string tmx;
   if (!FormatMapTmx(cells.data(), withRecords ? &records : nullptr, format, &tmx, &error))
     return ReportBadFile(JoinPath(dir, "1.agm"), error);
@@ -482,6 +497,7 @@ int MapTmxCommand(int argc, char** argv) {
       if (!ReadWholeFile(path, MaxTmxBytes, &existing, &ignored) && !WriteFileReplacing(path, Bytes(text), &error))
         return ReportBadFile(path, error);
     }
+  for (const std::string& warning : warnings) ReportBadFile(controlPath, warning);
   return 0;
 }
 

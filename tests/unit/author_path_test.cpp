@@ -334,10 +334,10 @@ TEST_F(TiledMapTest, OurTmxRoundTripsEveryByteOfTheMapAndControlFile) {
 }
 
 TEST_F(TiledMapTest, MapControlTextsTravelThroughTheObjectLayer) {
-  // Commas, line ends and high bytes inside quotes; a quote in an unquoted text; a count above
-  // the objects (records past the list's room were dropped by the reader) becomes theirs.
+  // Commas, line ends and the last code the font holds inside quotes; a quote in an unquoted
+  // text; a count above the objects (records past the list's room were dropped by the reader) becomes theirs.
   const std::string control =
-      "1\r\n-5,0,32767,-32768,1,2\r\n3\r\n1,2,3,4,5,\"a, b\r\nc \xE9\xFF\"\r\n6,7,8,9,10,say \"hi\"\r\n"
+      "1\r\n-5,0,32767,-32768,1,2\r\n3\r\n1,2,3,4,5,\"a, b\r\nc ~\x7F\"\r\n6,7,8,9,10,say \"hi\"\r\n"
       "0,0,0,0,0,\"\"\r\n";
   WriteText("1.mcf", control);
   ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
