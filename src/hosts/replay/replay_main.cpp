@@ -8,8 +8,8 @@
 #include "flow/screens.h"
 #include "machine/data_folder.h"
 #include "machine/machine.h"
-#include "machine/output_file.h"
-#include "machine/process.h"
+#include "system/output_file.h"
+#include "system/process.h"
 #include "hosts/replay/frames.h"
 #include "hosts/replay/replay.h"
 #include "hosts/session/script.h"
@@ -42,6 +42,7 @@ const char UsageText[] =
     "                     vestrel-formats(5))\n"
     "  --max-retraces N   stops with status 3 once virtual time passes N (default 100000)\n"
     "  --help             shows this text\n"
+    "  --version          shows the version\n"
     "\n"
     "Script tokens:\n"
     "  x + 1 Q ...        a printable character other than space (\"@\" alone is the @ key)\n"
@@ -81,6 +82,10 @@ int main(int argc, char** argv) {
     std::string option = argv[k];
     if (option == "--help" || option == "-h") {
       std::fputs(UsageText, stdout);
+      return FinishStandardOutput("vestrel-replay", 0);
+    }
+    if (option == "--version") {
+      std::puts("vestrel-replay " VESTREL_VERSION);
       return FinishStandardOutput("vestrel-replay", 0);
     }
     std::string value;
