@@ -36,10 +36,13 @@ const char UsageText[] =
     "                     one before takes its place), idle frames and the last for a second\n"
     "  --gif-aspect A     square: 320 x 200, one GIF pixel a screen pixel (default); 4:3:\n"
     "                     320 x 240, rows 1.2 times as tall, as the window shows them\n"
-    "  --digests FILE     lists the frames in FILE with a 64-bit FNV-1a digest of each picture\n"
-    "                     (64000 pixel bytes, then the 768 colour-register bytes), no images\n"
+    "  --digests FILE     lists the frames in FILE with a 64-bit digest of each picture, no\n"
+    "                     images: FNV-1a over its little-endian 64-bit words in four lanes\n"
+    "                     (64000 pixel bytes, then the 768 colour-register bytes; see\n"
+    "                     vestrel-formats(5))\n"
     "  --max-retraces N   stops with status 3 once virtual time passes N (default 100000)\n"
     "  --help             shows this text\n"
+    "  --version          shows the version\n"
     "\n"
     "Script tokens:\n"
     "  x + 1 Q ...        a printable character other than space (\"@\" alone is the @ key)\n"
@@ -79,6 +82,10 @@ int main(int argc, char** argv) {
     std::string option = argv[k];
     if (option == "--help" || option == "-h") {
       std::fputs(UsageText, stdout);
+      return FinishStandardOutput("vestrel-replay", 0);
+    }
+    if (option == "--version") {
+      std::puts("vestrel-replay " VESTREL_VERSION);
       return FinishStandardOutput("vestrel-replay", 0);
     }
     std::string value;
