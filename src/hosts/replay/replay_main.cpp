@@ -70,6 +70,7 @@ const char UsageText[] =
 
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
+  UseUtf8Arguments(&argc, &argv);
   OutputCleanUpOnSignals();
   std::string keys, keysFile, outDir, gifPath, digestsPath, dataDir, gifAspect;
   bool haveKeys = false, haveKeysFile = false, haveOut = false, haveGif = false, haveDigests = false,
