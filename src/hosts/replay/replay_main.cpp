@@ -40,6 +40,7 @@ const char UsageText[] =
     "                     (64000 pixel bytes, then the 768 colour-register bytes), no images\n"
     "  --max-retraces N   stops with status 3 once virtual time passes N (default 100000)\n"
     "  --help             shows this text\n"
+    "  --version          shows the version\n"
     "\n"
     "Script tokens:\n"
     "  x + 1 Q ...        a printable character other than space (\"@\" alone is the @ key)\n"
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
     std::string option = argv[k];
     if (option == "--help" || option == "-h") {
       std::fputs(UsageText, stdout);
+      return FinishStandardOutput("vestrel-replay", 0);
+    }
+    if (option == "--version") {
+      std::puts("vestrel-replay " VESTREL_VERSION);
       return FinishStandardOutput("vestrel-replay", 0);
     }
     std::string value;
