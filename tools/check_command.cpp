@@ -15,7 +15,7 @@
 #include "flow/stores.h"
 #include "help.h"
 #include "machine/files.h"
-#include "machine/output_file.h"
+#include "system/output_file.h"
 #include "map_control_check.h"
 #include "tool_files.h"
 
@@ -80,7 +80,7 @@ std::string StopsWith(const std::string& path, const std::string& message, const
 // case: the game opens the one whose name is exactly the name asked for, else the first in
 // byte order, and the others are never read.
 void CheckCaseClash(const std::string& dir, const char* name, CheckReport* report) {
-  std::vector<std::string> matches = DosCaseMatches(JoinPath(dir, name));
+  std::vector<std::string> matches = FolderCaseMatches(JoinPath(dir, name));
   if (matches.size() < 2) return;
   std::string opened = DosFoldName(JoinPath(dir, name)), others;
   for (const std::string& match : matches)

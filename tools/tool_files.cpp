@@ -2,7 +2,7 @@
 #include "tool_files.h"
 
 #include "machine/files.h"
-#include "machine/output_file.h"
+#include "system/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -28,6 +28,6 @@ std::string ChooseDataFolder(const std::string& given, const std::string& curren
 bool EnterDataFolder(const char* program, const std::string& given);
 
 // Makes the game's files of the current folder (found as the program finds them, any case)
-// protected inputs that no output may replace (machine/output_file.h). Call once the data
+// protected inputs that no output may replace (system/output_file.h). Call once the data
 // folder is the current directory.
 void ProtectGameFiles();

@@ -11,7 +11,7 @@
 #include "figures.h"
 #include "help.h"
 #include "machine/files.h"
-#include "machine/output_file.h"
+#include "system/output_file.h"
 #include "map_files.h"
 #include "tiles.h"
 #include "tool_files.h"

@@ -17,7 +17,7 @@
 
 #include "machine/data_folder.h"
 #include "machine/machine.h"
-#include "machine/output_file.h"
+#include "system/output_file.h"
 #include "hosts/replay/frame_digest.h"
 #include "hosts/replay/frame_queue.h"
 #include "hosts/replay/gif_stream.h"

@@ -9,8 +9,8 @@
 #include "flow/screens.h"
 #include "machine/data_folder.h"
 #include "machine/machine.h"
-#include "machine/output_file.h"
-#include "machine/process.h"
+#include "system/output_file.h"
+#include "system/process.h"
 #include "hosts/replay/frames.h"
 #include "hosts/replay/replay.h"
 #include "hosts/session/restart.h"
@@ -47,6 +47,7 @@ const char UsageText[] =
     "                     those of the run without restarts (a check of the restart that the\n"
     "                     window's save states, rewind and live reload rely on)\n"
     "  --help             shows this text\n"
+    "  --version          shows the version\n"
     "\n"
     "Script tokens:\n"
     "  x + 1 Q ...        a printable character other than space (\"@\" alone is the @ key)\n"
@@ -109,6 +110,10 @@ int main(int argc, char** argv) {
     std::string option = argv[k];
     if (option == "--help" || option == "-h") {
       std::fputs(UsageText, stdout);
+      return FinishStandardOutput("vestrel-replay", 0);
+    }
+    if (option == "--version") {
+      std::puts("vestrel-replay " VESTREL_VERSION);
       return FinishStandardOutput("vestrel-replay", 0);
     }
     std::string value;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "hosts/session/arrival.h"
-#include "machine/output_file.h"
+#include "system/output_file.h"
 
 namespace {
 

@@ -1,11 +1,6 @@
 // The settings store and its file: "key = value" lines, "#" comments, read once, written once.
 #include "settings.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +11,9 @@
 #include <system_error>
 #include <vector>
 
-#include "machine/output_file.h"
+#include "system/folders.h"
+#include "system/output_file.h"
+#include "system/plain_files.h"
 
 WindowSettings Settings;
 WindowSettings SavedSettings;
@@ -102,31 +99,30 @@ bool ReadSettingsLines(const std::string& path, std::vector<std::string>* lines,
                        std::string* problem) {
   lines->clear();
   tooLong->clear();
-  int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
-    if (errno == ENOENT) return true;
-    *problem = std::strerror(errno);
-    return false;
-  }
-  struct stat status {};
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    *problem = "it is not a regular file";
-    close(descriptor);
-    return false;
+  int descriptor = -1, error = 0;
+  switch (OpenForReading(path, &descriptor, &error)) {
+    case FileOpened:
+      break;
+    case FileOpenFailed:
+      if (error == ENOENT) return true;
+      *problem = std::strerror(error);
+      return false;
+    default:
+      *problem = "it is not a regular file";
+      return false;
   }
   std::string line;
   bool cut = false, more = true;
   char buffer[8192];
   while (more) {
-    ssize_t got = read(descriptor, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    long long got = ReadBytes(descriptor, buffer, sizeof buffer, &error);
     if (got < 0) {
-      *problem = std::strerror(errno);
-      close(descriptor);
+      *problem = std::strerror(error);
+      CloseFile(descriptor, &error);
       return false;
     }
     more = got > 0;
-    for (ssize_t k = 0; k < got; ++k) {
+    for (long long k = 0; k < got; ++k) {
       if (buffer[k] != '\n') {
         if (line.size() < MaxLineBytes) line += buffer[k];
         else cut = true;
@@ -142,7 +138,7 @@ bool ReadSettingsLines(const std::string& path, std::vector<std::string>* lines,
     lines->push_back(line);
     tooLong->push_back(cut);
   }
-  close(descriptor);
+  CloseFile(descriptor, &error);
   return true;
 }
 
@@ -170,13 +166,6 @@ LineKind ReadSettingLine(const std::string& line, bool tooLong, WindowSettings* 
 
 }  // namespace
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && *home) return home;
-  const passwd* entry = getpwuid(getuid());
-  return entry && entry->pw_dir ? entry->pw_dir : "";
-}
-
 std::string ExpandHome(const std::string& text) {
   if (text.empty() || text[0] != '~') return text;
   size_t slash = text.find('/');
@@ -185,8 +174,7 @@ std::string ExpandHome(const std::string& text) {
   if (name.empty()) {
     home = HomeFolder();
   } else {
-    const passwd* entry = getpwnam(name.c_str());
-    if (entry && entry->pw_dir) home = entry->pw_dir;
+    home = HomeFolderOf(name);
   }
   // "~name" of no one is a relative name like any other.
   if (home.empty()) return text;
@@ -201,17 +189,8 @@ std::string SettingPath(const std::string& text) {
 }
 
 std::string SettingsPath() {
-  // A relative XDG_CONFIG_HOME is to be ignored, as the base directory rules say.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (config && config[0] == '/') {
-    base = config;
-  } else {
-    std::string home = HomeFolder();
-    if (home.empty()) return "";
-    base = home + "/.config";
-  }
-  return base + "/vestrel/vestrel.conf";
+  std::string folder = SettingsFolder();
+  return folder.empty() ? folder : folder + "/vestrel.conf";
 }
 
 bool SetSetting(WindowSettings* into, const std::string& key, const std::string& value, std::string* problem) {

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "system/folders.h"  // HomeFolder
+
 enum ScaleMode : int { ScaleFit, ScaleInteger };
 enum AspectMode : int { AspectFourThree, AspectSquare };
 // RendererAuto: the host scales the picture itself when SDL's renderer draws in software, else
@@ -33,8 +35,6 @@ extern WindowSettings SavedSettings;
 // The settings file this run reads and writes back; "" for none.
 extern std::string SettingsFile;
 
-// The home folder: $HOME, else the password database's; "" when neither names one.
-std::string HomeFolder();
 // "~" and "~/..." as the home folder, "~NAME/..." as NAME's; anything else as it stands.
 std::string ExpandHome(const std::string& text);
 // A folder or file a setting names, as the player meant it wherever the game runs: "~" expanded

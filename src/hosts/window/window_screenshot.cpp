@@ -1,8 +1,6 @@
 // The window host's screenshots: screen memory in the colour registers' palette as an 8-bit
 // indexed 320 x 200 PNG, and a 1600 x 1200 copy at 4:3 (each pixel 5 x 6), in the screenshots
 // folder, named by the date and time.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,7 +13,8 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "machine/output_file.h"
+#include "system/output_file.h"
+#include "system/plain_files.h"
 #include "png/png_io.h"
 #include "settings.h"
 #include "window.h"
@@ -30,11 +29,7 @@ constexpr int CopyScaleY = 6;
 // ~/Pictures/Vestrel; empty when none can be named.
 std::string ScreenshotFolder() {
   if (!Settings.Screenshots.empty()) return SettingPath(Settings.Screenshots);
-  const char* pictures = std::getenv("XDG_PICTURES_DIR");
-  if (pictures && pictures[0] == '/') return std::string(pictures) + "/Vestrel";
-  std::string home = HomeFolder();
-  if (!home.empty()) return home + "/Pictures/Vestrel";
-  return "";
+  return PicturesFolder();
 }
 
 // Writes the bytes into a new file (never over an existing one), through a temporary file
@@ -98,7 +93,7 @@ bool SaveScreenshot(std::string* shot, std::string* copy, std::string* error) {
   *copy = base + "-4x3.png";
   if (!WriteNewFile(*shot, screenPng, error)) return false;
   if (!WriteNewFile(*copy, widePng, error)) {
-    unlink(shot->c_str());
+    RemoveFile(*shot);
     return false;
   }
   return true;

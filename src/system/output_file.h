@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+#include "system/folders.h"
+
 enum OutputProblem {
   OutputOk,
   OutputNoDirectory,    // the directory the file would go in does not exist
@@ -50,11 +52,6 @@ void OutputDiscard(OutputFile* file);
 // The whole of bytes written to path in one go, through the three steps above; *file tells
 // OutputProblemText what was resolved.
 OutputProblem OutputWriteWhole(const std::string& path, const void* bytes, size_t count, OutputFile* file, int* error);
-
-// The directory a file name lies in: "." for a bare name, "/" for a name at the root.
-std::string DirectoryOf(const std::string& name);
-// Whether path names a directory (followed through links).
-bool DirectoryExists(const std::string& path);
 
 // A sentence for a person: "its directory does not exist", "the name is too long ...".
 std::string OutputProblemText(OutputProblem problem, int error, const OutputFile& file);

@@ -1,6 +1,6 @@
 // Replacing writes over POSIX files: temporary file, sync, rename, directory sync; the table of
 // temporary files that the signal handlers clear, and the table of a run's protected inputs.
-#include "machine/output_file.h"
+#include "system/output_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/files.h"
+#include "system/folders.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ bool IsProtected(const struct stat& info);
 // the file the game would open next time.
 bool ShadowsProtected(const std::string& path) {
   struct stat info;
-  for (const std::string& other : DosCaseMatches(path))
+  for (const std::string& other : FolderCaseMatches(path))
     if (stat(other.c_str(), &info) == 0 && IsProtected(info)) return true;
   return false;
 }
@@ -249,16 +249,6 @@ OutputProblem ResolveTarget(const std::string& path, OutputFile* file, mode_t* m
 }
 
 }  // namespace
-
-std::string DirectoryOf(const std::string& name) {
-  size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : name.substr(0, slash));
-}
-
-bool DirectoryExists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 OutputProblem OutputCreate(const std::string& path, OutputFile* file, int* error) {
   *error = 0;

@@ -1,5 +1,5 @@
 // Descriptors 0 to 2 on /dev/null when closed, and the last check of standard output.
-#include "machine/process.h"
+#include "system/process.h"
 
 #include <fcntl.h>
 #include <unistd.h>
