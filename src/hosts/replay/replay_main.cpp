@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
     ScriptError(problem);
   }
   ReplayMaxRetraces = maxRetraces;
+  TapeWanted = !ReplayRestarts.empty();
   // The outputs are named from the folder the replay was started in, not the data folder.
   for (std::string* path : {&outDir, &gifPath, &digestsPath}) {
     std::error_code error;

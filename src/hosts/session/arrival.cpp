@@ -8,6 +8,7 @@
 
 std::vector<ScriptKey> PlaybackKeys;
 std::vector<TapeKey> SessionTape;
+bool TapeWanted = true;
 
 namespace {
 
@@ -31,7 +32,7 @@ KeysOnTheirWay Way;
 // same, so that its replay finds the ring as full and drops it too.
 void EnterKey(uint16_t word, uint32_t retrace, bool atIdle) {
   MachineTypeKey(word);
-  SessionTape.push_back(TapeKey{word, retrace, atIdle});
+  if (TapeWanted) SessionTape.push_back(TapeKey{word, retrace, atIdle});
   RecordKey(word, retrace);
 }
 

@@ -44,6 +44,9 @@ struct TapeKey {
   bool AtIdle;       // typed at an idle point as a key without @ (the replay's way), not at a retrace's start
 };
 extern std::vector<TapeKey> SessionTape;
+// Whether keys go on the tape (true unless the host never restarts: a replay without
+// --restart-at keeps no tape, so a long script costs no memory beyond its own).
+extern bool TapeWanted;
 // The tape's keys that entered by retrace `retrace`, as a script that types each of them again
 // exactly where it entered: an @N key for those that entered at a retrace's start, a key
 // without @ for those typed at an idle point.
