@@ -51,9 +51,24 @@ bool RecordOpen(const char* path, std::string* error) {
   return false;
 }
 
+std::string RecordLine(uint16_t keyWord, uint32_t retrace, uint32_t since) {
+  return "@" + std::to_string(retrace - since) + " " + ScriptKeyToken(keyWord) + "\n";
+}
+
+void RecordRestart() {
+  LastRecordedAt = 0;
+  if (RecordFile < 0 || WriteFailed) return;
+  if (ftruncate(RecordFile, 0) != 0 || lseek(RecordFile, 0, SEEK_SET) != 0) {
+    WriteFailed = true;
+    std::fprintf(stderr, "vestrel: the recording stops here: %s\n", std::strerror(errno));
+    return;
+  }
+  RecordedBytes = 0;
+}
+
 void RecordKey(uint16_t keyWord, uint32_t retrace) {
   if (RecordFile < 0 || WriteFailed) return;
-  std::string line = "@" + std::to_string(retrace - LastRecordedAt) + " " + ScriptKeyToken(keyWord) + "\n";
+  std::string line = RecordLine(keyWord, retrace, LastRecordedAt);
   LastRecordedAt = retrace;
   // One write a token: whenever the program ends, even killed, the file holds whole tokens
   // only and is a valid script of what was played so far.

@@ -7,6 +7,8 @@
 #include "machine/machine.h"
 #include "system/output_file.h"
 #include "system/process.h"
+#include "hosts/session/pace.h"
+#include "hosts/session/restart.h"
 #include "settings.h"
 #include "window.h"
 #include "window_options.h"
@@ -79,9 +81,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   GamepadOpen();
-  ClockStart();
-  // Script keys due at retrace 0 are in the ring before the program's first poll.
-  MachineResetKeyboard();
-  KeysEnterRing(0);
-  RunProgram();
+  // A restart unwinds the program to here; the machine, the program and the session start
+  // again in that order (restart.h).
+  for (;;) {
+    try {
+      PaceBegin();
+      RunProgram();
+    } catch (const SessionRestart&) {
+      MachineReset();
+      ResetProgram();
+    }
+  }
 }
