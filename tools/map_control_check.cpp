@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "machine/code_page.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -47,19 +48,8 @@ std::string More(long count, const char* what) {
 }  // namespace
 
 std::string ShownMapControlText(const std::string& text) {
-  std::string utf8 = Cp437ToUtf8(text.size() > 30 ? text.substr(0, 30) : text), shown = "'";
-  for (char c : utf8) {
-    uint8_t byte = uint8_t(c);
-    if (byte < 32 || byte == 127) {
-      static const char hex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += hex[byte >> 4];
-      shown += hex[byte & 15];
-    } else {
-      shown += c;
-    }
-  }
-  return shown + (text.size() > 30 ? "...'" : "'");
+  std::string utf8 = Cp437ToUtf8(text.size() > 30 ? text.substr(0, 30) : text);
+  return "'" + ShownText(utf8, utf8.size()) + (text.size() > 30 ? "...'" : "'");
 }
 
 std::vector<std::string> MapControlWarnings(const std::vector<uint8_t>& bytes, const MapControlLayout& layout) {

@@ -116,7 +116,8 @@ TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
 
 // What Tiled itself writes when an author opens the export and saves it unchanged (the real
 // Tiled, skipped where it is not installed): the map, and the tile set with its tile count
-// worked out from the image (192), are no edit, and map-tmx goes ahead over them.
+// worked out from the image (192), are no edit; map-tmx goes ahead, keeps Tiled's map as it is
+// and sets the tile count alone in Tiled's tile set.
 TEST_F(AuthorWorkTest, MapTmxGoesAheadOverFilesTiledSavedUnchanged) {
   if (access("/usr/bin/tiled", X_OK) != 0) GTEST_SKIP() << "Tiled is not installed";
   ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
@@ -130,11 +131,12 @@ TEST_F(AuthorWorkTest, MapTmxGoesAheadOverFilesTiledSavedUnchanged) {
   }
   ASSERT_NE(ReadText("saved.tmx"), ours);  // Tiled's own layout
   EXPECT_NE(ReadText("saved.tsx").find("tilecount=\"192\""), std::string::npos) << ReadText("saved.tsx");
+  const std::string savedTmx = ReadText("saved.tmx"), savedTsx = ReadText("saved.tsx");
   std::filesystem::rename(Path("saved.tmx"), Path("world.tmx"));
   std::filesystem::rename(Path("saved.tsx"), Path("mtil01.tsx"));
   ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
-  EXPECT_EQ(ReadText("world.tmx"), ours);
-  EXPECT_NE(ReadText("mtil01.tsx").find("tilecount=\"179\""), std::string::npos);
+  EXPECT_EQ(ReadText("world.tmx"), savedTmx);
+  EXPECT_EQ(ReadText("mtil01.tsx"), Replaced(savedTsx, "tilecount=\"192\"", "tilecount=\"179\""));
 }
 
 TEST_F(AuthorWorkTest, PackKeepsAnEditedFolderUnlessToldToReplaceIt) {
