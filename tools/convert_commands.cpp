@@ -390,7 +390,7 @@ int MapTmxCommand(int argc, char** argv) {
     if (why.empty() && !PathInsideMapFolder(tilesetFolder, imageName, &imageName))
       why = "names its image '" + ShownText(imageName, 60) + "', outside the map's folder, where map-tmx writes nothing";
     if (!why.empty())
-      return ReportBadFile(tilesetPath, why + ", not the game's tile set; move it away, or give --replace to write over "
+      return ReportBadFile(tilesetPath, why + "; move it away, or give --replace to write a fresh tile set over "
                                               "it on purpose (nothing was written)");
   }
   std::string imagePath = mapFolder + imageName;
@@ -471,9 +471,16 @@ int MapFromTmxCommand(int argc, char** argv) {
   std::vector<int16_t> cells(MapCells);
   MapControlRecords records;
   bool hasRecords = false;
+  std::vector<std::string> warnings;
   if (!ParseMapTmx(bytes.data(), bytes.size(), TiledFormatOf(input), writeControl, cells.data(), &records, &hasRecords,
-                   &error))
+                   &error, &warnings))
     return ReportBadFile(input, error);
+  // Each object or property that no record takes is named, so that nothing is dropped unseen;
+  // a flood of them stops after the first hundred.
+  constexpr size_t ShownWarnings = 100;
+  for (size_t k = 0; k < warnings.size() && k < ShownWarnings; ++k) ReportBadFile(input, "warning: " + warnings[k]);
+  if (warnings.size() > ShownWarnings)
+    ReportBadFile(input, "warning: and " + std::to_string(warnings.size() - ShownWarnings) + " more like these");
   std::string control;
   if (writeControl) {
     if (!hasRecords)

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "flow/stores.h"
 #include "machine/code_page.h"
 #include "shown_text.h"
 #include "tiled_json.h"
@@ -320,7 +321,21 @@ bool ParseField(const std::string& text, int16_t* value) {
   return true;
 }
 
-bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* error) {
+// An object of a layer as a warning names it: the layer, the object's id and its name.
+std::string ObjectText(pugi::xml_node layer, pugi::xml_node object) {
+  std::string name = object.attribute("name").as_string();
+  return "layer '" + Shown(layer.attribute("name").as_string()) + "', object id " + Shown(object.attribute("id").as_string()) +
+         (name.empty() ? "" : " ('" + Shown(name) + "')");
+}
+
+// The objects of a layer whose records are not read, each a warning.
+void WarnUnread(pugi::xml_node layer, const std::string& why, std::vector<std::string>* warnings) {
+  for (pugi::xml_node object = layer.child("object"); object; object = object.next_sibling("object"))
+    warnings->push_back(ObjectText(layer, object) + ": not read, " + why);
+}
+
+bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::vector<std::string>* warnings,
+                 std::string* error) {
   *records = MapControlRecords{};
   pugi::xml_node layerProperties = layer.child("properties");
   std::string value;
@@ -332,6 +347,12 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* 
       *error += " is '" + Shown(value) + "', not a number -32768..32767";
       return false;
     }
+  }
+  for (pugi::xml_node property : layerProperties.children("property")) {
+    std::string name = property.attribute("name").as_string();
+    if (name != "count1" && name != "count2")
+      warnings->push_back("layer '" + std::string(ControlLayerName) + "': its property '" + Shown(name) +
+                          "' is not read (the layer's are count1 and count2)");
   }
   int number = 0;
   for (pugi::xml_node object = layer.child("object"); object; object = object.next_sibling("object"), ++number) {
@@ -347,31 +368,52 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* 
                 "; a record is of type list1 or list2 (" + ObjectTypesFile + " beside the map offers both)";
       return false;
     }
-    if (type == "list1" && records->List1.size() == 101) {
-      *error = what + ": list 1 holds at most 101 records";
-      return false;
-    }
-    if (type == "list2" && records->List2.size() == 1000) {
-      *error = what + ": list 2 holds at most 1000 records";
+    // The file's counts are 16-bit; the game keeps the first 101 and 1000 records and reads past
+    // the rest, which travel all the same.
+    if ((type == "list1" ? records->List1.size() : records->List2.size()) == 32767) {
+      *error = what + ": a list holds at most 32767 records (its count is a 16-bit number)";
       return false;
     }
     int fieldCount = type == "list1" ? 6 : 5;
     // An object on the map stands on the cell its first two fields name; a field Tiled left
-    // out is the object type's default, 0 (Tiled saves only the values changed).
+    // out is the object type's default, 0 (Tiled saves only the values changed). A tile object
+    // (one with a gid) is placed by its bottom-left corner, and Tiled shows it above that point.
     int16_t fields[6] = {0, 0, 0, 0, 0, 0};
-    double at[2] = {object.attribute("x").as_double(), object.attribute("y").as_double()};
+    double height = object.attribute("height").as_double(0);
+    double at[2] = {object.attribute("x").as_double(),
+                    object.attribute("y").as_double() - (object.attribute("gid") ? (height > 0 ? height : 16) : 0)};
     bool onMap = at[0] >= 0 && at[0] < 16 * MapSize && at[1] >= 0 && at[1] < 16 * MapSize;
     pugi::xml_node properties = object.child("properties");
+    std::string missing;
     for (int f = 0; f < fieldCount; ++f) {
       std::string field = "f" + std::to_string(f + 1);
+      bool given = PropertyValue(properties, field.c_str(), &value);
       if (onMap && f < 2) {
         fields[f] = int16_t(at[f] / 16);
-      } else if (PropertyValue(properties, field.c_str(), &value) && !ParseField(value, &fields[f])) {
+        if (given)
+          warnings->push_back(ObjectText(layer, object) + ": its property " + field + " ('" + Shown(value) +
+                              "') is not read; the cell the object stands on, (" + std::to_string(int(at[0] / 16)) +
+                              ", " + std::to_string(int(at[1] / 16)) + "), gives f1 and f2");
+      } else if (given && !ParseField(value, &fields[f])) {
         *error = what;
         *error += ": its property " + field;
         *error += " is '" + Shown(value) + "', not a number -32768..32767";
         return false;
+      } else if (!given && f < 2) {
+        missing += missing.empty() ? field : " and " + field;
       }
+    }
+    if (!missing.empty())
+      warnings->push_back(ObjectText(layer, object) + ": stands off the map (x " + Shown(object.attribute("x").as_string("0")) +
+                          ", y " + Shown(object.attribute("y").as_string("0")) + ") with no property " + missing +
+                          ", which read" + (missing.size() > 2 ? "" : "s") + " as 0; move it onto the cell it names");
+    for (pugi::xml_node property : properties.children("property")) {
+      std::string field = property.attribute("name").as_string();
+      bool known = field == "text" ? type == "list2"
+                                   : field.size() == 2 && field[0] == 'f' && field[1] >= '1' && field[1] <= '0' + fieldCount;
+      if (!known)
+        warnings->push_back(ObjectText(layer, object) + ": its property '" + Shown(field) + "' is not read (a " + type +
+                            " record reads " + (type == "list1" ? "f1..f6" : "f1..f5 and text") + ")");
     }
     if (type == "list1") {
       records->List1.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
@@ -390,6 +432,11 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::string* 
       records->List2.push_back(sign);
     }
   }
+  if (records->List1.size() > size_t(MapControlCapacity1) || records->List2.size() > size_t(MapControlCapacity2))
+    warnings->push_back("layer '" + std::string(ControlLayerName) + "' holds " + std::to_string(records->List1.size()) +
+                        " list1 and " + std::to_string(records->List2.size()) + " list2 records; the game keeps the "
+                        "first " + std::to_string(MapControlCapacity1) + " and " + std::to_string(MapControlCapacity2) +
+                        " and reads past the rest");
   return true;
 }
 
@@ -656,7 +703,7 @@ std::string FormatTiledProject() {
 }
 
 bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool readRecords, int16_t* cells,
-                 MapControlRecords* records, bool* hasRecords, std::string* error) {
+                 MapControlRecords* records, bool* hasRecords, std::string* error, std::vector<std::string>* warnings) {
   *hasRecords = false;
   pugi::xml_document document;
   if (!LoadTiledDocument(text, size, format, &document, error)) return false;
@@ -729,13 +776,19 @@ bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool read
     }
     cells[cell] = int16_t(gid - firstGid);
   }
-  for (pugi::xml_node layer : objectLayers)
-    if (std::string(layer.attribute("name").as_string()) == ControlLayerName) {
-      // Without --mcf the records stay where they are, so their objects are not looked at.
-      if (readRecords && !ReadRecords(layer, records, error)) return false;
+  // Without --mcf the records stay where they are, so no object is looked at.
+  std::vector<std::string> unused;
+  for (pugi::xml_node layer : objectLayers) {
+    bool control = std::string(layer.attribute("name").as_string()) == ControlLayerName;
+    if (control && !*hasRecords) {
+      if (readRecords && !ReadRecords(layer, records, warnings ? warnings : &unused, error)) return false;
       *hasRecords = true;
-      break;
+    } else if (readRecords && warnings) {
+      WarnUnread(layer, control ? "as the records come from the first layer of that name"
+                                : std::string("as records come from the layer \"") + ControlLayerName + "\" alone",
+                 warnings);
     }
+  }
   return true;
 }
 

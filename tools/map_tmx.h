@@ -59,10 +59,15 @@ std::string FormatTiledProject();
 // flipped or rotated tile, or one of another tile set, fails naming the cell and the tile as
 // Tiled shows it (its 0-based ID in its tile set). *hasRecords says whether a "map control"
 // object layer was there; only with readRecords are its objects read into *records (and a bad
-// one fails). Text of the other form fails saying what it is. Every failure gives a sentence
-// in *error.
+// one fails). A tile object stands where Tiled shows it (above its bottom-left corner).
+// With readRecords, each object or property that is read into no record, and records past
+// the game's 101 and 1000, add a sentence to *warnings (when given): objects of other object
+// layers or a second "map control" layer, properties a record has no field for, f1 and f2 of
+// an object whose cell gives them, an object off the map without them. Text of the other form
+// fails saying what it is. Every failure gives a sentence in *error.
 bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool readRecords, int16_t* cells,
-                 MapControlRecords* records, bool* hasRecords, std::string* error);
+                 MapControlRecords* records, bool* hasRecords, std::string* error,
+                 std::vector<std::string>* warnings = nullptr);
 
 // ---- map-tmx over the files of an earlier export ----
 // What an author made there stays: a map or tile set file that agrees with the folder is kept

@@ -27,32 +27,46 @@ constexpr const char* DataMark = "(tile layer data)";
 constexpr int MaxJsonDepth = 2 * MaxGroupDepth + 20;
 constexpr size_t MaxJsonValues = 500000;
 
-struct JsonPastLimits {
-  bool Deep;
-};
-
-// The text parsed within the limits above; false with a sentence in *error.
+// The text parsed within the limits above; false with a sentence in *error. The limits are
+// found in one pass before the parser builds anything: outside strings every container opens
+// with a bracket and every value but a container's first follows a comma.
 bool ParseTiledJson(const uint8_t* text, size_t size, Json* root, std::string* error) {
-  size_t values = 0;
-  Json::parser_callback_t limits = [&values](int depth, Json::parse_event_t event, Json&) {
-    if (depth > MaxJsonDepth) throw JsonPastLimits{true};
-    if (event != Json::parse_event_t::key && event != Json::parse_event_t::object_end &&
-        event != Json::parse_event_t::array_end && ++values > MaxJsonValues)
-      throw JsonPastLimits{false};
-    return true;
-  };
+  int depth = 0;
+  size_t values = 1;
+  bool inString = false;
+  for (size_t at = 0; at < size; ++at) {
+    uint8_t c = text[at];
+    if (inString) {
+      if (c == '\\')
+        ++at;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      ++values;
+      if (++depth > MaxJsonDepth) {
+        *error = "nests its JSON more than " + std::to_string(MaxJsonDepth) + " levels deep, which no Tiled file does";
+        return false;
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    } else if (c == ',') {
+      ++values;
+    }
+    if (values > MaxJsonValues) {
+      *error = "holds more than " + std::to_string(MaxJsonValues) + " JSON values, far more than a 257 x 257 map needs";
+      return false;
+    }
+  }
   try {
-    *root = Json::parse(text, text + size, limits);
+    *root = Json::parse(text, text + size);
   } catch (const Json::parse_error& failure) {
     *error = "is not well-formed JSON (at byte " + std::to_string(failure.byte) + ")";
     return false;
   } catch (const Json::out_of_range&) {
     // A number beyond a double's range (1e999) is refused by the parser itself.
     *error = "holds a number too large to read";
-    return false;
-  } catch (const JsonPastLimits& past) {
-    *error = past.Deep ? "nests its JSON more than " + std::to_string(MaxJsonDepth) + " levels deep, which no Tiled file does"
-                       : "holds more than " + std::to_string(MaxJsonValues) + " JSON values, far more than a 257 x 257 map needs";
     return false;
   }
   return true;
