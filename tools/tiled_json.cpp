@@ -422,7 +422,8 @@ std::string UpdatedTilesetJson(const uint8_t* text, size_t size, int tileCount, 
     auto found = tileset.find(name);
     if (found != tileset.end() && *found == value) continue;
     std::vector<MemberText> members = TopMembers(kept);
-    auto place = std::find_if(members.begin(), members.end(), [&](const MemberText& m) { return m.Key == name; });
+    auto place = members.begin();
+    while (place != members.end() && place->Key != name) ++place;
     if (place == members.end())
       added += ",\n    \"" + std::string(name) + "\": " + value.dump();
     else
