@@ -247,9 +247,12 @@ std::string DirectoryPrefix(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// The records of a map control file as the game's reader stores them.
+// The records of a map control file as the game's reader reads them: those it stores, and
+// those past its room (101 and 1000), which it reads and drops, taken from what the reader
+// made of each field, so that they travel to Tiled and back with the file's counts.
 bool ReadRecords(const std::string& path, MapControlRecords* records, std::string* error) {
-  MapControlFailure failure = ReadMapControlFrom(path);
+  MapControlLayout layout;
+  MapControlFailure failure = ReadMapControlFrom(path, &layout);
   if (!failure.Message.empty()) {
     *error = failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")";
     return false;
@@ -263,6 +266,27 @@ bool ReadRecords(const std::string& path, MapControlRecords* records, std::strin
     records->List2.push_back({{MapControlList2[0][k], MapControlList2[1][k], MapControlList2[2][k],
                                MapControlList2[3][k], MapControlList2[4][k]},
                               MapControlStrings2[k]});
+  if (MapControlCount1 <= MapControlCapacity1 && MapControlCount2 <= MapControlCapacity2) return true;
+  if (layout.Fields.size() >= MapControlLayoutFields) {
+    *error = "holds more records than map-tmx carries (" + std::to_string(MapControlLayoutFields) + " fields)";
+    return false;
+  }
+  records->List1.resize(size_t(std::max<int>(MapControlCount1, 0)));
+  records->List2.resize(size_t(std::max<int>(MapControlCount2, 0)));
+  for (const MapControlField& field : layout.Fields) {
+    if (field.List == 1 && field.Record >= MapControlCapacity1) {
+      records->List1[size_t(field.Record)][size_t(field.Field - 1)] = field.Value;
+    } else if (field.List == 2 && field.Record >= MapControlCapacity2 && field.Field <= 5) {
+      records->List2[size_t(field.Record)].Fields[size_t(field.Field - 1)] = field.Value;
+    } else if (field.List == 2 && field.Record >= MapControlCapacity2) {
+      if (field.Text.size() >= 40) {  // the reader's note keeps 40 bytes of a text
+        *error = "list 2, record " + std::to_string(field.Record) + ": a record past the game's " +
+                 std::to_string(MapControlCapacity2) + " travels to Tiled only with a text under 40 bytes";
+        return false;
+      }
+      records->List2[size_t(field.Record)].Text = field.Text;
+    }
+  }
   return true;
 }
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-// The map control file's records as the reader stores them (at most 101 and 1000), with the
-// counts as the file gives them.
+// The map control file's records, those past the room the game keeps (101 and 1000) too, and
+// the counts as the file gives them.
 struct MapControlRecords {
   int16_t Count1 = 0;
   int16_t Count2 = 0;
