@@ -11,6 +11,7 @@
 #include "help.h"
 #include "assets/map_control.h"
 #include "flow/stores.h"
+#include "machine/code_page.h"
 #include "machine/files.h"
 #include "machine/machine.h"
 #include "map_csv.h"
@@ -59,6 +60,27 @@ bool ReadPaletteRgb(const std::string& path, uint8_t* palette768, std::string* e
 bool WritePng(const std::string& path, const IndexedPicture& picture, const uint8_t* palette768, std::string* error) {
   std::vector<uint8_t> png;
   return EncodeIndexedPng(picture, palette768, &png, error) && WriteFileReplacing(path, png, error);
+}
+
+// The game loads each of its files by name as one kind: a sheet of another kind under that
+// name would stop it, and a map piece, a map control file or a palette is no image file at
+// all. "" when OUT may take KIND, else why not.
+std::string KindMisfit(const std::string& output, const std::string& kind) {
+  std::string name = LowerBaseName(output);
+  auto described = [](const std::string& word) {
+    return word == "tiles" ? "tile set" : word == "image" ? "single image" : "sprite set";
+  };
+  if (const char* wanted = ImageKindByName(output)) {
+    if (kind == wanted) return "";
+    return output + " is the game's " + described(wanted) + ": the game loads it as KIND " + wanted + ", not as a " +
+           described(kind) + " (nothing was written)";
+  }
+  AuthorFileKind byName = AuthorFileKindOf(output, {});
+  bool palette = name.size() > 4 && name.compare(name.size() - 4, 4, ".pal") == 0;
+  if (byName != FileMapPiece && byName != FileMapControl && !palette) return "";
+  return output + " is the name of " +
+         (byName == FileMapPiece ? "a map piece" : byName == FileMapControl ? "a map control file" : "a palette file") +
+         ", not of an image file: from-png writes sprite sets, tile sets and single images (nothing was written)";
 }
 
 int RefuseOverwrite(const std::string& output, const std::string& input) {
@@ -147,6 +169,8 @@ int FromPngCommand(int argc, char** argv) {
   SheetKind kind;
   if (!SheetKindFromName(operands[2], &kind))
     return ReportBadCommandLine("from-png", "unknown KIND '" + operands[2] + "' (sprites, tiles or image)");
+  std::string misnamed = KindMisfit(output, operands[2]);
+  if (!misnamed.empty()) return ReportBadCommandLine("from-png", misnamed);
   if (SameFile(input, output)) return RefuseOverwrite(output, input);
   if (!paletteFile.empty() && SameFile(paletteFile, output)) return RefuseOverwrite(output, paletteFile);
   std::string error;
@@ -365,6 +389,20 @@ int MapTmxCommand(int argc, char** argv) {
   if (opened == DosOk) DosClose(handle);
   bool withRecords = opened != DosFileNotFound;
   if (withRecords && !ReadRecords(controlPath, &records, &error)) return ReportBadFile(controlPath, error);
+  // A text byte above 127 goes to Tiled as code page 437's letter, but the font holds codes 0 to
+  // 127 only, and map-from-tmx takes no letter it cannot draw: said now, not on the way back.
+  std::vector<std::string> warnings;
+  for (size_t k = 0; k < records.List2.size(); ++k)
+    for (char c : records.List2[k].Text)
+      if (uint8_t(c) >= 0x80) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", unsigned(uint8_t(c)));
+        warnings.push_back("warning: list 2, record " + std::to_string(k) + ": its text holds byte " + byte +
+                           ", which the game's font does not hold (it draws codes 0 to 127, ASCII, only); Tiled "
+                           "shows it as " + ShownCodePoint(Cp437CodePoint(uint8_t(c))) +
+                           ", which map-from-tmx --mcf refuses");
+        break;
+      }
   std::string tmx;
   if (!FormatMapTmx(cells.data(), withRecords ? &records : nullptr, format, &tmx, &error))
     return ReportBadFile(JoinPath(dir, "1.agm"), error);
@@ -476,6 +514,7 @@ int MapTmxCommand(int argc, char** argv) {
       if (!ReadWholeFile(path, MaxTiledFileBytes, &existing, &ignored) && !WriteFileReplacing(path, Bytes(text), &error))
         return ReportBadFile(path, error);
     }
+  for (const std::string& warning : warnings) ReportBadFile(controlPath, warning);
   return 0;
 }
 

@@ -422,11 +422,9 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::vector<s
       std::string text;
       PropertyValue(properties, "text", &text);
       uint32_t bad = 0;
-      if (!Utf8ToCp437(text, &sign.Text, &bad)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", unsigned(bad));
-        *error = what + ": its text holds the character " + code +
-                 ", which code page 437 (the game's font) has no letter for";
+      if (!Utf8ToFontText(text, &sign.Text, &bad)) {
+        *error = what + ": its text holds " + ShownCodePoint(bad) +
+                 ", which the game's font cannot draw: it holds codes 0 to 127 (ASCII) only";
         return false;
       }
       records->List2.push_back(sign);

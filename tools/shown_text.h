@@ -7,4 +7,6 @@
 #include <string>
 
 // The text shown: at most limit bytes of it (a longer text keeps limit - 3 and ends "...").
-std::string ShownText(const std::string& text, size_t limit);
+// With asciiOnly, bytes above 127 are shown by number too (for texts the game's font draws,
+// which holds codes 0 to 127 only).
+std::string ShownText(const std::string& text, size_t limit, bool asciiOnly = false);

@@ -334,10 +334,10 @@ TEST_F(TiledMapTest, OurTmxRoundTripsEveryByteOfTheMapAndControlFile) {
 }
 
 TEST_F(TiledMapTest, MapControlTextsTravelThroughTheObjectLayer) {
-  // Commas, line ends and high bytes inside quotes; a quote in an unquoted text; a count above
-  // the objects (records past the list's room were dropped by the reader) becomes theirs.
+  // Commas, line ends and the last code the font holds inside quotes; a quote in an unquoted
+  // text; a count above the objects (records past the list's room were dropped by the reader) becomes theirs.
   const std::string control =
-      "1\r\n-5,0,32767,-32768,1,2\r\n3\r\n1,2,3,4,5,\"a, b\r\nc \xE9\xFF\"\r\n6,7,8,9,10,say \"hi\"\r\n"
+      "1\r\n-5,0,32767,-32768,1,2\r\n3\r\n1,2,3,4,5,\"a, b\r\nc ~\x7F\"\r\n6,7,8,9,10,say \"hi\"\r\n"
       "0,0,0,0,0,\"\"\r\n";
   WriteText("1.mcf", control);
   ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
@@ -606,6 +606,38 @@ TEST_F(AuthorPathTest, ImageCommandsNameTheCommandThatServesAFile) {
     EXPECT_EQ(Run(command), 1);
     EXPECT_EQ(Err.find(says), 0u) << Err;
     EXPECT_NE(access(Path(command[2]).c_str(), F_OK), 0) << "nothing written";
+  }
+}
+
+// The game's file names say their kind: from-png writes no other kind under them, and no image
+// under the name of a map piece, a map control file or a palette.
+TEST_F(AuthorPathTest, FromPngRefusesAKindTheNameDoesNotHold) {
+  ASSERT_EQ(Run({"to-png", "mtil01.mpx", "tiles.png"}), 0) << Err;
+  WriteText("notes.mcf", "0\r\n0\r\n");
+  WriteText("mine.pal", "kept");
+  struct Case {
+    const char* Output;
+    const char* Kind;
+    int Status;
+    const char* Says;  // the start of stderr after "vestrel-asset: "
+  };
+  const Case cases[] = {
+      {"mfig01.mpx", "tiles", 2, "mfig01.mpx is the game's sprite set: the game loads it as KIND sprites, not as a tile set"},
+      {"MFIG04.MPX", "tiles", 2, "MFIG04.MPX is the game's sprite set: the game loads it as KIND sprites"},
+      {"triangle.mpx", "tiles", 2, "triangle.mpx is the game's single image: the game loads it as KIND image"},
+      {"1.agm", "tiles", 2, "1.agm is the name of a map piece, not of an image file"},
+      {"notes.mcf", "tiles", 2, "notes.mcf is the name of a map control file"},
+      {"mine.pal", "tiles", 2, "mine.pal is the name of a palette file"},
+      {"mtil01.mpx", "tiles", 0, ""},
+      {"other.mpx", "tiles", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Output);
+    std::vector<uint8_t> before = access(Path(c.Output).c_str(), F_OK) == 0 ? Read(c.Output) : std::vector<uint8_t>();
+    EXPECT_EQ(Run({"from-png", "tiles.png", c.Output, c.Kind}), c.Status);
+    if (c.Status == 0) continue;
+    EXPECT_EQ(Err.find(std::string("vestrel-asset: ") + c.Says), 0u) << Err;
+    EXPECT_EQ(access(Path(c.Output).c_str(), F_OK) == 0 ? Read(c.Output) : std::vector<uint8_t>(), before);
   }
 }
 

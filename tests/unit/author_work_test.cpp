@@ -579,11 +579,19 @@ TEST_F(AuthorWorkTest, CheckAndInfoSayWhatAHandWrittenMapControlFileReadsAs) {
         "(the file reads as 0 records in list 1 and 1 in list 2)"}},
       {"a word where a number belongs", "1\r\n1,2,three,4,5,6\r\n0\r\n",
        {"line 2, column 5: list 1, record 0, field 3 is 'three', not a number: read as 0"}},
-      {"a text in code page 437 shown in Unicode", "1\r\n1,2,3\x82,4,5,6\r\n0\r\n",
-       {"line 2, column 5: list 1, record 0, field 3 is '3\xC3\xA9', not a number: read as 3"}},
+      {"a byte above 127 shown by number", "1\r\n1,2,3\x82,4,5,6\r\n0\r\n",
+       {"line 2, column 5: list 1, record 0, field 3 is '3\\x82', not a number: read as 3"}},
+      {"texts saved as UTF-8", "0\r\n2\r\n1,2,3,4,5,\"caf\xC3\xA9\"\r\n1,2,3,4,5,\xE2\x82\xAC\r\n",
+       {"line 3, column 11: list 2, record 0, its text 'caf\\xc3\\xa9' holds bytes above 127, which the game's font "
+        "does not hold: it draws codes 0 to 127 (ASCII) only, and byte 0xC3 shows as code 0x43 (the text is UTF-8 for "
+        "'caf\xC3\xA9': write it in ASCII); 2 texts with bytes above 127 in all"}},
+      {"a byte of code page 437's upper half", "0\r\n1\r\n1,2,3,4,5,caf\x82\r\n",
+       {"line 3, column 11: list 2, record 0, its text 'caf\\x82' holds bytes above 127, which the game's font does not hold: it draws codes 0 to 127 "
+        "(ASCII) only, and byte 0x82 shows as code 0x02\n"}},
+      {"carriage returns alone as line ends", "1\r1,2,3,4,5,6\r1\r7,8,9,10,11,\"hi\"\r", {}},
       {"a UTF-8 byte order mark", "\xEF\xBB\xBF" "0\r\n1\r\n7,8,9,10,11,\"hi\"\r\n",
        {"the file starts with a UTF-8 byte order mark (bytes EF BB BF), which the reader takes as part of the first "
-        "count, so it reads as 0 (save the file without a byte order mark, as ASCII or code page 437) (the file reads "
+        "count, so it reads as 0 (save the file without a byte order mark, as ASCII) (the file reads "
         "as 0 records in list 1 and 1 in list 2)"}},
   };
   for (const Case& c : cases) {
@@ -616,22 +624,41 @@ TEST_F(AuthorWorkTest, CheckAndInfoSayWhatAHandWrittenMapControlFileReadsAs) {
       << run.Stderr;
 }
 
-TEST_F(AuthorWorkTest, TextsTravelToTiledAndBackInCodePage437) {
-  // 0x82 is e acute, 0xE1 sharp s, 0xB3 a box line: in the TMX as Unicode, back as the bytes.
-  const std::string control = "0\r\n1\r\n1,2,3,4,5,\"caf\x82 \xE1 \xB3\"\r\n";
+TEST_F(AuthorWorkTest, TextsTheFontCannotDrawAreNamedAndRefused) {
+  // The font holds codes 0 to 127: ASCII travels to Tiled and back as it is.
+  const std::string control = "0\r\n1\r\n1,2,3,4,5,\"caf~ [x] \x7F\"\r\n";
   WriteText("1.mcf", control);
   ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
+  EXPECT_EQ(Err, "");
   std::string tmx = ReadText("world.tmx");
-  EXPECT_NE(tmx.find("value=\"caf\xC3\xA9 \xC3\x9F \xE2\x94\x82\""), std::string::npos) << tmx.substr(tmx.find("text"), 60);
   ASSERT_EQ(Run({"map-from-tmx", "world.tmx", ".", "--mcf"}), 0) << Err;
   EXPECT_EQ(ReadText("1.mcf"), control);
-  // A character the font has no code for is refused, naming it.
-  WriteText("euro.tmx", Replaced(tmx, "caf\xC3\xA9", "\xE2\x82\xAC"));
-  EXPECT_EQ(Run({"map-from-tmx", "euro.tmx", ".", "--mcf"}), 1);
-  EXPECT_NE(Err.find("its text holds the character U+20AC, which code page 437 (the game's font) has no letter for"),
-            std::string::npos)
-      << Err;
-  EXPECT_EQ(ReadText("1.mcf"), control);
+  // A letter beyond ASCII typed in Tiled is refused, naming the character and the record.
+  const std::pair<const char*, const char*> refused[] = {
+      {"caf\xC3\xA9", "'\xC3\xA9' (U+00E9)"},
+      {"\xE2\x82\xAC", "'\xE2\x82\xAC' (U+20AC)"},
+      {"\xF0\x9F\x99\x82", "'\xF0\x9F\x99\x82' (U+1F642)"},
+  };
+  for (const auto& [typed, named] : refused) {
+    SCOPED_TRACE(named);
+    WriteText("typed.tmx", Replaced(tmx, "caf~", typed));
+    EXPECT_EQ(Run({"map-from-tmx", "typed.tmx", ".", "--mcf"}), 1);
+    EXPECT_NE(Err.find("typed.tmx: map control object 1 (id "), std::string::npos) << Err;
+    EXPECT_NE(Err.find(std::string("its text holds ") + named +
+                       ", which the game's font cannot draw: it holds codes 0 to 127 (ASCII) only"),
+              std::string::npos)
+        << Err;
+    EXPECT_EQ(ReadText("1.mcf"), control);
+  }
+  // A byte above 127 already in 1.mcf goes out (as code page 437's letter) with a warning that
+  // it will not come back.
+  WriteText("1.mcf", "0\r\n1\r\n1,2,3,4,5,\"caf\x82\"\r\n");
+  ASSERT_EQ(Run({"map-tmx", ".", "high.tmx"}), 0) << Err;
+  EXPECT_EQ(Err, "./1.mcf: warning: list 2, record 0: its text holds byte 0x82, which the game's font does not hold "
+                 "(it draws codes 0 to 127, ASCII, only); Tiled shows it as '\xC3\xA9' (U+00E9), which map-from-tmx "
+                 "--mcf refuses\n");
+  EXPECT_EQ(Run({"map-from-tmx", "high.tmx", ".", "--mcf"}), 1);
+  EXPECT_NE(Err.find("U+00E9"), std::string::npos) << Err;
 }
 
 // ---- Names that differ only in case, and what stands in a file's place ----

@@ -62,6 +62,8 @@ void TakeQueuedKeys() {
   char key[32], code[32];
   int modifiers;
   while ((modifiers = PageTakeKey(key, sizeof key, code, sizeof code)) >= 0) {
+    // A host key is never the program's, whoever carries it out.
+    if (WebHostAction(key, code, unsigned(modifiers)) != HostNoAction) continue;
     uint16_t word = WebKeyWord(key, code, unsigned(modifiers));
     if (word == 0) continue;
     KeyArrives(word);

@@ -17,37 +17,42 @@ constexpr int IdleWaitMillis = 250;
 // so that closing the window from there does not turn the failure into success.
 int CloseStatus;
 
-bool AltEnter(const SDL_KeyboardEvent& event) {
-  return (event.keysym.sym == SDLK_RETURN || event.keysym.sym == SDLK_KP_ENTER) && (event.keysym.mod & KMOD_ALT);
-}
-
-// Left Alt only: AltGr with a letter types a character on many layouts.
-bool LeftAltWith(const SDL_KeyboardEvent& event, SDL_Keycode key) {
-  return event.keysym.sym == key && (event.keysym.mod & KMOD_LALT) && !(event.keysym.mod & (KMOD_CTRL | KMOD_GUI));
-}
-
 [[noreturn]] void EndAtOnce() { MachineExit(CloseStatus); }
 
-// Keys the host keeps for itself (never typed, never recorded): Alt+Enter, Alt+S, Alt+A and
-// the screenshot keys, PrintScreen and Alt+F12 (desktops often take PrintScreen for
-// themselves); F12 alone is the program's, as every function key. The system repeats a held
-// key; only the press itself acts.
-bool HostKey(const SDL_KeyboardEvent& event) {
-  bool screenshot = event.keysym.sym == SDLK_PRINTSCREEN ||
-                    (event.keysym.sym == SDLK_F12 && (event.keysym.mod & KMOD_ALT) && !(event.keysym.mod & (KMOD_CTRL | KMOD_GUI)));
-  bool scale = LeftAltWith(event, SDLK_s), aspect = LeftAltWith(event, SDLK_a);
-  if (!AltEnter(event) && !screenshot && !scale && !aspect) return false;
+// The event queued behind the one being handled, looked at by TextBehind.
+SDL_Event NextEvent;
+
+// The text SDL queued right behind the event being handled (X and Windows send a key's text
+// with the key), or "".
+const char* TextBehind() {
+  if (SDL_PeepEvents(&NextEvent, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && NextEvent.type == SDL_TEXTINPUT)
+    return NextEvent.text.text;
+  return "";
+}
+
+// A key the host keeps for itself (hosts/session/host_keys.h): never typed, never recorded. The
+// system repeats a held key; only the press itself acts.
+bool TakeHostKey(const SDL_KeyboardEvent& event, const char* textBehind) {
+  HostAction action = InputHostAction(event, textBehind);
+  if (action == HostNoAction) return false;
   // The text a letter key sends after it must not reach the program either.
-  if (scale || aspect) InputHostKey();
+  InputHostKey();
   if (event.repeat) return true;
-  if (screenshot) {
-    ScreenshotSave();
-  } else if (scale) {
-    VideoSwitchScale();
-  } else if (aspect) {
-    VideoSwitchAspect();
-  } else {
-    VideoToggleFullscreen();
+  switch (action) {
+    case HostFullscreen:
+      VideoToggleFullscreen();
+      break;
+    case HostScale:
+      VideoSwitchScale();
+      break;
+    case HostAspect:
+      VideoSwitchAspect();
+      break;
+    case HostScreenshot:
+      ScreenshotSave();
+      break;
+    case HostNoAction:
+      break;
   }
   return true;
 }
@@ -76,9 +81,11 @@ void HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) EndAtOnce();
       VideoWindowEvent(event.window);
       break;
-    case SDL_KEYDOWN:
-      if (!HostKey(event.key)) InputKeyDown(event.key);
+    case SDL_KEYDOWN: {
+      const char* textBehind = TextBehind();
+      if (!TakeHostKey(event.key, textBehind)) InputKeyDown(event.key, textBehind);
       break;
+    }
     case SDL_TEXTINPUT:
       InputText(event.text.text);
       break;
