@@ -140,6 +140,8 @@ int ToPngCommand(int argc, char** argv) {
   // black. A palette's swatches are colours to look at, all opaque.
   if (kind != SheetPalette && !MarkColourZeroTransparent(&png)) return ReportBadFile(output, "cannot mark colour 0 transparent");
   if (!WriteFileReplacing(output, png, &error)) return ReportBadFile(output, error);
+  std::string odd = OddRecords(file.Payload, kind);
+  if (!odd.empty()) ReportBadFile(input, "warning: " + odd);
   return 0;
 }
 
@@ -215,19 +217,24 @@ int MapPngCommand(int argc, char** argv) {
   std::string error;
   int failed = ReadMapAndTiles(dir, &cells, &tiles);
   if (failed >= 0) return failed;
+  // The tiles as the tile sheet draws them, each record as the game draws it.
+  uint8_t palette[PaletteBytes];
+  ExpandPalette(DefaultPalette, palette);
+  IndexedPicture sheet;
+  uint8_t sheetPalette[PaletteBytes];
+  PayloadToSheet(tiles.Payload, SheetTiles, palette, &sheet, sheetPalette);
   const int side = MapSize * TileSide;
   IndexedPicture picture{side, side, std::vector<uint8_t>(size_t(side) * size_t(side), 0)};
   for (int y = 0; y < MapSize; ++y)
     for (int x = 0; x < MapSize; ++x) {
       int tile = cells[size_t(x + MapSize * y)];
       if (tile < 0 || tile >= TileSlots) continue;  // no such tile: left as colour 0
-      const uint8_t* pixels = tiles.Payload.data() + size_t(tile) * TileRecordBytes + 4;
+      const uint8_t* pixels = sheet.Pixels.data() + size_t(TileSide * (tile / 16)) * size_t(TileSheetWidth) +
+                              size_t(TileSide * (tile % 16));
       for (int r = 0; r < TileSide; ++r)
-        std::copy(pixels + r * TileSide, pixels + (r + 1) * TileSide,
+        std::copy(pixels + r * TileSheetWidth, pixels + r * TileSheetWidth + TileSide,
                   picture.Pixels.data() + size_t(y * TileSide + r) * size_t(side) + size_t(x * TileSide));
     }
-  uint8_t palette[PaletteBytes];
-  ExpandPalette(DefaultPalette, palette);
   if (!WritePng(output, picture, palette, &error)) return ReportBadFile(output, error);
   return 0;
 }
@@ -260,6 +267,16 @@ int MapFromCsvCommand(int argc, char** argv) {
   if (!ParseMapCsv(bytes.data(), bytes.size(), cells.data(), &error)) return ReportBadFile(input, error);
   std::string badFile;
   if (!WriteMapPieces(dir, cells.data(), &badFile, &error)) return ReportBadFile(badFile, error);
+  // A number that names no tile is a cell the game leaves black: kept, as the map can hold it,
+  // and said, as it may be a slip.
+  size_t noTile = 0, first = 0;
+  for (size_t k = 0; k < cells.size(); ++k)
+    if (uint16_t(cells[k]) >= TileSlots && noTile++ == 0) first = k;
+  if (noTile > 0)
+    ReportBadFile(input, "warning: " + std::to_string(noTile) + " cell" + (noTile == 1 ? " names" : "s name") +
+                             " no tile (first: cell (" + std::to_string(first % MapSize) + ", " +
+                             std::to_string(first / MapSize) + ") is " + std::to_string(uint16_t(cells[first])) +
+                             "; the tiles are 0 to 178): the walkaround leaves them black");
   return 0;
 }
 
@@ -471,10 +488,13 @@ int MapTmxCommand(int argc, char** argv) {
   if (!replace && ReadEarlierOutput(imagePath, MaxPngBytes, &old, &status)) {
     ColourPicture picture;
     IndexedPicture oldSheet;
-    std::vector<uint8_t> oldTiles;
+    std::vector<uint8_t> oldTiles, newTiles;
+    // Compared as from-png would bring each back, so that a record of another size, drawn as
+    // the game draws it, reads as what was written.
     bool same = DecodeColourPng(old.data(), old.size(), MaxPngSide, MaxPngSide, &picture, &error) &&
                 MatchColours(picture, defaultPalette, &oldSheet, &error) &&
-                SheetToPayload(oldSheet, SheetTiles, &oldTiles, &error) && oldTiles == tiles.Payload;
+                SheetToPayload(oldSheet, SheetTiles, &oldTiles, &error) &&
+                SheetToPayload(sheet, SheetTiles, &newTiles, &error) && oldTiles == newTiles;
     if (!same)
       return ReportBadFile(imagePath, "holds tiles other than " + tilePath + " (drawn and not brought back?)" +
                                           BringBack("from-png", imagePath + " " + tilePath + " tiles"));

@@ -23,7 +23,7 @@ std::string FormatMapCsv(const int16_t* cells) {
   for (int y = 0; y < MapSize; ++y) {
     for (int x = 0; x < MapSize; ++x) {
       if (x) text += ',';
-      text += std::to_string(cells[x + MapSize * y]);
+      text += std::to_string(uint16_t(cells[x + MapSize * y]));
     }
     text += '\n';
   }
@@ -95,12 +95,12 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
       }
       if (negative) value = -value;
       if (value == -1) value = 0;  // Tiled's CSV export writes -1 for a cell left empty
-      if (value < 0 || value > (TileSlots - 1)) {
+      if (value < 0 || value > 65535) {
         *error = Cell(x, y) + "tile number " + Shown(text, valueStart, valueEnd) +
-                 " is out of range (0 to 178)";
+                 " is out of range (0 to 65535, a map cell's 16 bits, or -1 for an empty cell; the tiles are 0 to 178)";
         return false;
       }
-      cells[x + MapSize * y] = int16_t(value);
+      cells[x + MapSize * y] = int16_t(uint16_t(value));
       ++x;
       if (p >= lineEnd) break;
       ++p;  // the comma

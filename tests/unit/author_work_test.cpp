@@ -117,6 +117,13 @@ TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
     EXPECT_EQ(ReadText(std::string("t/") + c.File), c.Text) << "kept";
     EXPECT_EQ(Read("t/mtil01.png"), png) << "nothing written";
   }
+  // Records in the export and no 1.mcf in the folder any more: the records are the author's.
+  ASSERT_EQ(Run({"map-tmx", ".", "t/world.tmx", "--replace"}), 0) << Err;
+  ASSERT_EQ(rename(Path("1.mcf").c_str(), Path("1.mcf.away").c_str()), 0);
+  EXPECT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 1);
+  EXPECT_EQ(Err.find("t/world.tmx: holds map control records, and the folder has no 1.mcf"), 0u) << Err;
+  EXPECT_EQ(ReadText("t/world.tmx"), tmx);
+  ASSERT_EQ(rename(Path("1.mcf.away").c_str(), Path("1.mcf").c_str()), 0);
   // Tiled's additions stay, and only the image line and the counts are the tool's.
   WriteText("t/mtil01.tsx", Replaced(Replaced(tiledTsx, "tilecount=\"179\"", "tilecount=\"170\""), "height=\"192\"",
                                      "height=\"176\""));
