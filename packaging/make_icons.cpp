@@ -1,7 +1,8 @@
 // Makes Vestrel's icon from the built-in pack's own art: Billy, the first figure, standing on
 // a patch of grass and flowers (32 x 32), as indexed PNGs in whole-number steps for the icon
-// theme and as RGBA pixels (64 x 64) for the window host to compile in.
-// Usage: make_icons ICON_DIR HEADER
+// theme, as RGBA pixels (64 x 64) for the window host to compile in and, for the Windows
+// build's resources, as a Windows icon file of the same sizes.
+// Usage: make_icons ICON_DIR HEADER [ICO]
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,11 +45,71 @@ IndexedPicture Enlarged(const IndexedPicture& picture, int step) {
   return large;
 }
 
+void PutLittle(std::vector<uint8_t>* bytes, uint32_t value, int count) {
+  for (int k = 0; k < count; ++k) bytes->push_back(uint8_t(value >> (8 * k)));
+}
+
+// The Windows icon file: a directory of images, each a 32-bit bottom-up bitmap with its alpha,
+// its height doubled for the (empty) transparency mask that follows the colours. Bitmaps are
+// what every Windows version and wine read in an icon; the largest (256) is 256 KiB.
+std::vector<uint8_t> IconFile(const IndexedPicture& scene, const uint8_t* palette) {
+  std::vector<std::vector<uint8_t>> images;
+  for (int step : IconSteps) {
+    IndexedPicture picture = Enlarged(scene, step);
+    uint32_t size = uint32_t(picture.Width);
+    uint32_t maskRow = (size + 31) / 32 * 4;
+    std::vector<uint8_t> image;
+    PutLittle(&image, 40, 4);         // the header's size
+    PutLittle(&image, size, 4);       // width
+    PutLittle(&image, size * 2, 4);   // height: colours and mask
+    PutLittle(&image, 1, 2);          // planes
+    PutLittle(&image, 32, 2);         // bits a pixel
+    PutLittle(&image, 0, 4);          // no compression
+    PutLittle(&image, size * size * 4 + maskRow * size, 4);
+    PutLittle(&image, 0, 16);         // resolution and palette: none
+    for (int y = picture.Height - 1; y >= 0; --y)
+      for (int x = 0; x < picture.Width; ++x) {
+        const uint8_t* rgb = palette + picture.Pixels[size_t(y) * size_t(picture.Width) + size_t(x)] * 3;
+        image.insert(image.end(), {rgb[2], rgb[1], rgb[0], 255});
+      }
+    image.resize(image.size() + maskRow * size, 0);
+    images.push_back(std::move(image));
+  }
+  std::vector<uint8_t> file;
+  PutLittle(&file, 0, 2);
+  PutLittle(&file, 1, 2);  // an icon
+  PutLittle(&file, uint32_t(images.size()), 2);
+  uint32_t offset = uint32_t(6 + 16 * images.size());
+  for (size_t k = 0; k < images.size(); ++k) {
+    int size = BaseSize * IconSteps[k];
+    file.push_back(uint8_t(size >= 256 ? 0 : size));  // 0 stands for 256
+    file.push_back(uint8_t(size >= 256 ? 0 : size));
+    PutLittle(&file, 0, 2);   // no palette, reserved
+    PutLittle(&file, 1, 2);   // planes
+    PutLittle(&file, 32, 2);  // bits a pixel
+    PutLittle(&file, uint32_t(images[k].size()), 4);
+    PutLittle(&file, offset, 4);
+    offset += uint32_t(images[k].size());
+  }
+  for (const std::vector<uint8_t>& image : images) file.insert(file.end(), image.begin(), image.end());
+  return file;
+}
+
+bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!file.flush()) {
+    std::fprintf(stderr, "make_icons: cannot write %s\n", path.string().c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_icons ICON_DIR HEADER\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: make_icons ICON_DIR HEADER [ICO]\n");
     return 2;
   }
   uint8_t palette[768];
@@ -65,13 +126,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_icons: %s\n", error.c_str());
       return 1;
     }
-    std::ofstream file(folder / "vestrel.png", std::ios::binary);
-    file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    if (!file.flush()) {
-      std::fprintf(stderr, "make_icons: cannot write %s\n", (folder / "vestrel.png").c_str());
-      return 1;
-    }
+    if (!WriteWhole(folder / "vestrel.png", png)) return 1;
   }
+  if (argc == 4 && !WriteWhole(argv[3], IconFile(scene, palette))) return 1;
   IndexedPicture window = Enlarged(scene, WindowIconStep);
   std::ofstream header(argv[2]);
   header << "// Made by make_icons from the pack's art: the window's icon, RGBA.\n#pragma once\n#include <cstdint>\n"

@@ -103,6 +103,7 @@ bool ReadRestarts(const std::string& list, std::vector<ReplayRestartPoint>* rest
 
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
+  UseUtf8Arguments(&argc, &argv);
   OutputCleanUpOnSignals();
   std::string keys, keysFile, outDir, gifPath, digestsPath, dataDir, gifAspect;
   bool haveKeys = false, haveKeysFile = false, haveOut = false, haveGif = false, haveDigests = false,
