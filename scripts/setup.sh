@@ -14,6 +14,10 @@ VESTREL_NPM_PACKAGE=$(command -v npm >/dev/null 2>&1 || echo npm)
 # the s390x build, lintian for the arm64 package, and the arm64 libraries (after
 # `dpkg --add-architecture arm64`).
 VESTREL_CROSS_PACKAGES="crossbuild-essential-arm64 crossbuild-essential-s390x qemu-user-static googletest lintian dpkg-dev"
+# The Windows build (scripts/build-cross.sh windows): the mingw-w64 compiler (-posix, for
+# std::thread), zlib for it, dpkg-dev to unpack Debian's sources of the other libraries, wine to
+# run the tests, NSIS for the installer; the window test's Xvfb, xdotool and ImageMagick.
+VESTREL_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev wine wine64 nsis googletest nlohmann-json3-dev xvfb xdotool x11-apps imagemagick"
 VESTREL_ARM64_PACKAGES="libsdl2-dev:arm64 libpng-dev:arm64 libgtest-dev:arm64 libpugixml-dev:arm64 zlib1g-dev:arm64"
 
 vestrel_require_packages() {

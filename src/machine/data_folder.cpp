@@ -41,7 +41,7 @@ std::string ChooseDataFolder(const std::string& given, const std::string& curren
   }
   std::vector<std::string> candidates = {current};
   if (!executableDir.empty()) {
-    candidates.push_back(ResolvedPath(executableDir + "/..") + "/share/vestrel/data");
+    candidates.push_back(InstalledDataFolder(executableDir));
     candidates.push_back(ResolvedPath(executableDir + "/..") + "/data");
   }
   for (const std::string& folder : candidates) {

@@ -7,12 +7,15 @@
 #include "machine/machine.h"
 #include "system/output_file.h"
 #include "system/process.h"
+#include "hosts/session/pace.h"
+#include "hosts/session/restart.h"
 #include "settings.h"
 #include "window.h"
 #include "window_options.h"
 
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
+  UseUtf8Arguments(&argc, &argv);
   std::string problem;
   if (!ReadWindowOptions(argc, argv, &problem)) {
     std::fprintf(stderr, "vestrel: %s (see vestrel --help)\n", problem.c_str());
@@ -78,9 +81,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   GamepadOpen();
-  ClockStart();
-  // Script keys due at retrace 0 are in the ring before the program's first poll.
-  MachineResetKeyboard();
-  KeysEnterRing(0);
-  RunProgram();
+  // A restart unwinds the program to here; the machine, the program and the session start
+  // again in that order (restart.h).
+  for (;;) {
+    try {
+      PaceBegin();
+      RunProgram();
+    } catch (const SessionRestart&) {
+      MachineReset();
+      ResetProgram();
+    }
+  }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "system/local_time.h"
 #include "system/output_file.h"
 #include "system/plain_files.h"
 #include "png/png_io.h"
@@ -49,7 +50,7 @@ bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes, st
 std::string FreeBaseName(const std::string& folder) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  LocalTime(now, &local);
   char stamp[64];
   std::strftime(stamp, sizeof stamp, "vestrel-%Y-%m-%d-%H%M%S", &local);
   std::string base = stamp;
