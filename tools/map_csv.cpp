@@ -1,6 +1,8 @@
 // Map CSV text: formatting and a strict reader naming the cell or line of every error.
 #include "map_csv.h"
 
+#include "shown_text.h"
+
 namespace {
 
 std::string Where(int line) { return "line " + std::to_string(line) + ": "; }
@@ -8,12 +10,9 @@ std::string Where(int line) { return "line " + std::to_string(line) + ": "; }
 // A value's place as the map has it, the cell (x, y) of the value's column and row.
 std::string Cell(int x, int y) { return "cell (" + std::to_string(x) + ", " + std::to_string(y) + "): "; }
 
-// The text of a value for a message, shortened and with unprintable bytes shown as '?'.
+// The text of a value for a message.
 std::string Shown(const uint8_t* text, size_t from, size_t to) {
-  std::string shown;
-  for (size_t k = from; k < to && shown.size() < 20; ++k) shown += (text[k] >= 32 && text[k] < 127) ? char(text[k]) : '?';
-  if (to - from > 20) shown += "...";
-  return shown;
+  return ShownText(std::string(reinterpret_cast<const char*>(text) + from, to - from), 23);
 }
 
 }  // namespace
