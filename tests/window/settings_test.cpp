@@ -257,7 +257,9 @@ TEST_F(SettingsTest, AFileOfAnotherKindIsRefusedWithoutWaiting) {
     struct stat status {};
     ASSERT_EQ(lstat(path.c_str(), &status), 0);
     EXPECT_EQ(S_ISFIFO(status.st_mode), c.Bytes == 0);
-    if (c.Bytes) EXPECT_EQ(uint64_t(status.st_size), c.Bytes) << "written over";
+    if (c.Bytes) {
+      EXPECT_EQ(uint64_t(status.st_size), c.Bytes) << "written over";
+    }
   }
 }
 
