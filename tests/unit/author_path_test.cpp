@@ -343,6 +343,18 @@ TEST_F(TiledMapTest, MapControlTextsTravelThroughTheObjectLayer) {
   ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
   ASSERT_EQ(Run({"map-from-tmx", "world.tmx", "out", "--mcf"}), 0) << Err;
   EXPECT_EQ(ReadText("out/1.mcf"), control);
+  // Records past the game's room (it keeps 101 and reads past the rest) travel all the same,
+  // with the count the file gives, and the way back says what the game keeps.
+  std::string many = "150\r\n";
+  for (int k = 0; k < 150; ++k) many += std::to_string(k) + "," + std::to_string(k % 7) + ",1,2,3,-4\r\n";
+  many += "1\r\n3,300,0,0,0,\"far\"\r\n";
+  WriteText("1.mcf", many);
+  ASSERT_EQ(Run({"map-tmx", ".", "many.tmx"}), 0) << Err;
+  ASSERT_EQ(Run({"map-from-tmx", "many.tmx", "out", "--mcf"}), 0) << Err;
+  EXPECT_EQ(ReadText("out/1.mcf"), many);
+  EXPECT_EQ(Err, "many.tmx: warning: layer 'map control' holds 150 list1 and 1 list2 records; the game keeps the first "
+                 "101 and 1000 and reads past the rest\n");
+  WriteText("1.mcf", control);
   // A text the file cannot hold is refused, naming the record; nothing is written.
   std::string tmx = ReadText("world.tmx");
   size_t text = tmx.find("say &quot;hi&quot;");

@@ -76,6 +76,48 @@ TEST_F(TiledAuthorTest, RecordsStandOnTheCellTheirFirstFieldsName) {
             "2\r\n9,3,1,2,3,4\r\n2,3,1,2,3,4\r\n3\r\n10,256,0,0,0,\"sign\"\r\n3,300,0,0,0,\"far\"\r\n256,0,0,0,0,\"\"\r\n");
 }
 
+TEST_F(TiledAuthorTest, EveryObjectOrPropertyNoRecordTakesIsNamed) {
+  const std::string mcf = "2\r\n84,77,1,2,3,4\r\n-5,0,1,2,3,4\r\n2\r\n10,256,0,0,0,\"sign\"\r\n3,300,0,0,0,\"far\"\r\n";
+  WriteFileText(Path("1.mcf"), mcf);
+  ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
+  const std::string tmx = Text("world.tmx");
+  struct Case {
+    const char* Name;
+    std::string After, From, To;
+    std::string Says;  // the warning; "" for none
+    std::string Mcf;   // what comes back
+  };
+  const Case cases[] = {
+      {"an object in another object layer", "</objectgroup>", "</map>",
+       "<objectgroup id=\"7\" name=\"notes\"><object id=\"50\" name=\"spawn\" x=\"0\" y=\"0\"/></objectgroup></map>",
+       "layer 'notes', object id 50 ('spawn'): not read, as records come from the layer \"map control\" alone", mcf},
+      {"a second layer of the name", "</objectgroup>", "</map>",
+       "<objectgroup id=\"8\" name=\"map control\"><object id=\"51\" type=\"list1\" x=\"16\" y=\"16\"/></objectgroup></map>",
+       "layer 'map control', object id 51: not read, as the records come from the first layer of that name", mcf},
+      {"a tile object, placed by its bottom-left corner", "name=\"list1 0\"", "y=\"1232\"", "y=\"1248\" gid=\"5\"", "", mcf},
+      {"an object dragged off the map", "name=\"list1 0\"", "x=\"1344\" y=\"1232\"", "x=\"-100\" y=\"5\"",
+       "layer 'map control', object id 1 ('list1 0'): stands off the map (x -100, y 5) with no property f1 and f2, "
+       "which read as 0; move it onto the cell it names",
+       "2\r\n0,0,1,2,3,4\r\n-5,0,1,2,3,4\r\n2\r\n10,256,0,0,0,\"sign\"\r\n3,300,0,0,0,\"far\"\r\n"},
+      {"a misspelled property", "name=\"list2 0\"", "name=\"text\"", "name=\"txet\"",
+       "layer 'map control', object id 3 ('list2 0'): its property 'txet' is not read (a list2 record reads f1..f5 and text)",
+       "2\r\n84,77,1,2,3,4\r\n-5,0,1,2,3,4\r\n2\r\n10,256,0,0,0,\"\"\r\n3,300,0,0,0,\"far\"\r\n"},
+      {"f1 overruled by the cell", "name=\"list1 0\"", "<properties>", "<properties><property name=\"f1\" value=\"3\"/>",
+       "layer 'map control', object id 1 ('list1 0'): its property f1 ('3') is not read; the cell the object stands on, "
+       "(84, 77), gives f1 and f2",
+       mcf},
+      {"a property of the layer", "name=\"map control\"", "<properties>", "<properties><property name=\"cuont1\" value=\"3\"/>",
+       "layer 'map control': its property 'cuont1' is not read (the layer's are count1 and count2)", mcf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFileText(Path("edited.tmx"), Replaced(tmx, c.After, c.From, c.To));
+    ASSERT_EQ(Run({"map-from-tmx", "edited.tmx", "out", "--mcf"}), 0) << Err;
+    EXPECT_EQ(Err, c.Says.empty() ? "" : "edited.tmx: warning: " + c.Says + "\n");
+    EXPECT_EQ(Text("out/1.mcf"), c.Mcf);
+  }
+}
+
 TEST_F(TiledAuthorTest, TheObjectTypesComeBesideTheMapAndAnAuthorsOwnAreKept) {
   ASSERT_EQ(Run({"map-tmx", ".", "out/world.tmx"}), 0) << Err;
   std::string types = Text("out/objecttypes.xml");
