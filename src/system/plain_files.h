@@ -21,6 +21,8 @@ FileOpening OpenForReading(const std::string& path, int* descriptor, int* error)
 FileOpening OpenForWriting(const std::string& path, int* descriptor, int* error);
 // Cuts (or extends) an open file to size bytes.
 bool TruncateFile(int descriptor, uint64_t size, int* error);
+// Puts the file's position at offset bytes from its start.
+bool SeekFile(int descriptor, uint64_t offset, int* error);
 // Whether this process may write the file at path (a folder: make and remove files in it);
 // false with *error set. On Windows a read-only file is one that may not be written.
 bool MayWrite(const std::string& path, int* error);

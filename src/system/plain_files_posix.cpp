@@ -50,6 +50,12 @@ bool TruncateFile(int descriptor, uint64_t size, int* error) {
   return false;
 }
 
+bool SeekFile(int descriptor, uint64_t offset, int* error) {
+  if (lseek(descriptor, off_t(offset), SEEK_SET) == off_t(offset)) return true;
+  *error = errno;
+  return false;
+}
+
 bool MayWrite(const std::string& path, int* error) {
   struct stat info;
   int mode = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? W_OK | X_OK : W_OK;

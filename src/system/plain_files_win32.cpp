@@ -80,6 +80,12 @@ bool TruncateFile(int descriptor, uint64_t size, int* error) {
   return false;
 }
 
+bool SeekFile(int descriptor, uint64_t offset, int* error) {
+  if (_lseeki64(descriptor, (long long)offset, SEEK_SET) == (long long)offset) return true;
+  *error = errno;
+  return false;
+}
+
 bool MayWrite(const std::string& path, int* error) {
   // Whether a folder takes new files only a try would tell for sure; a read-only file is the
   // one refusal the attributes show.

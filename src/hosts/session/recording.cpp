@@ -58,9 +58,10 @@ std::string RecordLine(uint16_t keyWord, uint32_t retrace, uint32_t since) {
 void RecordRestart() {
   LastRecordedAt = 0;
   if (RecordFile < 0 || WriteFailed) return;
-  if (ftruncate(RecordFile, 0) != 0 || lseek(RecordFile, 0, SEEK_SET) != 0) {
+  int failure = 0;
+  if (!TruncateFile(RecordFile, 0, &failure) || !SeekFile(RecordFile, 0, &failure)) {
     WriteFailed = true;
-    std::fprintf(stderr, "vestrel: the recording stops here: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "vestrel: the recording stops here: %s\n", std::strerror(failure));
     return;
   }
   RecordedBytes = 0;
