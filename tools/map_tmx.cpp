@@ -806,8 +806,10 @@ bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool read
   }
   // An infinite map's size is what the author set last; its chunks say where the cells are.
   bool infinite = map.attribute("infinite").as_int() != 0;
-  bool sized = infinite || (map.attribute("width").as_int() == MapSize && map.attribute("height").as_int() == MapSize);
-  if (!sized || map.attribute("tilewidth").as_int() != 16 || map.attribute("tileheight").as_int() != 16) {
+  // Sizes are whole numbers as Tiled writes them: 257.5 is no 257.
+  auto is = [](pugi::xml_attribute attribute, int value) { return std::string(attribute.as_string()) == std::to_string(value); };
+  bool sized = infinite || (is(map.attribute("width"), MapSize) && is(map.attribute("height"), MapSize));
+  if (!sized || !is(map.attribute("tilewidth"), 16) || !is(map.attribute("tileheight"), 16)) {
     *error = "is a map of " + Shown(map.attribute("width").as_string("?")) + " x " +
              Shown(map.attribute("height").as_string("?")) + " tiles of " + Shown(map.attribute("tilewidth").as_string("?")) +
              " x " + Shown(map.attribute("tileheight").as_string("?")) + "; the game's map is 257 x 257 tiles of 16 x 16";
@@ -853,7 +855,7 @@ bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool read
     uint32_t gid = gids[cell];
     if (gid & FlipBits) {
       *error = CellText(cell) + " holds " + TileAsTiledShowsIt(gid & ~FlipBits, tilesets, ours) + " flipped or rotated" +
-               (flipped > 1 ? " (and " + std::to_string(flipped - 1) + " more cells)" : "") +
+               (flipped > 1 ? " (and " + std::to_string(flipped - 1) + " more cell" + (flipped > 2 ? "s)" : ")") : "") +
                "; the game draws tiles only as they are";
       return false;
     }
