@@ -285,8 +285,8 @@ bool ReadLayerData(pugi::xml_node data, bool infinite, std::vector<uint32_t>* gi
     long long width = chunk.attribute("width").as_llong(), height = chunk.attribute("height").as_llong();
     std::string where = "the chunk at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || uint64_t(width * height) > room) {
-      *error = where + " is " + std::to_string(width) + " x " + std::to_string(height) +
-               " cells, more than the map's chunks need" + finite;
+      *error = where + " is " + std::to_string(width) + " x " + std::to_string(height);
+      *error += " cells, more than the map's chunks need" + finite;
       return false;
     }
     room -= size_t(width * height);
