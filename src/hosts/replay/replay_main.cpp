@@ -61,7 +61,11 @@ const char UsageText[] =
     "script is used up and the program waits for a key.\n"
     "\n"
     "Frames are written at every key wait (idle), at every retrace whose picture differs from\n"
-    "the last frame (retrace) and when the program ends (end).\n"
+    "the last frame (retrace) and when the program ends (end). A frame's retrace is the count\n"
+    "when it was taken: a retrace frame's is the retrace at whose start its picture first\n"
+    "shows, an idle or end frame's the retrace the program drew it in. A key without @ is\n"
+    "taken in the idle frame's own retrace; the window and the page take a key at the start\n"
+    "of the next retrace, so there a span from a typed key is one retrace longer.\n"
     "\n"
     "Exit status: 0 the program ended or the script was used up; 1 a fatal error, no game data\n"
     "found, or a frame that could not be written; 2 a bad command line or script; 3 --max-retraces passed.\n";
