@@ -513,6 +513,8 @@ int MapTmxCommand(int argc, char** argv) {
   error.clear();
   if (!EncodeIndexedPng(sheet, palette, &png, &error) || !MarkColourZeroTransparent(&png))
     return ReportBadFile(imagePath, error.empty() ? "cannot encode the tile sheet" : error);
+  // The map's folder is made when it is missing, as pack makes its own.
+  if (!mapFolder.empty() && !MakeDirectories(mapFolder, &error)) return ReportBadFile(mapFolder, error);
   std::vector<std::string> paths = {imagePath};
   std::vector<std::vector<uint8_t>> contents = {png};
   if (!tilesetInMap) {
