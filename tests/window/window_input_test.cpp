@@ -172,6 +172,18 @@ TEST_F(WindowInput, HostKeysAreReadThroughTheOneTable) {
     EXPECT_EQ(InputHostAction(KeyEvent(test.Sym, test.Scancode, test.Mod), test.TextBehind), test.Action) << test.Name;
 }
 
+TEST_F(WindowInput, AClickOfTheMainButtonIsSpace) {
+  SDL_MouseButtonEvent click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button = SDL_BUTTON_LEFT;
+  InputClick(click);
+  click.button = SDL_BUTTON_RIGHT;
+  InputClick(click);
+  click.button = SDL_BUTTON_MIDDLE;
+  InputClick(click);
+  EXPECT_EQ(TakeAllKeys(), (std::vector<uint16_t>{0x3920}));
+}
+
 TEST_F(WindowInput, TextWithoutAKeyOfItsOwnGetsScanCodeZero) {
   InputKeyDown(KeyEvent(SDLK_q, SDL_SCANCODE_Q), "q");
   InputText("q");

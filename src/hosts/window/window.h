@@ -50,6 +50,9 @@ HostAction InputHostAction(const SDL_KeyboardEvent& event, const char* textBehin
 void InputKeyDown(const SDL_KeyboardEvent& event, const char* textBehind);
 // A key the host kept for itself: the text it may type next is dropped too.
 void InputHostKey();
+// A mouse button pressed over the window: the main button is Space, as a tap on the page's
+// picture is (only the screens that take any key act on it); the others give nothing.
+void InputClick(const SDL_MouseButtonEvent& event);
 // Text typed (UTF-8): each character that code page 437 holds goes into the ring with the
 // scan code of the key that typed it; others are dropped.
 void InputText(const char* text);

@@ -73,6 +73,9 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       InputText(event.text.text);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      InputClick(event.button);
+      break;
     case SDL_RENDER_TARGETS_RESET:
       VideoRendererReset(false);
       break;

@@ -400,9 +400,9 @@ bool VideoOpen() {
   // the size hints. No window manager may shrink it below the picture's 4:3 size at one step.
   SDL_SetWindowMinimumSize(Window, AspectWidth, AspectHeight);
   SetWindowIcon(Window);
-  // Input is the keyboard only; mouse events would only wake the idle wait.
-  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
-                      SDL_TEXTEDITING})
+  // Input is the keyboard and a click (window_input); other mouse events would only wake the
+  // idle wait.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_TEXTEDITING})
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
   WindowStale = true;
