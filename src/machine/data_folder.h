@@ -28,6 +28,11 @@ std::string ChooseDataFolder(const std::string& given, const std::string& curren
 // it shows anything.
 bool EnterDataFolder(const char* program, const std::string& given);
 
+// A digest of the game's files in the current folder (found as the program finds them, any
+// case): 16 hex digits of a 64-bit FNV-1a over each file's name, size and bytes, in the order of
+// GameFileNames, a missing file counted as such. Saved states name the data they were made on.
+std::string DataFolderDigest();
+
 // Makes the game's files of the current folder (found as the program finds them, any case)
 // protected inputs that no output may replace (system/output_file.h). Call once the data
 // folder is the current directory.

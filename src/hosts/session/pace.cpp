@@ -15,6 +15,9 @@ constexpr int IdleWaitMillis = 250;
 // whose key without @ waits for an idle point that never comes, as in the animation test).
 constexpr uint32_t CatchUpBeyondRetraces = 100000;
 
+// Whether the program waits for a key (PaceIdle in real time).
+bool Idling;
+
 // Handles events until real time reaches retrace `retrace`, sleeping between them.
 void SleepUntilRetrace(uint32_t retrace) {
   for (;;) {
@@ -31,9 +34,45 @@ void GoLive() {
   CatchUpEnd();
 }
 
+// The idle point in real time: the picture shows, then a script's key comes at its retrace, or
+// the host sleeps until a key arrives, which enters at the start of the next retrace.
+void PaceIdleLive() {
+  HostPresent();
+  if (!PlaybackOver()) {
+    // A key without @ comes at the start of the next retrace, as a key typed at the keyboard
+    // while the program waits; so its recording, a key timed at that retrace, replays the same.
+    uint64_t next = PlaybackNextDue(ProgramRetraces() + 1);
+    uint32_t due = next > UINT32_MAX ? UINT32_MAX : uint32_t(next);
+    SleepUntilRetrace(due);
+    BeginRetrace(due);
+    return;
+  }
+  if (!KeysArrived()) {
+    HostWaitEvents(IdleWaitMillis);
+    RestartIfAsked();
+  }
+  if (KeysArrived()) {
+    // A key enters the ring at the start of the retrace after it arrives, as while busy.
+    uint32_t next = NextKeyRetrace();
+    SleepUntilRetrace(next);
+    BeginRetrace(next);
+  }
+  // An exposure or a resize among the events draws the window again.
+  HostPresent();
+}
+
 }  // namespace
 
+uint32_t PaceNow() { return Idling ? std::max(ProgramRetraces(), ClockRetraces()) : ProgramRetraces(); }
+
+void PaceRewind() {
+  uint32_t now = PaceNow();
+  uint32_t target = now > RewindRetraces ? now - RewindRetraces : 0;
+  RestartAsk(TapeUntil(target), target);
+}
+
 void PaceBegin() {
+  Idling = false;
   ProgramClockReset();
   RestartBegin();
   if (!CatchingUp()) ClockStartAt(0);
@@ -72,26 +111,7 @@ void PaceIdle() {
     }
     GoLive();
   }
-  HostPresent();
-  if (!PlaybackOver()) {
-    // A key without @ comes at the start of the next retrace, as a key typed at the keyboard
-    // while the program waits; so its recording, a key timed at that retrace, replays the same.
-    uint64_t next = PlaybackNextDue(ProgramRetraces() + 1);
-    uint32_t due = next > UINT32_MAX ? UINT32_MAX : uint32_t(next);
-    SleepUntilRetrace(due);
-    BeginRetrace(due);
-    return;
-  }
-  if (!KeysArrived()) {
-    HostWaitEvents(IdleWaitMillis);
-    RestartIfAsked();
-  }
-  if (KeysArrived()) {
-    // A key enters the ring at the start of the retrace after it arrives, as while busy.
-    uint32_t next = NextKeyRetrace();
-    SleepUntilRetrace(next);
-    BeginRetrace(next);
-  }
-  // An exposure or a resize among the events draws the window again.
-  HostPresent();
+  Idling = true;
+  PaceIdleLive();
+  Idling = false;
 }

@@ -24,6 +24,16 @@ void PaceIdle();
 // then RestartBegin. Without a restart to catch up to, real time starts again at retrace 0.
 void PaceBegin();
 
+// The session's moment now, as a save or a rewind takes it: the program's clock while it
+// runs; while it waits for a key, real time (the wait is part of the session).
+uint32_t PaceNow();
+
+// The retraces a rewind goes back: 5 seconds.
+inline constexpr uint32_t RewindRetraces = 350;
+// Asks for the session RewindRetraces back from PaceNow (at most to its start): a restart with
+// the keys of the tape up to then, those after it forgotten.
+void PaceRewind();
+
 // A wait that comes later than this after its retrace began in real time is a stall (the
 // process stopped, a hidden tab, a laptop's sleep), not lateness: real time starts again from
 // the program's clock, as a stopped DOS machine would go on.

@@ -49,6 +49,16 @@ bool TakeHostKey(const SDL_KeyboardEvent& event, const char* textBehind) {
     case HostScreenshot:
       ScreenshotSave();
       break;
+    case HostSaveState:
+      StateSave();
+      break;
+    case HostLoadState:
+      StateLoadLast();
+      break;
+    case HostRewind:
+      PaceRewind();
+      NoticeShow("Back 5 seconds");
+      break;
     case HostNoAction:
       break;
   }

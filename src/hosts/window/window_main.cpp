@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
   if (!SettingsFile.empty() && !ReadSettings(SettingsFile, &notice)) SettingsFile.clear();
   if (!notice.empty()) NoticeShow(notice);
   ApplyOptionSettings();
-  if (!OptionKeys.empty() && !OptionKeysFile.empty()) {
-    std::fprintf(stderr, "vestrel: give --keys or --keys-file, not both (see vestrel --help)\n");
+  if (int(!OptionKeys.empty()) + int(!OptionKeysFile.empty()) + int(!OptionResume.empty()) > 1) {
+    std::fprintf(stderr, "vestrel: give one of --keys, --keys-file and --resume (see vestrel --help)\n");
     return 2;
   }
   if (!OptionKeys.empty() || !OptionKeysFile.empty()) {
@@ -54,8 +54,15 @@ int main(int argc, char** argv) {
   // can be its target, and only replaced once the window is open: a start that fails leaves it.
   const std::string& record = OptionRecord;
   if (!OptionKeysFile.empty()) OutputProtectInput(OptionKeysFile);
+  if (!OptionResume.empty()) OutputProtectInput(OptionResume);
   if (!EnterDataFolder("vestrel", OptionData)) return 1;
   ProtectGameFiles();
+  SessionDataDigest = DataFolderDigest();
+  // The state to start at is read before the window opens: a bad one ends the start.
+  if (!OptionResume.empty() && !StateResume(OptionResume, &problem)) {
+    std::fprintf(stderr, "vestrel: %s\n", problem.c_str());
+    return 2;
+  }
   if (!record.empty()) {
     if (OutputIsProtected(record)) {
       std::fprintf(stderr, "vestrel: --record %s would replace one of the run's inputs (a data file or the script that --keys-file plays)\n",
