@@ -55,6 +55,10 @@ bool WriteFilesReplacing(const std::vector<std::string>& paths, const std::vecto
 // control byte as $'...' with the byte as \xNN, so that a message never carries it raw.
 std::string ShellCommand(const std::vector<std::string>& words);
 
+// Creates dir and any missing parents; a folder there already is fine. False with a sentence
+// in *error (the caller puts the folder's name before it).
+bool MakeDirectories(const std::string& dir, std::string* error);
+
 // path joined to a directory: "DIR/name" ("name" alone when dir is empty).
 std::string JoinPath(const std::string& dir, const std::string& name);
 

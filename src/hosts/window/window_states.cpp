@@ -11,6 +11,7 @@
 #include "hosts/session/restart.h"
 #include "hosts/session/state.h"
 #include "system/folders.h"
+#include "system/local_time.h"
 #include "window.h"
 
 std::string SessionDataDigest;
@@ -27,7 +28,7 @@ std::string StatesFolder() {
 std::string LocalTime(const char* format) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  ::LocalTime(now, &local);  // system/local_time.h: localtime_r, or localtime_s on Windows
   char text[64];
   std::strftime(text, sizeof text, format, &local);
   return text;
