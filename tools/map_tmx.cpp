@@ -6,6 +6,10 @@
 #include "machine/formats.h"
 
 #include <zlib.h>
+#ifdef VESTREL_ZSTD
+#include <zstd.h>
+#include <zstd_errors.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -145,21 +149,32 @@ bool Inflate(const std::vector<uint8_t>& packed, int windowBits, size_t want, st
   return true;
 }
 
-// The global tile ids of a layer's <data>, 257 x 257 of them.
-bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string* error) {
-  gids->clear();
-  if (data.child("chunk")) {
-    *error = "the tile layer is stored in chunks (an infinite map); make the map finite (Map > Map Properties)";
+#ifdef VESTREL_ZSTD
+// Decompresses zstd data (one frame or several) to at most `want` bytes.
+bool Unzstd(const std::vector<uint8_t>& packed, size_t want, std::vector<uint8_t>* bytes, std::string* error) {
+  bytes->assign(want, 0);
+  size_t got = ZSTD_decompress(bytes->data(), want, packed.data(), packed.size());
+  if (ZSTD_isError(got)) {
+    *error = ZSTD_getErrorCode(got) == ZSTD_error_dstSize_tooSmall
+                 ? "the compressed layer data holds more than " + std::to_string(want / 4) + " cells"
+                 : std::string("the compressed layer data cannot be inflated (zstd: ") + ZSTD_getErrorName(got) + ")";
     return false;
   }
-  std::string encoding = data.attribute("encoding").as_string();
-  std::string compression = data.attribute("compression").as_string();
+  bytes->resize(got);
+  return true;
+}
+#endif
+
+// The global tile ids of a <data> or <chunk> element in the layer's encoding, at most limit.
+bool DecodeIds(pugi::xml_node holder, const std::string& encoding, const std::string& compression, size_t limit,
+               std::vector<uint32_t>* gids, std::string* error) {
+  gids->clear();
   if (encoding.empty()) {
     // Tiled leaves the gid out of an empty cell; any gid given is read as strictly as the
     // CSV form: decimal digits only, at most 4294967295.
-    for (pugi::xml_node tile = data.child("tile"); tile; tile = tile.next_sibling("tile")) {
-      if (gids->size() == size_t(MapCells)) {
-        *error = "the layer data holds more than " + std::to_string(MapCells) + " cells";
+    for (pugi::xml_node tile = holder.child("tile"); tile; tile = tile.next_sibling("tile")) {
+      if (gids->size() == limit) {
+        *error = "the layer data holds more than " + std::to_string(limit) + " cells";
         return false;
       }
       pugi::xml_attribute gid = tile.attribute("gid");
@@ -179,7 +194,7 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
       *error = "CSV layer data cannot be compressed (compression=\"" + Shown(compression) + "\")";
       return false;
     }
-    const char* at = data.child_value();
+    const char* at = holder.child_value();
     for (;;) {
       while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
       if (*at == '\0') break;
@@ -195,8 +210,8 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
         *error = "the CSV layer data holds a tile id above 4294967295 after " + std::to_string(gids->size()) + " values";
         return false;
       }
-      if (gids->size() == size_t(MapCells)) {
-        *error = "the layer data holds more than " + std::to_string(MapCells) + " cells";
+      if (gids->size() == limit) {
+        *error = "the layer data holds more than " + std::to_string(limit) + " cells";
         return false;
       }
       gids->push_back(uint32_t(value));
@@ -205,16 +220,26 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
     }
   } else if (encoding == "base64") {
     std::vector<uint8_t> raw, bytes;
-    size_t want = size_t(MapCells) * 4;
+    size_t want = limit * 4;
     if (compression.empty()) {
-      if (!DecodeBase64(data.child_value(), want, &bytes, error)) return false;
-    } else if (compression == "zlib" || compression == "gzip") {
+      if (!DecodeBase64(holder.child_value(), want, &bytes, error)) return false;
+    } else if (compression == "zlib" || compression == "gzip" || compression == "zstd") {
       // Compressed data is far smaller than the cells; 16 MB of it is more than any map needs.
-      if (!DecodeBase64(data.child_value(), 16u << 20, &raw, error)) return false;
-      if (!Inflate(raw, compression == "zlib" ? 15 : 31, want, &bytes, error)) return false;
+      if (!DecodeBase64(holder.child_value(), 16u << 20, &raw, error)) return false;
+      if (compression == "zstd") {
+#ifdef VESTREL_ZSTD
+        if (!Unzstd(raw, want, &bytes, error)) return false;
+#else
+        *error = "layer data compressed with zstd is not read by this build of vestrel-asset (made without libzstd); "
+                 "save the map with CSV, base64, base64 zlib or base64 gzip layer data";
+        return false;
+#endif
+      } else if (!Inflate(raw, compression == "zlib" ? 15 : 31, want, &bytes, error)) {
+        return false;
+      }
     } else {
       *error = "layer data compressed with \"" + Shown(compression) +
-               "\" is not read; save the map with CSV, base64, base64 zlib or base64 gzip layer data";
+               "\" is not read; save the map with CSV, base64, base64 zlib, gzip or zstd layer data";
       return false;
     }
     if (bytes.size() % 4 != 0) {
@@ -228,11 +253,75 @@ bool ReadLayerData(pugi::xml_node data, std::vector<uint32_t>* gids, std::string
     *error = "layer data in the encoding \"" + Shown(encoding) + "\" is not read (CSV or base64)";
     return false;
   }
-  if (gids->size() != size_t(MapCells)) {
-    *error = "the layer data holds " + std::to_string(gids->size()) + " cells; the map has " + std::to_string(MapCells) +
-             " (257 x 257)";
+  return true;
+}
+
+// The global tile ids of a layer's <data>, 257 x 257 of them: the whole layer, or (in an
+// infinite map) chunks that cover the 257 x 257 cells from (0, 0), with nothing drawn outside.
+bool ReadLayerData(pugi::xml_node data, bool infinite, std::vector<uint32_t>* gids, std::string* error) {
+  std::string encoding = data.attribute("encoding").as_string();
+  std::string compression = data.attribute("compression").as_string();
+  if (!data.child("chunk")) {
+    if (!DecodeIds(data, encoding, compression, size_t(MapCells), gids, error)) return false;
+    if (gids->size() != size_t(MapCells)) {
+      *error = "the layer data holds " + std::to_string(gids->size()) + " cells; the map has " +
+               std::to_string(MapCells) + " (257 x 257)";
+      return false;
+    }
+    return true;
+  }
+  const std::string finite = "; make the map finite (Map > Map Properties), 257 x 257";
+  if (!infinite) {
+    *error = "the tile layer is stored in chunks (an infinite map)" + finite;
     return false;
   }
+  gids->assign(size_t(MapCells), 0);
+  std::vector<bool> covered(size_t(MapCells), false);
+  // Chunks of 16 x 16 over the map hold 272 x 272 cells; twice the map's is more than any needs.
+  size_t room = 2 * size_t(MapCells);
+  std::vector<uint32_t> ids;
+  for (pugi::xml_node chunk = data.child("chunk"); chunk; chunk = chunk.next_sibling("chunk")) {
+    long long x = chunk.attribute("x").as_llong(), y = chunk.attribute("y").as_llong();
+    long long width = chunk.attribute("width").as_llong(), height = chunk.attribute("height").as_llong();
+    std::string where = "the chunk at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || uint64_t(width * height) > room) {
+      *error = where + " is " + std::to_string(width) + " x " + std::to_string(height);
+      *error += " cells, more than the map's chunks need" + finite;
+      return false;
+    }
+    room -= size_t(width * height);
+    if (!DecodeIds(chunk, encoding, compression, size_t(width * height), &ids, error)) {
+      *error = where + ": " + *error;
+      return false;
+    }
+    if (ids.size() != size_t(width * height)) {
+      *error = where + " holds " + std::to_string(ids.size()) + " cells, not its " + std::to_string(width) + " x " +
+               std::to_string(height);
+      return false;
+    }
+    for (long long k = 0; k < width * height; ++k) {
+      long long cx = x + k % width, cy = y + k / width;
+      bool inside = cx >= 0 && cx < MapSize && cy >= 0 && cy < MapSize;
+      if (!inside && ids[size_t(k)] != 0) {
+        *error = "cell (" + std::to_string(cx) + ", " + std::to_string(cy) + ") holds a tile outside the 257 x 257 map" +
+                 finite;
+        return false;
+      }
+      if (!inside) continue;
+      size_t cell = size_t(cx + MapSize * cy);
+      if (covered[cell]) {
+        *error = "two chunks hold cell (" + std::to_string(cx) + ", " + std::to_string(cy) + ")";
+        return false;
+      }
+      covered[cell] = true;
+      (*gids)[cell] = ids[size_t(k)];
+    }
+  }
+  for (size_t cell = 0; cell < covered.size(); ++cell)
+    if (!covered[cell]) {
+      *error = "no chunk holds " + CellText(cell) + ", so the chunks do not cover the 257 x 257 map from (0, 0)" + finite;
+      return false;
+    }
   return true;
 }
 
@@ -715,12 +804,12 @@ bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool read
     *error = "is an " + Shown(orientation) + " map; the game's map is orthogonal";
     return false;
   }
-  if (map.attribute("infinite").as_int() != 0) {
-    *error = "is an infinite map; make it finite (Map > Map Properties), 257 x 257";
-    return false;
-  }
-  if (map.attribute("width").as_int() != MapSize || map.attribute("height").as_int() != MapSize ||
-      map.attribute("tilewidth").as_int() != 16 || map.attribute("tileheight").as_int() != 16) {
+  // An infinite map's size is what the author set last; its chunks say where the cells are.
+  bool infinite = map.attribute("infinite").as_int() != 0;
+  // Sizes are whole numbers as Tiled writes them: 257.5 is no 257.
+  auto is = [](pugi::xml_attribute attribute, int value) { return std::string(attribute.as_string()) == std::to_string(value); };
+  bool sized = infinite || (is(map.attribute("width"), MapSize) && is(map.attribute("height"), MapSize));
+  if (!sized || !is(map.attribute("tilewidth"), 16) || !is(map.attribute("tileheight"), 16)) {
     *error = "is a map of " + Shown(map.attribute("width").as_string("?")) + " x " +
              Shown(map.attribute("height").as_string("?")) + " tiles of " + Shown(map.attribute("tilewidth").as_string("?")) +
              " x " + Shown(map.attribute("tileheight").as_string("?")) + "; the game's map is 257 x 257 tiles of 16 x 16";
@@ -742,25 +831,32 @@ bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool read
   std::vector<pugi::xml_node> layers, objectLayers;
   if (!CollectLayers(map, &layers, &objectLayers, error)) return false;
   if (layers.size() != 1) {
-    *error = "has " + std::to_string(layers.size()) + " tile layers; the game's map is one layer (merge them, or "
-             "delete the extra ones)";
+    std::string names;
+    for (size_t k = 0; k < layers.size() && k < 3; ++k)
+      names += (k ? ", '" : " ('") + Shown(layers[k].attribute("name").as_string()) + "'";
+    if (!names.empty()) names += layers.size() > 3 ? ", ...)" : ")";
+    *error = "has " + std::to_string(layers.size()) + " tile layers" + names +
+             "; the game's map is one layer (merge them, or delete the extra ones)";
     return false;
   }
-  if (layers[0].attribute("width").as_int(MapSize) != MapSize || layers[0].attribute("height").as_int(MapSize) != MapSize) {
+  if (!infinite && (layers[0].attribute("width").as_int(MapSize) != MapSize ||
+                    layers[0].attribute("height").as_int(MapSize) != MapSize)) {
     *error = "has a tile layer that is not 257 x 257";
     return false;
   }
   std::vector<uint32_t> gids;
   std::string why;
-  if (!ReadLayerData(layers[0].child("data"), &gids, &why)) {
+  if (!ReadLayerData(layers[0].child("data"), infinite, &gids, &why)) {
     *error = "tile layer '" + Shown(layers[0].attribute("name").as_string()) + "': " + why;
     return false;
   }
+  size_t flipped = size_t(std::count_if(gids.begin(), gids.end(), [](uint32_t gid) { return (gid & FlipBits) != 0; }));
   for (size_t cell = 0; cell < gids.size(); ++cell) {
     uint32_t gid = gids[cell];
     if (gid & FlipBits) {
-      *error = CellText(cell) + " holds " + TileAsTiledShowsIt(gid & ~FlipBits, tilesets, ours) +
-               " flipped or rotated; the game draws tiles only as they are";
+      *error = CellText(cell) + " holds " + TileAsTiledShowsIt(gid & ~FlipBits, tilesets, ours) + " flipped or rotated" +
+               (flipped > 1 ? " (and " + std::to_string(flipped - 1) + " more cell" + (flipped > 2 ? "s)" : ")") : "") +
+               "; the game draws tiles only as they are";
       return false;
     }
     if (gid == 0) {

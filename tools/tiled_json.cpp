@@ -128,25 +128,16 @@ void CopyProperties(const Json& object, pugi::xml_node node) {
   }
 }
 
-// A tile layer's data: an array of ids becomes CSV text, a string keeps its encoding.
-bool CopyTileData(const Json& layer, pugi::xml_node node, std::string* error) {
-  pugi::xml_node data = node.append_child("data");
-  if (layer.contains("chunks")) {
-    data.append_child("chunk");  // an infinite map, refused by the reader with its own words
+// The "data" of a layer or chunk as the text of node: an array of ids becomes CSV text, a
+// string (base64) stays as it is. *text says which it was.
+bool CopyIds(const Json& holder, pugi::xml_node node, bool* text, std::string* error) {
+  auto found = holder.find("data");
+  *text = found != holder.end() && found->is_string();
+  if (*text) {
+    node.append_child(pugi::node_pcdata).set_value(found->get_ref<const std::string&>().c_str());
     return true;
   }
-  auto found = layer.find("data");
-  std::string encoding, compression;
-  if (layer.contains("encoding")) ScalarText(layer["encoding"], false, &encoding);
-  if (layer.contains("compression")) ScalarText(layer["compression"], false, &compression);
-  if (found != layer.end() && found->is_string()) {
-    data.append_attribute("encoding") = encoding.empty() ? "base64" : encoding.c_str();
-    if (!compression.empty()) data.append_attribute("compression") = compression.c_str();
-    data.append_child(pugi::node_pcdata).set_value(found->get_ref<const std::string&>().c_str());
-    return true;
-  }
-  data.append_attribute("encoding") = "csv";
-  if (found == layer.end() || !found->is_array()) return true;  // no cells: the reader counts them
+  if (found == holder.end() || !found->is_array()) return true;  // no cells: the reader counts them
   std::string csv;
   size_t index = 0;
   for (const Json& id : *found) {
@@ -159,7 +150,33 @@ bool CopyTileData(const Json& layer, pugi::xml_node node, std::string* error) {
     if (index++) csv += ',';
     csv += std::to_string(id.get<uint64_t>());
   }
-  data.append_child(pugi::node_pcdata).set_value(csv.c_str());
+  node.append_child(pugi::node_pcdata).set_value(csv.c_str());
+  return true;
+}
+
+// A tile layer's data, whole or in the chunks of an infinite map; the layer's encoding and
+// compression go to the <data> element, as in the XML form.
+bool CopyTileData(const Json& layer, pugi::xml_node node, std::string* error) {
+  pugi::xml_node data = node.append_child("data");
+  std::string encoding, compression;
+  if (layer.contains("encoding")) ScalarText(layer["encoding"], false, &encoding);
+  if (layer.contains("compression")) ScalarText(layer["compression"], false, &compression);
+  bool text = false;
+  auto chunks = layer.find("chunks");
+  if (chunks != layer.end()) {
+    if (!chunks->is_array() || chunks->empty()) data.append_child("chunk");  // refused by the reader in its words
+    if (chunks->is_array())
+      for (const Json& chunk : *chunks) {
+        if (!chunk.is_object()) continue;
+        pugi::xml_node element = data.append_child("chunk");
+        CopyAttributes(chunk, element, {"data"});
+        if (!CopyIds(chunk, element, &text, error)) return false;
+      }
+  } else if (!CopyIds(layer, data, &text, error)) {
+    return false;
+  }
+  data.prepend_attribute("encoding") = text ? (encoding.empty() ? "base64" : encoding.c_str()) : "csv";
+  if (text && !compression.empty()) data.append_attribute("compression") = compression.c_str();
   return true;
 }
 
