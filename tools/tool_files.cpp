@@ -127,12 +127,20 @@ bool WriteFilesReplacing(const std::vector<std::string>& paths, const std::vecto
     problem = OutputCreate(paths[at], &files[at], &failure);
     if (problem == OutputOk) problem = OutputWrite(&files[at], contents[at].data(), contents[at].size(), &failure);
   }
-  // All written: each is synced and renamed in turn. A rename that fails now is as unlikely as
-  // the first one failing; the files before it are in place, the rest keep their old bytes.
+  // All written: all are synced, and only then renamed in turn, with the signals held off so
+  // that an interruption cannot leave some new and some old. A rename that fails now is as
+  // unlikely as the first one failing; the files before it are in place, the rest keep their
+  // old bytes.
+  for (size_t k = 0; problem == OutputOk && k < paths.size(); ++k) {
+    at = k + 1;
+    problem = OutputSync(&files[k], &failure);
+  }
+  OutputHoldSignals(true);
   for (size_t k = 0; problem == OutputOk && k < paths.size(); ++k) {
     at = k + 1;
     problem = OutputFinish(&files[k], &failure);
   }
+  OutputHoldSignals(false);
   if (problem == OutputOk) return true;
   *badPath = paths[at - 1];
   *error = OutputProblemText(problem, failure, files[at - 1]);
