@@ -216,7 +216,7 @@ std::string ExpandHome(const std::string& text) {
 
 std::string SettingPath(const std::string& text) {
   std::string path = ExpandHome(text);
-  if (path.empty() || path[0] == '/') return path;
+  if (path.empty() || IsAbsolutePath(path)) return path;
   std::string home = HomeFolder();
   return home.empty() ? path : home + "/" + path;
 }

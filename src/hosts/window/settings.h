@@ -1,6 +1,7 @@
 // The window host's settings: the store the host reads while it runs, and the settings file
-// ($XDG_CONFIG_HOME/vestrel/vestrel.conf, else ~/.config/vestrel/vestrel.conf) that fills it
-// at the start and keeps the player's last choices when the program ends.
+// ($XDG_CONFIG_HOME/vestrel/vestrel.conf, else ~/.config/vestrel/vestrel.conf; on Windows
+// %APPDATA%\Vestrel\vestrel.conf: SettingsFolder) that fills it at the start and keeps the
+// player's last choices when the program ends.
 #pragma once
 #include <string>
 
