@@ -140,7 +140,7 @@ std::string WindowUsage() {
   text +=
       "\n"
       "Keys: any key on the title and exit screens; 1, 2 and 3 in the main menu; the arrow keys,\n"
-      "+ and -, Q, Enter and Esc in the demonstrations.\n"
+      "+ and -, Q, Enter and Esc in the demonstrations. A click of the mouse is Space.\n"
       "Keys of the window, which the game never sees (Alt is either Alt, with or without Ctrl;\n"
       "a Right Alt that the layout makes AltGr types its characters):\n"
       "  Alt+Enter             fullscreen or a window\n"
