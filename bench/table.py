@@ -82,7 +82,7 @@ def main():
             print("| %s | %s |" % (work, " | ".join(cells)))
     # The window host's scaler beside its plain path and the floor of writing its pixels.
     scales = [n[:-len("/vestrel")] for n in list(medians) + list(errors)
-              if n.startswith("scale_") and n.endswith("/vestrel")]
+              if (n.startswith("scale_") or n.startswith("walk_step")) and n.endswith("/vestrel")]
     if scales:
         print()
         print("| scaler work | vestrel | vestrel_plain | limit |")
