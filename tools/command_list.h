@@ -62,13 +62,16 @@ VESTREL_COMMAND("map-png", MapPngCommand, "map-png DIR OUT.png", "the whole map 
      "drawn as colour 0.\n")
 VESTREL_COMMAND("map-csv", MapCsvCommand, "map-csv DIR OUT.csv", "the map of DIR as CSV text",
      "Writes the map of DIR as 257 lines of 257 comma-separated tile numbers; line y (from 1)\n"
-     "holds row y - 1, x = 0..256 from left to right. Line ends are LF.\n")
+     "holds row y - 1, x = 0..256 from left to right. Line ends are LF. Each number is the cell's\n"
+     "16 bits, 0 to 65535: the tiles are 0..178, and a cell naming no tile keeps its number\n"
+     "(the game's -1 is 65535), so map-from-csv brings every map back as it was.\n")
 VESTREL_COMMAND("map-from-csv", MapFromCsvCommand, "map-from-csv IN.csv DIR", "CSV text back into the three map files",
-     "Reads IN.csv (257 lines of 257 comma-separated numbers 0..178; LF or CR LF line ends;\n"
+     "Reads IN.csv (257 lines of 257 comma-separated numbers 0..65535; LF or CR LF line ends;\n"
      "spaces around values allowed) and writes 1.agm, 1a.agm and 1b.agm into DIR, all three or\n"
-     "none. -1, what Tiled's CSV export writes for an empty cell, is tile 0. Any other value is\n"
-     "refused naming its cell (x, y), a line of the wrong shape naming the line, and nothing is\n"
-     "written.\n")
+     "none. -1, what Tiled's CSV export writes for an empty cell, is tile 0. The tiles are\n"
+     "0..178; a larger number is kept (the walkaround leaves the cell black) and warned of on\n"
+     "stderr. Any other value is refused naming its cell (x, y), a line of the wrong shape naming\n"
+     "the line, and nothing is written.\n")
 VESTREL_COMMAND("mcf", McfCommand, "mcf FILE", "read a map control file and print its records",
      "Reads FILE with the system's own map control file reader and prints, tab-separated:\n"
      "count1 N, then list1 k f1..f6 a record, count2 M, then list2 k f1..f5 \"string\" a record.\n"

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "machine/code_page.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -61,19 +62,7 @@ std::string More(long count, const char* what) {
 std::string ShownMapControlText(const std::string& text) {
   // Bytes above 127 are shown by number: the font holds codes 0 to 127 only, so no letter
   // stands for them in the game.
-  std::string shown = "'";
-  for (size_t k = 0; k < text.size() && k < 30; ++k) {
-    uint8_t byte = uint8_t(text[k]);
-    if (byte < 32 || byte >= 127) {
-      static const char hex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += hex[byte >> 4];
-      shown += hex[byte & 15];
-    } else {
-      shown += char(byte);
-    }
-  }
-  return shown + (text.size() > 30 ? "...'" : "'");
+  return "'" + ShownText(text.substr(0, 30), 30, true) + (text.size() > 30 ? "...'" : "'");
 }
 
 std::vector<std::string> MapControlWarnings(const std::vector<uint8_t>& bytes, const MapControlLayout& layout) {

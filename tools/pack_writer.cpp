@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
+  UseUtf8Arguments(&argc, &argv);
   OutputCleanUpOnSignals();
   return FinishStandardOutput("vestrel-pack-writer", PackCommand(argc, argv));
 }

@@ -44,8 +44,9 @@ bool ImageFileFor(const std::string& path, const std::vector<uint8_t>& payload, 
                   std::string* error);
 
 // Writes several files as one: every file goes to its temporary file first, and only when all
-// of them are written and synced are they renamed into place, so a failure leaves every old
-// file as it was. *badPath names the file that failed.
+// of them are written and synced are they renamed into place, with SIGINT, SIGTERM and SIGHUP
+// held off until the last rename, so a failure or a signal leaves every old file as it was, or
+// every new one. *badPath names the file that failed.
 bool WriteFilesReplacing(const std::vector<std::string>& paths, const std::vector<std::vector<uint8_t>>& contents,
                          std::string* badPath, std::string* error);
 

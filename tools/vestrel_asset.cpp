@@ -46,6 +46,7 @@ int RunCommand(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
+  UseUtf8Arguments(&argc, &argv);
   OutputCleanUpOnSignals();
   return FinishStandardOutput("vestrel-asset", RunCommand(argc, argv));
 }

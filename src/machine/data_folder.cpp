@@ -2,11 +2,13 @@
 #include "machine/data_folder.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "machine/files.h"
 #include "system/folders.h"
+#include "system/plain_files.h"
 #include "system/output_file.h"
 
 namespace {
@@ -17,7 +19,37 @@ bool IsGameFileName(const std::string& name) {
   return false;
 }
 
+// 64-bit FNV-1a, from `hash` on.
+uint64_t Fnv1a(uint64_t hash, const void* bytes, size_t count) {
+  const uint8_t* at = static_cast<const uint8_t*>(bytes);
+  for (size_t k = 0; k < count; ++k) hash = (hash ^ at[k]) * 0x100000001b3ull;
+  return hash;
+}
+
 }  // namespace
+
+std::string DataFolderDigest() {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char* name : GameFileNames) {
+    hash = Fnv1a(hash, name, std::strlen(name) + 1);
+    int descriptor = -1, error = 0;
+    if (OpenForReading(DosFoldName(name), &descriptor, &error) != FileOpened) {
+      hash = Fnv1a(hash, "missing", 8);
+      continue;
+    }
+    uint64_t size = 0;
+    FileSizeOf(descriptor, &size);
+    std::string sizeText = std::to_string(size);  // the same bytes on every machine
+    hash = Fnv1a(hash, sizeText.c_str(), sizeText.size() + 1);
+    char block[65536];
+    long long got;
+    while ((got = ReadBytes(descriptor, block, sizeof block, &error)) > 0) hash = Fnv1a(hash, block, size_t(got));
+    CloseFile(descriptor, &error);
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
 
 bool FolderHoldsGameFiles(const std::string& folder) {
   std::vector<std::string> names;
@@ -41,7 +73,7 @@ std::string ChooseDataFolder(const std::string& given, const std::string& curren
   }
   std::vector<std::string> candidates = {current};
   if (!executableDir.empty()) {
-    candidates.push_back(ResolvedPath(executableDir + "/..") + "/share/vestrel/data");
+    candidates.push_back(InstalledDataFolder(executableDir));
     candidates.push_back(ResolvedPath(executableDir + "/..") + "/data");
   }
   for (const std::string& folder : candidates) {

@@ -46,7 +46,9 @@ DosError FromErrno(int error, const std::string& name) {
     case ENFILE:
       return DosTooManyFiles;
     case ENOSPC:
+#ifdef EDQUOT  // a quota: POSIX systems only
     case EDQUOT:
+#endif
       return DosDiskFull;
     default:
       return DosFileNotFound;

@@ -1,13 +1,9 @@
-// The folder services every system shares: a name's folder, names compared apart from case,
-// and a folder's entries that match a name so.
+// The folder services every system shares: names compared apart from case, and a folder's
+// entries that match a name so.
 #include "system/folders.h"
 
 #include <algorithm>
 
-std::string DirectoryOf(const std::string& name) {
-  size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : name.substr(0, slash));
-}
 
 bool SameNameApartFromCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -22,7 +18,7 @@ bool SameNameApartFromCase(const std::string& a, const std::string& b) {
 
 std::vector<std::string> FolderCaseMatches(const std::string& name) {
   std::vector<std::string> matches;
-  size_t slash = name.rfind('/');
+  size_t slash = LastSeparator(name);
   std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
   if (leaf.empty()) return matches;
   std::vector<std::string> names;

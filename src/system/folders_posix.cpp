@@ -24,6 +24,15 @@ std::string BaseFolder(const char* variable, const char* fallback) {
 
 }  // namespace
 
+size_t LastSeparator(const std::string& name) { return name.rfind('/'); }
+
+std::string DirectoryOf(const std::string& name) {
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : name.substr(0, slash));
+}
+
+bool IsAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
 std::string ExecutableFolder() {
   char buffer[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -31,6 +40,10 @@ std::string ExecutableFolder() {
   std::string path(buffer, size_t(length));
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string InstalledDataFolder(const std::string& executableFolder) {
+  return ResolvedPath(executableFolder + "/..") + "/share/vestrel/data";
 }
 
 std::string CurrentFolder() {
@@ -64,6 +77,31 @@ bool IsRegularFile(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+PathKind PathKindOf(const std::string& path, bool followLinks) {
+  struct stat info;
+  if ((followLinks ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0)
+    return errno == ELOOP ? PathLoop : PathMissing;
+  if (S_ISREG(info.st_mode)) return PathFile;
+  if (S_ISDIR(info.st_mode)) return PathFolder;
+  if (S_ISLNK(info.st_mode)) return PathLink;
+  if (S_ISFIFO(info.st_mode)) return PathPipe;
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return PathDevice;
+  if (S_ISSOCK(info.st_mode)) return PathSocket;
+  return PathOther;
+}
+
+bool MakeFolder(const std::string& path, int* error) {
+  if (mkdir(path.c_str(), 0755) == 0) return true;
+  *error = errno;
+  return false;
+}
+
+bool MakeTemporaryFolder(std::string* pattern, int* error) {
+  if (mkdtemp(pattern->data())) return true;
+  *error = errno;
+  return false;
 }
 
 bool ListFolder(const std::string& folder, std::vector<std::string>* names) {

@@ -1,11 +1,10 @@
 // Files written in place of others, by every program: the bytes go to a temporary file beside
 // the target, which is synced, renamed over the target and its directory synced, so a failed
 // or interrupted write leaves the old file as it was. A table of the temporary files lets
-// SIGINT, SIGTERM and SIGHUP remove them before the process ends, and a table of a run's
-// inputs keeps any output from replacing one of them.
+// SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl+C, Ctrl+Break and the console's close) remove
+// them before the process ends, and a table of a run's inputs keeps any output from replacing
+// one of them.
 #pragma once
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
 
@@ -26,6 +25,9 @@ enum OutputProblem {
   OutputSyncFailed,     // the new file is in place but its directory could not be synced
 };
 
+// The temporary file's name: the target's, then this with the X's made a name no file has.
+inline constexpr char OutputTemporarySuffix[] = ".tmp-XXXXXX";
+
 // A file being written. Target is the file it replaces: a symbolic link's destination (the
 // link itself is kept), else the name as given.
 struct OutputFile {
@@ -41,6 +43,10 @@ OutputProblem OutputCreate(const std::string& path, OutputFile* file, int* error
 // Writes all count bytes (a write that takes none is ENOSPC). On failure the temporary file is
 // removed and the file closed.
 OutputProblem OutputWrite(OutputFile* file, const void* bytes, size_t count, int* error);
+// Syncs the finished temporary file to disk and leaves it open, so that several outputs can all
+// be on disk before the first of them is renamed (OutputFinish then syncs nothing new). On a
+// failure the temporary file is removed and the file closed.
+OutputProblem OutputSync(OutputFile* file, int* error);
 // Syncs the file, renames it over the target and syncs the directory. On a failure before the
 // rename the temporary file is removed and the target left as it was.
 OutputProblem OutputFinish(OutputFile* file, int* error);
@@ -52,6 +58,9 @@ void OutputDiscard(OutputFile* file);
 // The whole of bytes written to path in one go, through the three steps above; *file tells
 // OutputProblemText what was resolved.
 OutputProblem OutputWriteWhole(const std::string& path, const void* bytes, size_t count, OutputFile* file, int* error);
+
+// What a temporary file's creation that failed with errno value error is (for the system files).
+OutputProblem OutputProblemOfCreation(int error);
 
 // A sentence for a person: "its directory does not exist", "the name is too long ...".
 std::string OutputProblemText(OutputProblem problem, int error, const OutputFile& file);

@@ -16,6 +16,18 @@ enum FileOpening {
 // Opens an existing file for reading. The open itself never blocks, so that a pipe in a file's
 // place cannot hang the program; anything but a regular file is closed again and refused.
 FileOpening OpenForReading(const std::string& path, int* descriptor, int* error);
+// Opens a file for writing, made (0666 less the umask) when missing and not emptied: never
+// blocking, and anything but a regular file refused before a byte of it changes.
+FileOpening OpenForWriting(const std::string& path, int* descriptor, int* error);
+// Cuts (or extends) an open file to size bytes.
+bool TruncateFile(int descriptor, uint64_t size, int* error);
+// Puts the file's position at offset bytes from its start.
+bool SeekFile(int descriptor, uint64_t offset, int* error);
+// Whether this process may write the file at path (a folder: make and remove files in it);
+// false with *error set. On Windows a read-only file is one that may not be written.
+bool MayWrite(const std::string& path, int* error);
+// Renames from to to, replacing a file that has that name; false with *error set.
+bool RenameReplacing(const std::string& from, const std::string& to, int* error);
 // The size of an open file, from the file system (nothing is read); false when it cannot tell.
 bool FileSizeOf(int descriptor, uint64_t* size);
 // Reads up to count bytes from the file's position, an interrupted read retried; the count read

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "system/plain_files.h"
 
@@ -23,6 +24,50 @@ FileOpening OpenForReading(const std::string& path, int* descriptor, int* error)
   }
   fcntl(*descriptor, F_SETFL, fcntl(*descriptor, F_GETFL) & ~O_NONBLOCK);
   return FileOpened;
+}
+
+FileOpening OpenForWriting(const std::string& path, int* descriptor, int* error) {
+  // Not O_TRUNC: a FIFO or a device is refused before anything is emptied.
+  *descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (*descriptor < 0) {
+    *error = errno;
+    return FileOpenFailed;
+  }
+  struct stat info {};
+  if (fstat(*descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(*descriptor);
+    *descriptor = -1;
+    *error = EINVAL;
+    return S_ISDIR(info.st_mode) ? FileIsFolder : FileNotRegular;
+  }
+  fcntl(*descriptor, F_SETFL, fcntl(*descriptor, F_GETFL) & ~O_NONBLOCK);
+  return FileOpened;
+}
+
+bool TruncateFile(int descriptor, uint64_t size, int* error) {
+  if (ftruncate(descriptor, off_t(size)) == 0) return true;
+  *error = errno;
+  return false;
+}
+
+bool SeekFile(int descriptor, uint64_t offset, int* error) {
+  if (lseek(descriptor, off_t(offset), SEEK_SET) == off_t(offset)) return true;
+  *error = errno;
+  return false;
+}
+
+bool MayWrite(const std::string& path, int* error) {
+  struct stat info;
+  int mode = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? W_OK | X_OK : W_OK;
+  if (access(path.c_str(), mode) == 0) return true;
+  *error = errno;
+  return false;
+}
+
+bool RenameReplacing(const std::string& from, const std::string& to, int* error) {
+  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  *error = errno;
+  return false;
 }
 
 bool FileSizeOf(int descriptor, uint64_t* size) {

@@ -194,6 +194,9 @@ TEST(ReplayHost, BadCommandLinesAndScriptsEndWithStatusTwo) {
       {{"--keys", "x", "--digests"}, 2, "--digests needs a value"},
       {{"--keys", "x", "--digests", "no such dir/d.tsv"}, 2, "no such dir/d.tsv: its directory does not exist"},
       {{"--help"}, 0, "--keys-file FILE"},
+      // What a frame's retrace counts, as a host measures it or not.
+      {{"--help"}, 0, "the retrace at whose start its picture first"},
+      {{"--help"}, 0, "the window and the page take a key at the start"},
   };
   for (const CommandLineCase& c : cases) {
     std::vector<std::string> argv = {ReplayBinary()};

@@ -12,6 +12,9 @@ const HostKey HostKeys[] = {
     // F12 alone is the program's, as every function key.
     {"F12", WithAlt, HostScreenshot, "Alt+F12"},
     {"PrintScreen", WithAnyModifiers, HostScreenshot, "PrintScreen"},
+    {"F5", WithAlt, HostSaveState, "Alt+F5"},
+    {"F9", WithAlt, HostLoadState, "Alt+F9"},
+    {"Backspace", WithAlt, HostRewind, "Alt+Backspace"},
 };
 const unsigned HostKeyCount = sizeof HostKeys / sizeof HostKeys[0];
 
@@ -48,6 +51,6 @@ HostAction HostKeyAction(const KeyPlace* place, unsigned modifiers) {
 
 const char* HostActionName(HostAction action) {
   // By HostAction, in its order.
-  static const char* const names[] = {"", "fullscreen", "scale", "aspect", "screenshot"};
+  static const char* const names[] = {"", "fullscreen", "scale", "aspect", "screenshot", "save", "load", "rewind"};
   return unsigned(action) < sizeof names / sizeof names[0] ? names[action] : "";
 }

@@ -15,6 +15,9 @@ enum HostAction : uint8_t {
   HostScale,       // between the fit and whole steps
   HostAspect,      // between 4:3 and square pixels
   HostScreenshot,  // the picture as PNG files
+  HostSaveState,   // the session so far as a saved state
+  HostLoadState,   // the last state saved, loaded
+  HostRewind,      // the session 5 seconds back
 };
 
 // The modifiers held with a key, as the host tells them. Alt is either Alt key, but not a
@@ -52,5 +55,5 @@ const KeyPlace* HostKeyPlace(const KeyPlace* place, uint32_t layoutCharacter);
 // HostNoAction when the key is the program's.
 HostAction HostKeyAction(const KeyPlace* place, unsigned modifiers);
 // The action's name as the page calls its handler ("fullscreen", "scale", "aspect",
-// "screenshot"); "" for HostNoAction.
+// "screenshot", "save", "load", "rewind"); "" for HostNoAction.
 const char* HostActionName(HostAction action);

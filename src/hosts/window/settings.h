@@ -12,6 +12,10 @@ enum AspectMode : int { AspectFourThree, AspectSquare };
 // the GPU does; RendererGpu and RendererSoftware choose one of the two.
 enum RendererMode : int { RendererAuto, RendererGpu, RendererSoftware };
 
+// The largest window side the settings file takes; the window is held to it too, so that the
+// size it is saved at is one the file reads back (and SDL never meets a size it cannot draw).
+inline constexpr int MaxWindowSide = 16384;
+
 struct WindowSettings {
   int Fullscreen = 0;            // 1: desktop fullscreen
   int Scale = ScaleFit;          // ScaleFit: sharp scale, smooth fit; ScaleInteger: whole steps only

@@ -56,6 +56,20 @@ void InputText(const char* text);
 
 // Saves the screen as it stands now as two PNGs in the screenshots folder and says where.
 void ScreenshotSave();
+// Writes count bytes into a new file (never over an existing one), through a temporary file
+// that is synced before it gets the name, so no half-written file is ever seen under it.
+bool WriteNewFile(const std::string& path, const void* bytes, size_t count, std::string* error);
+
+// Saved states (window_states.cpp) in $XDG_DATA_HOME/vestrel/states (default
+// ~/.local/share/vestrel/states): Alt+F5 saves the session so far, Alt+F9 loads the newest state
+// there, each saying so in a notice.
+void StateSave();
+void StateLoadLast();
+// --resume FILE: the state (or any key script) the session starts at, read before the window
+// opens. False with *error when the file cannot be read or parsed.
+bool StateResume(const std::string& path, std::string* error);
+// The digest of the data folder this session runs on (DataFolderDigest), taken at the start.
+extern std::string SessionDataDigest;
 
 // A notice from the host over the picture for about two seconds: `text` (lines split at '\n',
 // ASCII; at most 4 lines of 80 characters are shown), replacing any notice still showing. Call

@@ -1,17 +1,15 @@
-// The window host's side of the seam: the retrace waits on the session's clock (real time), the
-// idle wait for an event, the end of the program, and the dispatch of SDL's events.
+// The window host's side of the seam: the session's pace (real time) over SDL's events and the
+// window's present, the end of the program, and the dispatch of SDL's events.
 #include <chrono>
 #include <cstdlib>
 
 #include "machine/host.h"
 #include "machine/machine.h"
+#include "hosts/session/pace.h"
 #include "settings.h"
 #include "window.h"
 
 namespace {
-
-// The idle wait wakes at least this often even when no event comes.
-constexpr int IdleWaitMillis = 250;
 
 // What closing the window ends the program with: 0, or 1 once the fatal report is on screen,
 // so that closing the window from there does not turn the failure into success.
@@ -51,24 +49,20 @@ bool TakeHostKey(const SDL_KeyboardEvent& event, const char* textBehind) {
     case HostScreenshot:
       ScreenshotSave();
       break;
+    case HostSaveState:
+      StateSave();
+      break;
+    case HostLoadState:
+      StateLoadLast();
+      break;
+    case HostRewind:
+      PaceRewind();
+      NoticeShow("Back 5 seconds");
+      break;
     case HostNoAction:
       break;
   }
   return true;
-}
-
-// Handles events until real time reaches retrace `retrace`, sleeping between them.
-void SleepUntilRetrace(uint32_t retrace) {
-  for (;;) {
-    HandlePendingEvents();
-    int millis = ClockMillisUntil(retrace);
-    if (millis <= 0) return;
-    int repeat = GamepadMillisUntilRepeat();
-    if (repeat >= 0 && repeat < millis) millis = repeat;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, millis)) HandleEvent(event);
-    GamepadRepeat();
-  }
 }
 
 }  // namespace
@@ -120,43 +114,22 @@ int64_t HostClockNanos() {
 
 uint32_t HostRetraceCount() { return ProgramRetraces(); }
 
-void HostAwaitRetrace(uint32_t retrace) {
-  if (retrace <= ProgramRetraces()) return;
-  // What the program drew before this wait shows now, unless the wait already comes late:
-  // then the picture is dropped (a later one shows it) so that the clock catches up.
-  if (RetraceWaitInTime(retrace)) VideoShowIfChanged();
-  SleepUntilRetrace(retrace);
-  BeginRetrace(retrace);
-}
+void HostAwaitRetrace(uint32_t retrace) { PaceAwaitRetrace(retrace); }
 
-void HostIdle() {
-  VideoShowIfChanged();
-  if (!PlaybackOver()) {
-    // A key without @ comes at the start of the next retrace, as a key typed at the keyboard
-    // while the program waits; so its recording, a key timed at that retrace, replays the same.
-    uint64_t next = PlaybackNextDue(ProgramRetraces() + 1);
-    uint32_t due = next > UINT32_MAX ? UINT32_MAX : uint32_t(next);
-    SleepUntilRetrace(due);
-    BeginRetrace(due);
-    return;
-  }
-  if (!KeysArrived()) {
-    int millis = IdleWaitMillis;
+void HostIdle() { PaceIdle(); }
+
+void HostPresent() { VideoShowIfChanged(); }
+
+void HostWaitEvents(int millis) {
+  HandlePendingEvents();
+  if (millis > 0) {
     int repeat = GamepadMillisUntilRepeat();
     if (repeat >= 0 && repeat < millis) millis = repeat;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, millis)) HandleEvent(event);
     HandlePendingEvents();
-    GamepadRepeat();
   }
-  if (KeysArrived()) {
-    // A key enters the ring at the start of the retrace after it arrives, as while busy.
-    uint32_t next = NextKeyRetrace();
-    SleepUntilRetrace(next);
-    BeginRetrace(next);
-  }
-  // An exposure or a resize among the events draws the window again.
-  VideoShowIfChanged();
+  GamepadRepeat();
 }
 
 [[noreturn]] void HostExit(int status) {

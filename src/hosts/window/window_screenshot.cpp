@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "system/local_time.h"
 #include "system/output_file.h"
 #include "system/plain_files.h"
 #include "png/png_io.h"
@@ -32,24 +33,11 @@ std::string ScreenshotFolder() {
   return PicturesFolder();
 }
 
-// Writes the bytes into a new file (never over an existing one), through a temporary file
-// that is synced before it gets the name, so no half-written picture is ever seen under it.
-bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  OutputFile file;
-  int failure = 0;
-  OutputProblem problem = OutputCreate(path, &file, &failure);
-  if (problem == OutputOk) problem = OutputWrite(&file, bytes.data(), bytes.size(), &failure);
-  if (problem == OutputOk) problem = OutputFinishNew(&file, &failure);
-  if (problem == OutputOk) return true;
-  *error = path + ": " + OutputProblemText(problem, failure, file);
-  return false;
-}
-
 // "vestrel-YYYY-MM-DD-HHMMSS" in local time, with "-2", "-3", ... when that name is taken.
 std::string FreeBaseName(const std::string& folder) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  LocalTime(now, &local);
   char stamp[64];
   std::strftime(stamp, sizeof stamp, "vestrel-%Y-%m-%d-%H%M%S", &local);
   std::string base = stamp;
@@ -91,8 +79,8 @@ bool SaveScreenshot(std::string* shot, std::string* copy, std::string* error) {
   std::string base = folder + "/" + FreeBaseName(folder);
   *shot = base + ".png";
   *copy = base + "-4x3.png";
-  if (!WriteNewFile(*shot, screenPng, error)) return false;
-  if (!WriteNewFile(*copy, widePng, error)) {
+  if (!WriteNewFile(*shot, screenPng.data(), screenPng.size(), error)) return false;
+  if (!WriteNewFile(*copy, widePng.data(), widePng.size(), error)) {
     RemoveFile(*shot);
     return false;
   }
@@ -100,6 +88,17 @@ bool SaveScreenshot(std::string* shot, std::string* copy, std::string* error) {
 }
 
 }  // namespace
+
+bool WriteNewFile(const std::string& path, const void* bytes, size_t count, std::string* error) {
+  OutputFile file;
+  int failure = 0;
+  OutputProblem problem = OutputCreate(path, &file, &failure);
+  if (problem == OutputOk) problem = OutputWrite(&file, bytes, count, &failure);
+  if (problem == OutputOk) problem = OutputFinishNew(&file, &failure);
+  if (problem == OutputOk) return true;
+  *error = path + ": " + OutputProblemText(problem, failure, file);
+  return false;
+}
 
 void ScreenshotSave() {
   std::string shot, copy, error;

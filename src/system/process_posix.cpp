@@ -1,4 +1,5 @@
-// Descriptors 0 to 2 on /dev/null when closed, and the last check of standard output.
+// Descriptors 0 to 2 on /dev/null when closed, the arguments as they are,
+// over POSIX (process_common.cpp: the last check of standard output).
 #include "system/process.h"
 
 #include <fcntl.h>
@@ -6,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 void OpenStandardDescriptors() {
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
@@ -17,11 +17,5 @@ void OpenStandardDescriptors() {
   }
 }
 
-int FinishStandardOutput(const char* program, int status) {
-  // Output that never arrived (a full disk, a closed pipe) is a failure, not a success.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "%s: cannot write the output: %s\n", program, std::strerror(errno));
-    return status == 0 ? 1 : status;
-  }
-  return status;
-}
+// The bytes of a POSIX command line are the names as given: nothing to convert.
+void UseUtf8Arguments(int*, char***) {}
