@@ -764,7 +764,7 @@ std::string FormatObjectTypes() {
   return Saved(document);
 }
 
-std::string FormatTiledProject() {
+std::string FormatTiledProject(const std::string& assetTool, const std::string& dataFolder) {
   // Tiled 1.8 takes the object types from objectTypesFile; 1.9 and later from the class types
   // marked for objects (and ignore the file).
   nlohmann::ordered_json classes = nlohmann::ordered_json::array();
@@ -780,8 +780,21 @@ std::string FormatTiledProject() {
                        {"type", "class"},
                        {"useAs", {"object"}}});
   }
+  // "Import and play" brings the folder back into the data folder and starts the game there.
+  // Tiled takes the command line apart at spaces outside double quotes, and no shell sees it;
+  // a path holding a double quote cannot be given, and the command is left out.
+  nlohmann::ordered_json commands = nlohmann::ordered_json::array();
+  if (!assetTool.empty() && (assetTool + dataFolder).find('"') == std::string::npos)
+    commands.push_back({{"arguments", "import \"%mappath\" \"" + dataFolder + "\" --play"},
+                        {"command", assetTool},
+                        {"enabled", true},
+                        {"name", "Import and play"},
+                        {"saveBeforeExecute", true},
+                        {"shortcut", ""},
+                        {"showOutput", true},
+                        {"workingDirectory", "%mappath"}});
   nlohmann::ordered_json project = {{"automappingRulesFile", ""},
-                                    {"commands", nlohmann::ordered_json::array()},
+                                    {"commands", commands},
                                     {"extensionsPath", "extensions"},
                                     {"folders", {"."}},
                                     {"objectTypesFile", ObjectTypesFile},
@@ -990,6 +1003,13 @@ std::string UpdatedTileset(const std::vector<uint8_t>& old, TiledFormat format, 
   return kept;
 }
 
+std::string MapTilesetSource(const std::vector<uint8_t>& bytes, TiledFormat format) {
+  pugi::xml_document document;
+  std::string why;
+  if (!LoadTiledDocument(bytes.data(), bytes.size(), format, &document, &why)) return "";
+  return OurTileset(document.child("map")).attribute("source").as_string();
+}
+
 std::string MapDiffers(const std::vector<uint8_t>& bytes, TiledFormat format, const int16_t* cells,
                        const MapControlRecords* records, bool* hasRecords, std::string* tilesetSource) {
   std::vector<int16_t> old(MapCells);
@@ -998,9 +1018,7 @@ std::string MapDiffers(const std::vector<uint8_t>& bytes, TiledFormat format, co
   *hasRecords = false;
   if (!ParseMapTmx(bytes.data(), bytes.size(), format, true, old.data(), &oldRecords, hasRecords, &why))
     return "is no map map-tmx can compare (it " + why + ")";
-  pugi::xml_document document;
-  LoadTiledDocument(bytes.data(), bytes.size(), format, &document, &why);
-  *tilesetSource = OurTileset(document.child("map")).attribute("source").as_string();
+  *tilesetSource = MapTilesetSource(bytes, format);
   size_t cell = 0;
   while (cell < size_t(MapCells) && old[cell] == cells[cell]) ++cell;
   if (cell < size_t(MapCells))

@@ -51,7 +51,9 @@ std::string FormatTileset(TiledFormat format);
 // The object types list1 and list2 with their fields (all int 0 but list 2's string text), as
 // Tiled 1.8's objecttypes.xml, and the project file that names it.
 std::string FormatObjectTypes();
-std::string FormatTiledProject();
+// The project also names the command "Import and play": assetTool (this program's path) import
+// the map's folder into dataFolder (absolute paths) and start the game there.
+std::string FormatTiledProject(const std::string& assetTool, const std::string& dataFolder);
 
 // Reads a map in either form: one tile layer of 257 x 257 with CSV (in JSON: an array),
 // base64, base64+zlib or base64+gzip data (or the old XML <tile> elements), the map's own tile
@@ -77,6 +79,10 @@ bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool read
 // The largest Tiled file read: an honest 257 x 257 map with every record is under 3 MB in any
 // form; a file far larger is refused before it is read, so memory stays near the file's size.
 inline constexpr uint64_t MaxTiledFileBytes = 8u << 20;
+
+// The file a map keeps its game tile set in, as the map names it; "" when the map holds the
+// tile set itself (or is no map).
+std::string MapTilesetSource(const std::vector<uint8_t>& bytes, TiledFormat format);
 
 // What a map file left from an earlier export holds that the folder does not: "" when its
 // cells and (when it has a map control layer, *hasRecords) records are the folder's, else a

@@ -190,3 +190,23 @@ bool CommandOperands(int argc, char** argv, std::vector<std::string>* operands, 
   }
   return true;
 }
+
+bool MakeDirectories(const std::string& dir, std::string* error) {
+  for (size_t at = 1; at <= dir.size(); ++at) {
+    // At each separator ('/', on Windows '\\' too), the folder so far; a drive or folder that
+    // is there already is left as it is.
+    if (at < dir.size() && LastSeparator(dir.substr(at, 1)) == std::string::npos) continue;
+    std::string part = dir.substr(0, at);
+    if (DirectoryExists(part)) continue;
+    int failure = 0;
+    if (!MakeFolder(part, &failure) && failure != EEXIST) {
+      *error = "cannot create the directory: " + std::string(std::strerror(failure));
+      return false;
+    }
+  }
+  if (!DirectoryExists(dir)) {
+    *error = "is not a directory";
+    return false;
+  }
+  return true;
+}

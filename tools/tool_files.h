@@ -50,6 +50,10 @@ bool ImageFileFor(const std::string& path, const std::vector<uint8_t>& payload, 
 bool WriteFilesReplacing(const std::vector<std::string>& paths, const std::vector<std::vector<uint8_t>>& contents,
                          std::string* badPath, std::string* error);
 
+// Creates dir and any missing parents; a folder there already is fine. False with a sentence
+// in *error (the caller puts the folder's name before it).
+bool MakeDirectories(const std::string& dir, std::string* error);
+
 // path joined to a directory: "DIR/name" ("name" alone when dir is empty).
 std::string JoinPath(const std::string& dir, const std::string& name);
 

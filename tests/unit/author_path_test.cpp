@@ -325,10 +325,10 @@ class TiledMapTest : public AuthorPathTest {
 };
 
 TEST_F(TiledMapTest, OurTmxRoundTripsEveryByteOfTheMapAndControlFile) {
-  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 1);  // no such folder: nothing half-written
-  EXPECT_NE(Err.find("tiled/"), std::string::npos) << Err;
-  ASSERT_EQ(mkdir(Path("tiled").c_str(), 0755), 0);
-  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;
+  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;  // the folder is made
+  WriteText("plain", "a file");
+  EXPECT_EQ(Run({"map-tmx", ".", "plain/world.tmx"}), 1);  // where no folder can be
+  EXPECT_EQ(Err.find("plain/world.tmx: cannot open: Not a directory"), 0u) << Err;
   std::string tmx = ReadText("tiled/world.tmx");
   EXPECT_NE(tmx.find("width=\"257\" height=\"257\" tilewidth=\"16\" tileheight=\"16\""), std::string::npos);
   EXPECT_NE(tmx.find("<data encoding=\"csv\">"), std::string::npos);
