@@ -283,8 +283,10 @@ void CheckTiledFolders(const std::string& dir, CheckReport* report) {
       std::string source;
       std::string differs = MapDiffers(bytes, TiledFormatOf(map), cells.data(), withRecords ? &records : nullptr,
                                        &hasRecords, &source);
-      if (!differs.empty())
-        Problem(report, map, false, differs + "; bring it back with 'vestrel-asset import " + folder + " " + dir + "'");
+      if (differs.empty()) continue;
+      differs += "; bring it back with 'vestrel-asset import " + folder;
+      differs += " " + dir + "'";
+      Problem(report, map, false, differs);
     }
   }
 }
