@@ -337,9 +337,12 @@ std::string SparePixels(size_t spare, int x, int y) {
          "(first at (" + std::to_string(x) + ", " + std::to_string(y) + "))";
 }
 
-std::string BringBack(const std::string& command, const std::string& how) {
-  return "; bring it back with 'vestrel-asset " + command + "' " + how +
-         ", or give --replace to write over it on purpose (nothing was written)";
+// The end of a refusal: the command that brings the work back, on a line of its own as a shell
+// takes it (names with spaces or quotes included), ready to be copied.
+std::string BringBack(std::vector<std::string> command) {
+  command.insert(command.begin(), "vestrel-asset");
+  return "; nothing was written. Bring it back with the command below, or give --replace to write over it on "
+         "purpose:\n  " + ShellCommand(command);
 }
 
 }  // namespace
@@ -402,7 +405,8 @@ int MapTmxCommand(int argc, char** argv) {
     std::string differs = MapDiffers(old, format, cells.data(), withRecords ? &records : nullptr, &oldHasRecords, &source);
     if (!differs.empty())
       return ReportBadFile(output, differs + " (edited and not brought back?)" +
-                                       BringBack("map-from-tmx", output + " " + dir + (withRecords ? " --mcf" : "")));
+                                       BringBack(withRecords ? std::vector<std::string>{"map-from-tmx", output, dir, "--mcf"}
+                                                             : std::vector<std::string>{"map-from-tmx", output, dir}));
     std::string bare;
     FormatMapTmx(cells.data(), nullptr, format, &bare, &error);
     // A map without records that is exactly what map-tmx wrote takes the records afresh;
@@ -461,7 +465,7 @@ int MapTmxCommand(int argc, char** argv) {
                 SheetToPayload(sheet, SheetTiles, &newTiles, &error) && oldTiles == newTiles;
     if (!same)
       return ReportBadFile(imagePath, "holds tiles other than " + tilePath + " (drawn and not brought back?)" +
-                                          BringBack("from-png", imagePath + " " + tilePath + " tiles"));
+                                          BringBack({"from-png", imagePath, tilePath, "tiles"}));
     int x = 0, y = 0;
     size_t spare = SpareCellPixels(oldSheet, &x, &y);
     if (spare > 0)
@@ -539,6 +543,14 @@ int MapFilesFromTmx(const std::string& input, const std::string& dir, RecordsBac
     if (!hasRecords)
       return ReportBadFile(input, "has no \"map control\" object layer, so --mcf has no records to write");
     if (!FormatMapControlText(records, &control, &error)) return ReportBadFile(input, error);
+    // The font holds codes 0 to 127: a letter beyond them would show as another glyph.
+    for (size_t k = 0; k < records.List2.size(); ++k)
+      for (char c : records.List2[k].Text)
+        if (uint8_t(c) >= 0x80)
+          return ReportBadFile(input, "list 2, record " + std::to_string(k) + ": its text holds " +
+                                          ShownCodePoint(Cp437CodePoint(uint8_t(c))) +
+                                          ", which the game's font cannot draw: it holds codes 0 to 127 (ASCII) only "
+                                          "(nothing was written)");
   }
   std::string badFile;
   if (!MapPieceFiles(dir, cells.data(), paths, contents, &badFile, &error)) return ReportBadFile(badFile, error);

@@ -512,7 +512,7 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::vector<s
       std::string text;
       PropertyValue(properties, "text", &text);
       uint32_t bad = 0;
-      if (!Utf8ToFontText(text, &sign.Text, &bad)) {
+      if (!Utf8ToCp437(text, &sign.Text, &bad)) {
         *error = what + ": its text holds " + ShownCodePoint(bad) +
                  ", which the game's font cannot draw: it holds codes 0 to 127 (ASCII) only";
         return false;
