@@ -164,4 +164,6 @@ VESTREL_COMMAND("check", CheckCommand, "check DIR", "say what is wrong with a da
      "byte above 127, which the font does not hold, as UTF-8 from a text editor), each with\n"
      "what the file reads as, and files whose names differ only in case: the game opens the one\n"
      "named exactly as it asks, else the first in byte order, and every message names it.\n"
+     "A Tiled folder beside DIR (in it, or beside it) whose project imports into DIR and whose\n"
+     "map holds other cells or records than DIR gets a warning naming the import to run.\n"
      "A last line sums up. Status 0 when the game would run, 1 when it would stop.\n")
