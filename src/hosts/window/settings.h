@@ -23,6 +23,7 @@ struct WindowSettings {
   int Aspect = AspectFourThree;  // AspectFourThree: rows 1.2 times as tall; AspectSquare: square pixels
   int Renderer = RendererAuto;   // who scales the picture into the window
   std::string Screenshots;       // the folder for screenshots; "" when not set
+  int Watch = 0;                 // 1: the data folder is watched, a changed file reloaded (--watch)
   int Width = 0;                 // the window's last size, 0 when not known
   int Height = 0;
   int X = 0;                     // its last position, when HasPosition

@@ -71,6 +71,18 @@ void StateLoadLast();
 // --resume FILE: the state (or any key script) the session starts at, read before the window
 // opens. False with *error when the file cannot be read or parsed.
 bool StateResume(const std::string& path, std::string* error);
+// The live reload (window_watch.cpp): WatchStart, once the data folder is the current folder,
+// watches it and makes the game run on a copy of its own (false with *error when it cannot);
+// WatchPoll, after the host's events, notes changed data files and reloads once they are quiet;
+// WatchFatalError, when the program's fatal report begins; WatchAfterWait, at each of the
+// program's waits, takes a reload's outcome (falling back to the old files when the new ones
+// stopped the program while catching up); WatchEnd removes the copies.
+bool WatchStart(std::string* error);
+void WatchPoll();
+void WatchFatalError();
+void WatchAfterWait();
+void WatchEnd();
+
 // The digest of the data folder this session runs on (DataFolderDigest), taken at the start.
 extern std::string SessionDataDigest;
 

@@ -128,9 +128,15 @@ int64_t HostClockNanos() {
 
 uint32_t HostRetraceCount() { return ProgramRetraces(); }
 
-void HostAwaitRetrace(uint32_t retrace) { PaceAwaitRetrace(retrace); }
+void HostAwaitRetrace(uint32_t retrace) {
+  WatchAfterWait();
+  PaceAwaitRetrace(retrace);
+}
 
-void HostIdle() { PaceIdle(); }
+void HostIdle() {
+  WatchAfterWait();
+  PaceIdle();
+}
 
 void HostPresent() {
   ShowReportNote();
@@ -147,9 +153,11 @@ void HostWaitEvents(int millis) {
     HandlePendingEvents();
   }
   GamepadRepeat();
+  WatchPoll();
 }
 
 [[noreturn]] void HostExit(int status) {
+  WatchEnd();
   VideoClose();
   if (!SettingsFile.empty()) WriteSettings(SettingsFile);
   SDL_Quit();
@@ -158,4 +166,7 @@ void HostWaitEvents(int millis) {
 
 bool HostHasConsole() { return true; }
 
-void HostSetCloseStatus(int status) { CloseStatus = status; }
+void HostSetCloseStatus(int status) {
+  CloseStatus = status;
+  if (status != 0) WatchFatalError();
+}
