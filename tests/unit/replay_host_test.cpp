@@ -2,6 +2,7 @@
 // frames.tsv, the GIF and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +204,9 @@ TEST(ReplayHost, BadCommandLinesAndScriptsEndWithStatusTwo) {
     argv.insert(argv.end(), c.Args.begin(), c.Args.end());
     std::string out, err;
     int status = RunProgram(dir, argv, &out, &err);
+#ifdef _WIN32
+    std::replace(err.begin(), err.end(), '\\', '/');  // Windows names the files with its own separator
+#endif
     std::string shown = c.Args.empty() ? "(none)" : c.Args[0] + (c.Args.size() > 1 ? " " + c.Args[1] : "");
     EXPECT_EQ(status, c.Status) << shown << "\n" << err;
     EXPECT_NE((c.Status == 0 ? out : err).find(c.Message), std::string::npos) << shown << "\n" << err << out;
