@@ -109,6 +109,9 @@ SDL_Rect FirstWindowRect() {
   return rect;
 }
 
+// The window's size as a window, which leaving fullscreen gives back.
+int WindowedWidth, WindowedHeight;
+
 // The window's size and place, for the settings file; only as a window (fullscreen is the
 // desktop's size, not one to come back to).
 void NoteWindowGeometry() {
@@ -388,6 +391,8 @@ bool VideoOpen() {
   if (Settings.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   Window = SDL_CreateWindow("Vestrel", first.x, first.y, first.w, first.h, flags);
   if (!Window) return false;
+  WindowedWidth = first.w;
+  WindowedHeight = first.h;
   if (Settings.Fullscreen) SDL_ShowCursor(SDL_DISABLE);
   if (!OpenPresentation()) return false;
   // After the renderer: an OpenGL renderer makes the window anew, and the new one would lose
@@ -455,8 +460,14 @@ void VideoRendererReset(bool deviceLost) {
 
 void VideoToggleFullscreen() {
   bool fullscreen = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
-  if (!fullscreen) NoteWindowGeometry();
+  if (!fullscreen) {
+    NoteWindowGeometry();
+    SDL_GetWindowSize(Window, &WindowedWidth, &WindowedHeight);
+  }
   SDL_SetWindowFullscreen(Window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Without a window manager SDL leaves the window at the screen's size: the window's own
+  // size is given back, so it neither stays that large nor is saved as the window's.
+  if (fullscreen && WindowedWidth > 0 && WindowedHeight > 0) SDL_SetWindowSize(Window, WindowedWidth, WindowedHeight);
   SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
   Settings.Fullscreen = SavedSettings.Fullscreen = fullscreen ? 0 : 1;
   NoticeShow(fullscreen ? "In a window" : "Fullscreen");
