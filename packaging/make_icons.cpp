@@ -1,7 +1,8 @@
 // Makes Vestrel's icon from the built-in pack's own art: Billy, the first figure, standing on
 // a patch of grass and flowers (32 x 32), as indexed PNGs in whole-number steps for the icon
-// theme and as RGBA pixels (64 x 64) for the window host to compile in.
-// Usage: make_icons ICON_DIR HEADER
+// theme, as RGBA pixels (64 x 64) for the window host to compile in, and for the web page's
+// manifest at 192 and 512 pixels, plain and maskable (the figure well inside the safe circle).
+// Usage: make_icons ICON_DIR HEADER WEB_ICON_DIR
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,21 +19,45 @@ namespace {
 constexpr int BaseSize = 32;
 constexpr int IconSteps[] = {1, 2, 4, 8};  // 32, 64, 128, 256
 constexpr int WindowIconStep = 2;
+// The web icons: the scene at 192 and 512 (6 and 16 steps); the maskable ones a wider field of
+// ground around the figure, whose 32 x 32 scene then fills half the icon (the mask may cut
+// the outer fifth), at 3 and 8 steps.
+constexpr int WebIconSteps[] = {6, 16};
+constexpr int MaskableSize = 64;
+constexpr int MaskableSteps[] = {3, 8};
 
-// The scene: four ground tiles, the figure in the middle over them.
-IndexedPicture DrawScene() {
+// The scene, `size` square: the four ground tiles repeated, the figure in the middle over them.
+IndexedPicture DrawScene(int size) {
   std::vector<Picture> tiles = DrawTileSet();
   std::vector<std::vector<Picture>> sprites = DrawSpriteSets();
   const Picture* ground[4] = {&tiles[TileGrass], &tiles[TileFlowersYellow], &tiles[TileFlowersRed], &tiles[TileGrass + 1]};
-  IndexedPicture scene{BaseSize, BaseSize, std::vector<uint8_t>(BaseSize * BaseSize)};
-  for (int y = 0; y < BaseSize; ++y)
-    for (int x = 0; x < BaseSize; ++x) scene.Pixels[size_t(y * BaseSize + x)] = At(*ground[(y / 16) * 2 + x / 16], x % 16, y % 16);
+  IndexedPicture scene{size, size, std::vector<uint8_t>(size_t(size * size))};
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) scene.Pixels[size_t(y * size + x)] = At(*ground[(y / 16 % 2) * 2 + x / 16 % 2], x % 16, y % 16);
   const Picture& billy = sprites[0][0];
-  int left = (BaseSize - billy.Width) / 2;
+  int left = (size - billy.Width) / 2, top = (size - BaseSize) / 2;
   for (int y = 0; y < billy.Height && y < BaseSize; ++y)
     for (int x = 0; x < billy.Width; ++x)
-      if (uint8_t colour = At(billy, x, y)) scene.Pixels[size_t(y * BaseSize + left + x)] = colour;
+      if (uint8_t colour = At(billy, x, y)) scene.Pixels[size_t((top + y) * size + left + x)] = colour;
   return scene;
+}
+
+bool WriteIcon(const IndexedPicture& picture, const uint8_t* palette, const std::filesystem::path& file) {
+  std::error_code failure;
+  std::filesystem::create_directories(file.parent_path(), failure);
+  std::vector<uint8_t> png;
+  std::string error;
+  if (!EncodeIndexedPng(picture, palette, &png, &error)) {
+    std::fprintf(stderr, "make_icons: %s\n", error.c_str());
+    return false;
+  }
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  if (!out.flush()) {
+    std::fprintf(stderr, "make_icons: cannot write %s\n", file.c_str());
+    return false;
+  }
+  return true;
 }
 
 IndexedPicture Enlarged(const IndexedPicture& picture, int step) {
@@ -47,30 +72,27 @@ IndexedPicture Enlarged(const IndexedPicture& picture, int step) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_icons ICON_DIR HEADER\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: make_icons ICON_DIR HEADER WEB_ICON_DIR\n");
     return 2;
   }
   uint8_t palette[768];
   for (int k = 0; k < 768; ++k) palette[k] = WidenComponent(DefaultPalette[k / 3][k % 3]);
-  IndexedPicture scene = DrawScene();
+  IndexedPicture scene = DrawScene(BaseSize);
   for (int step : IconSteps) {
-    int size = BaseSize * step;
-    std::filesystem::path folder = std::filesystem::path(argv[1]) / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
-    std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
-    std::vector<uint8_t> png;
-    std::string error;
-    if (!EncodeIndexedPng(Enlarged(scene, step), palette, &png, &error)) {
-      std::fprintf(stderr, "make_icons: %s\n", error.c_str());
+    std::string size = std::to_string(BaseSize * step);
+    if (!WriteIcon(Enlarged(scene, step), palette, std::filesystem::path(argv[1]) / (size + "x" + size) / "apps" / "vestrel.png"))
       return 1;
-    }
-    std::ofstream file(folder / "vestrel.png", std::ios::binary);
-    file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    if (!file.flush()) {
-      std::fprintf(stderr, "make_icons: cannot write %s\n", (folder / "vestrel.png").c_str());
+  }
+  for (int step : WebIconSteps) {
+    if (!WriteIcon(Enlarged(scene, step), palette, std::filesystem::path(argv[3]) / ("vestrel-" + std::to_string(BaseSize * step) + ".png")))
       return 1;
-    }
+  }
+  IndexedPicture field = DrawScene(MaskableSize);
+  for (int step : MaskableSteps) {
+    if (!WriteIcon(Enlarged(field, step), palette,
+                   std::filesystem::path(argv[3]) / ("vestrel-maskable-" + std::to_string(MaskableSize * step) + ".png")))
+      return 1;
   }
   IndexedPicture window = Enlarged(scene, WindowIconStep);
   std::ofstream header(argv[2]);

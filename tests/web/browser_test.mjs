@@ -213,7 +213,7 @@ async function playTour(page, name, steps) {
   check(idles === expected.length, `${name}: the page met the native replay's ${expected.length} idle points (${idles})`);
   await page.waitForFunction(() => document.getElementById("canvas").dataset.state === "ended", { timeout: 10000 });
   const notice = await page.evaluate(() => document.getElementById("notice").innerText);
-  check(/program has ended/i.test(notice) && /start again/i.test(notice), `${name}: the end is shown: "${notice.replace(/\s+/g, " ")}"`);
+  check(/program has ended/i.test(notice) && /play again/i.test(notice), `${name}: the end is shown: "${notice.replace(/\s+/g, " ")}"`);
   return tokens;
 }
 

@@ -112,6 +112,11 @@ void HostIdle() {
   ShowCounts();
 }
 
+void TakeKeysTypedAhead() {
+  TakeQueuedKeys();
+  BeginRetrace(0);
+}
+
 [[noreturn]] void HostExit(int status) {
   VideoShowIfChanged();
   ShowState(status == 0 ? PageEnded : PageFailed);

@@ -23,5 +23,6 @@ int main() {
     PageHalt();
   }
   ClockStart();
+  TakeKeysTypedAhead();
   RunProgram();
 }
