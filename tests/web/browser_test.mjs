@@ -106,8 +106,10 @@ function serve(dir) {
       response.writeHead(304, headers).end();
       return;
     }
-    const sent = server.sent.get(name) || { bodies: 0, bytes: 0 };
-    server.sent.set(name, { bodies: sent.bodies + 1, bytes: sent.bytes + body.length });
+    // Counted by file: "/" is index.html.
+    const counted = path.relative(root, file);
+    const sent = server.sent.get(counted) || { bodies: 0, bytes: 0 };
+    server.sent.set(counted, { bodies: sent.bodies + 1, bytes: sent.bytes + body.length });
     if (server.stall === path.basename(file)) {
       response.writeHead(200, { ...headers, "Content-Length": body.length });
       response.write(body.subarray(0, body.length >> 1));
@@ -288,7 +290,7 @@ async function checkEnd(page, name) {
     const shown = [...document.querySelectorAll("button")].filter(b => b.offsetParent !== null);
     return { restart: box(document.getElementById("restart")), canvas: box(document.getElementById("canvas")),
       tools: shown.filter(b => b.closest("#toolbar")).map(box), keys: shown.filter(b => b.dataset.key).length,
-      hint: document.getElementById("hint").offsetParent !== null, width: innerWidth, height: innerHeight };
+      hint: document.getElementById("hint")?.offsetParent != null, width: innerWidth, height: innerHeight };
   });
   const over = (a, b) => a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
   const { restart } = end;
@@ -814,6 +816,7 @@ try {
   // Closing holds when chromium is already gone (as on a loaded machine, where it may end
   // before its pipe's last message): here it is ended first.
   const chromiumProcess = browser.process();
+  closing = true;
   if (chromiumProcess && chromiumProcess.exitCode === null) {
     const gone = new Promise(resolve => chromiumProcess.once("exit", resolve));
     chromiumProcess.kill("SIGKILL");
