@@ -23,7 +23,7 @@
 #include "machine/files.h"
 #include "machine/machine.h"
 #include "hosts/session/picture.h"
-#include "machine/process.h"
+#include "system/process.h"
 #include "bench_expected.h"
 #include "peers.h"
 #include "plain_paths.h"

@@ -26,6 +26,7 @@ awk 'length($0) > 80 { bad = 1 } END { exit !bad }' "$work/description" && fail 
 dpkg-deb -c "$deb" >"$work/contents"
 for file in ./usr/games/vestrel ./usr/bin/vestrel-replay ./usr/bin/vestrel-asset ./usr/share/vestrel/data/1.mcf \
   ./usr/share/applications/vestrel.desktop ./usr/share/icons/hicolor/64x64/apps/vestrel.png \
+  ./usr/share/icons/hicolor/48x48/apps/vestrel.png ./usr/share/icons/hicolor/scalable/apps/vestrel.svg \
   ./usr/share/man/man6/vestrel.6.gz ./usr/share/man/man5/vestrel-formats.5.gz ./usr/share/doc/vestrel/copyright ./usr/share/doc/vestrel/changelog.Debian.gz; do
   grep -q " $file\$" "$work/contents" || fail "the package lacks $file"
 done
@@ -66,6 +67,9 @@ gzip -t "$work/tree/usr/share/doc/vestrel/changelog.Debian.gz" &&
 if command -v lintian >/dev/null 2>&1; then
   lintian "$deb" >"$work/lintian" 2>&1
   grep -q '^E: ' "$work/lintian" && { cat "$work/lintian"; fail "lintian reports errors"; }
+  # The programs are hardened as Debian's are (its notes: fortified calls, bound at start).
+  lintian -I "$deb" >"$work/lintian-info" 2>&1
+  grep -E '^[EWI]: [^ ]* hardening-' "$work/lintian-info" && fail "lintian finds the programs not hardened"
   for tag in $(sed -n 's/^W: [^ ]* \([a-z0-9-]*\).*/\1/p' "$work/lintian" | sort -u); do
     grep -q -- "\`$tag\`" "$(dirname "$0")/README.md" || { cat "$work/lintian"; fail "lintian's warning $tag is not in packaging/README.md"; }
   done

@@ -17,13 +17,31 @@ for file in bin/vestrel bin/vestrel-replay bin/vestrel-asset \
   share/man/man6/vestrel.6 share/man/man1/vestrel-replay.1 share/man/man1/vestrel-asset.1 \
   share/man/man5/vestrel-formats.5 \
   share/doc/vestrel/copyright share/doc/vestrel/changelog.Debian.gz \
-  share/icons/hicolor/32x32/apps/vestrel.png share/icons/hicolor/256x256/apps/vestrel.png \
+  share/icons/hicolor/32x32/apps/vestrel.png share/icons/hicolor/48x48/apps/vestrel.png \
+  share/icons/hicolor/256x256/apps/vestrel.png share/icons/hicolor/scalable/apps/vestrel.svg \
   share/vestrel/data/mfig01.mpx share/vestrel/data/mfig04.mpx share/vestrel/data/mtil01.mpx \
   share/vestrel/data/triangle.mpx share/vestrel/data/1.agm share/vestrel/data/1a.agm \
   share/vestrel/data/1b.agm share/vestrel/data/1.mcf; do
   [ -s "$work/prefix/$file" ] || fail "$file is not installed"
 done
 cmp -s "$work/prefix/share/vestrel/data/1.agm" "$build/data/1.agm" || fail "the installed map is not the pack's"
+
+# The icon at 48 px is 48 x 48; the scalable one an SVG of the 32-pixel icon.
+head -c 24 "$work/prefix/share/icons/hicolor/48x48/apps/vestrel.png" | od -An -tx1 | tr -d ' \n' |
+  grep -q '0000003000000030$' || fail "the 48 px icon is not 48 x 48"
+svg=$work/prefix/share/icons/hicolor/scalable/apps/vestrel.svg
+grep -q '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"' "$svg" || fail "the scalable icon is no 32 x 32 SVG"
+if command -v xmllint >/dev/null 2>&1; then
+  xmllint --noout "$svg" || fail "the scalable icon is not well-formed XML"
+fi
+# The metadata's home page and screenshots, for software centres.
+metainfo=$work/prefix/share/metainfo/io.github.vestrel.Vestrel.metainfo.xml
+grep -q '<url type="homepage">https://' "$metainfo" || fail "the metadata names no home page"
+[ "$(grep -c '<image>https://.*\.png</image>' "$metainfo")" -ge 1 ] && grep -q '<screenshot type="default">' "$metainfo" ||
+  fail "the metadata has no screenshots"
+# The game's page points to the data files' page.
+sed -n '/^\.SH SEE ALSO/,$p' "$work/prefix/share/man/man6/vestrel.6" | grep -q 'vestrel\\-formats (5)' ||
+  fail "vestrel(6)'s SEE ALSO does not name vestrel-formats(5)"
 
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$work/prefix/share/applications/vestrel.desktop" || fail "desktop-file-validate"

@@ -7,13 +7,20 @@
 #   scripts/build-cross.sh s390x   into build-s390x/, the big-endian check: what needs no outside
 #                                  library (the program, the replay writing digests only, the
 #                                  pack writer, the in-process unit tests, the golden replays)
-# As root it installs the Debian packages it needs (adding the arm64 architecture first);
-# otherwise it prints the lines to run. JOBS sets the parallel jobs (default: all cores).
+#   scripts/build-cross.sh windows into build-windows/: 64-bit Windows with mingw-w64, SDL2,
+#                                  libpng and pugixml built from Debian's sources (cached), the
+#                                  tests under wine, the portable zip and the installer
+# As root it installs the Debian packages it needs (adding the arm64 architecture, or the
+# deb-src entries, first); otherwise it prints the lines to run. JOBS sets the parallel jobs
+# (default: all cores).
 set -e
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
 jobs=${JOBS:-$(nproc)}
 arch=${1:-}
+if [ "$arch" = windows ]; then
+  exec sh scripts/build-windows.sh
+fi
 case $arch in
   arm64)
     toolchain=aarch64-linux-gnu
@@ -25,7 +32,7 @@ case $arch in
     foreign=""
     options="-DVESTREL_DIGESTS_ONLY=ON -DVESTREL_BENCH=OFF" ;;
   *)
-    echo "usage: scripts/build-cross.sh arm64|s390x" >&2
+    echo "usage: scripts/build-cross.sh arm64|s390x|windows" >&2
     exit 2 ;;
 esac
 

@@ -2,7 +2,6 @@
 // loaders, in the game's order, and lists every problem (the game stops at the first), then
 // what loads but looks wrong.
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,7 +14,7 @@
 #include "flow/stores.h"
 #include "help.h"
 #include "machine/files.h"
-#include "machine/output_file.h"
+#include "system/output_file.h"
 #include "map_control_check.h"
 #include "tool_files.h"
 
@@ -56,16 +55,20 @@ uint64_t SizeOf(const std::string& path) {
 // What stands in a file's place when it cannot be opened as one, for the message: "" for a
 // missing file or a plain failure, else what it is.
 std::string WhatIsThere(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
-    if (errno == ELOOP) return "it is a loop of symbolic links, each leading to the next and back";
-    return "";
+  switch (PathKindOf(path, true)) {
+    case PathLoop:
+      return "it is a loop of symbolic links, each leading to the next and back";
+    case PathSocket:
+      return "it is a socket, not a file";
+    case PathPipe:
+      return "it is a pipe, not a file";
+    case PathDevice:
+      return "it is a device, not a file";
+    case PathFolder:
+      return "it is a folder, not a file";
+    default:
+      return "";
   }
-  if (S_ISSOCK(info.st_mode)) return "it is a socket, not a file";
-  if (S_ISFIFO(info.st_mode)) return "it is a pipe, not a file";
-  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "it is a device, not a file";
-  if (S_ISDIR(info.st_mode)) return "it is a folder, not a file";
-  return "";
 }
 
 // The report of a file the game cannot open or read: its message, and what is there.
@@ -80,7 +83,7 @@ std::string StopsWith(const std::string& path, const std::string& message, const
 // case: the game opens the one whose name is exactly the name asked for, else the first in
 // byte order, and the others are never read.
 void CheckCaseClash(const std::string& dir, const char* name, CheckReport* report) {
-  std::vector<std::string> matches = DosCaseMatches(JoinPath(dir, name));
+  std::vector<std::string> matches = FolderCaseMatches(JoinPath(dir, name));
   if (matches.size() < 2) return;
   std::string opened = DosFoldName(JoinPath(dir, name)), others;
   for (const std::string& match : matches)

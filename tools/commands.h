@@ -1,16 +1,8 @@
-// The commands of vestrel-asset, one procedure each; main() picks one by its first argument.
-// Each returns the exit status: 0 success, 1 a bad file (message naming it), 2 a bad command line.
+// The commands of vestrel-asset, one procedure each (the list is command_list.h); main() picks
+// one by its first argument. Each returns the exit status: 0 success, 1 a bad file (message
+// naming it), 2 a bad command line.
 #pragma once
 
-int PackCommand(int argc, char** argv);
-int InfoCommand(int argc, char** argv);
-int ToPngCommand(int argc, char** argv);
-int FromPngCommand(int argc, char** argv);
-int MapPngCommand(int argc, char** argv);
-int MapCsvCommand(int argc, char** argv);
-int MapFromCsvCommand(int argc, char** argv);
-int MapTmxCommand(int argc, char** argv);
-int MapFromTmxCommand(int argc, char** argv);
-int CheckCommand(int argc, char** argv);
-int McfCommand(int argc, char** argv);
-int PaletteCommand(int argc, char** argv);
+#define VESTREL_COMMAND(name, procedure, usage, summary, details) int procedure(int argc, char** argv);
+#include "command_list.h"
+#undef VESTREL_COMMAND

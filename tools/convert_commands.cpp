@@ -11,6 +11,7 @@
 #include "help.h"
 #include "assets/map_control.h"
 #include "flow/stores.h"
+#include "machine/code_page.h"
 #include "machine/files.h"
 #include "machine/machine.h"
 #include "map_csv.h"
@@ -18,6 +19,8 @@
 #include "map_tmx.h"
 #include "tiled_json.h"
 #include "png/png_io.h"
+#include "shown_text.h"
+#include "system/folders.h"
 #include "sheets.h"
 #include "tool_files.h"
 
@@ -25,7 +28,6 @@ namespace {
 
 constexpr uint64_t MaxPngBytes = 64u << 20;
 constexpr uint64_t MaxCsvBytes = 16u << 20;
-constexpr uint64_t MaxTmxBytes = 64u << 20;
 // The largest sheet is 256 x 192; a PNG far larger is no sheet and is refused before decoding.
 constexpr int MaxPngSide = 1024;
 
@@ -58,6 +60,27 @@ bool ReadPaletteRgb(const std::string& path, uint8_t* palette768, std::string* e
 bool WritePng(const std::string& path, const IndexedPicture& picture, const uint8_t* palette768, std::string* error) {
   std::vector<uint8_t> png;
   return EncodeIndexedPng(picture, palette768, &png, error) && WriteFileReplacing(path, png, error);
+}
+
+// The game loads each of its files by name as one kind: a sheet of another kind under that
+// name would stop it, and a map piece, a map control file or a palette is no image file at
+// all. "" when OUT may take KIND, else why not.
+std::string KindMisfit(const std::string& output, const std::string& kind) {
+  std::string name = LowerBaseName(output);
+  auto described = [](const std::string& word) {
+    return word == "tiles" ? "tile set" : word == "image" ? "single image" : "sprite set";
+  };
+  if (const char* wanted = ImageKindByName(output)) {
+    if (kind == wanted) return "";
+    return output + " is the game's " + described(wanted) + ": the game loads it as KIND " + wanted + ", not as a " +
+           described(kind) + " (nothing was written)";
+  }
+  AuthorFileKind byName = AuthorFileKindOf(output, {});
+  bool palette = name.size() > 4 && name.compare(name.size() - 4, 4, ".pal") == 0;
+  if (byName != FileMapPiece && byName != FileMapControl && !palette) return "";
+  return output + " is the name of " +
+         (byName == FileMapPiece ? "a map piece" : byName == FileMapControl ? "a map control file" : "a palette file") +
+         ", not of an image file: from-png writes sprite sets, tile sets and single images (nothing was written)";
 }
 
 int RefuseOverwrite(const std::string& output, const std::string& input) {
@@ -117,6 +140,8 @@ int ToPngCommand(int argc, char** argv) {
   // black. A palette's swatches are colours to look at, all opaque.
   if (kind != SheetPalette && !MarkColourZeroTransparent(&png)) return ReportBadFile(output, "cannot mark colour 0 transparent");
   if (!WriteFileReplacing(output, png, &error)) return ReportBadFile(output, error);
+  std::string odd = OddRecords(file.Payload, kind);
+  if (!odd.empty()) ReportBadFile(input, "warning: " + odd);
   return 0;
 }
 
@@ -146,6 +171,8 @@ int FromPngCommand(int argc, char** argv) {
   SheetKind kind;
   if (!SheetKindFromName(operands[2], &kind))
     return ReportBadCommandLine("from-png", "unknown KIND '" + operands[2] + "' (sprites, tiles or image)");
+  std::string misnamed = KindMisfit(output, operands[2]);
+  if (!misnamed.empty()) return ReportBadCommandLine("from-png", misnamed);
   if (SameFile(input, output)) return RefuseOverwrite(output, input);
   if (!paletteFile.empty() && SameFile(paletteFile, output)) return RefuseOverwrite(output, paletteFile);
   std::string error;
@@ -190,19 +217,24 @@ int MapPngCommand(int argc, char** argv) {
   std::string error;
   int failed = ReadMapAndTiles(dir, &cells, &tiles);
   if (failed >= 0) return failed;
+  // The tiles as the tile sheet draws them, each record as the game draws it.
+  uint8_t palette[PaletteBytes];
+  ExpandPalette(DefaultPalette, palette);
+  IndexedPicture sheet;
+  uint8_t sheetPalette[PaletteBytes];
+  PayloadToSheet(tiles.Payload, SheetTiles, palette, &sheet, sheetPalette);
   const int side = MapSize * TileSide;
   IndexedPicture picture{side, side, std::vector<uint8_t>(size_t(side) * size_t(side), 0)};
   for (int y = 0; y < MapSize; ++y)
     for (int x = 0; x < MapSize; ++x) {
       int tile = cells[size_t(x + MapSize * y)];
       if (tile < 0 || tile >= TileSlots) continue;  // no such tile: left as colour 0
-      const uint8_t* pixels = tiles.Payload.data() + size_t(tile) * TileRecordBytes + 4;
+      const uint8_t* pixels = sheet.Pixels.data() + size_t(TileSide * (tile / 16)) * size_t(TileSheetWidth) +
+                              size_t(TileSide * (tile % 16));
       for (int r = 0; r < TileSide; ++r)
-        std::copy(pixels + r * TileSide, pixels + (r + 1) * TileSide,
+        std::copy(pixels + r * TileSheetWidth, pixels + r * TileSheetWidth + TileSide,
                   picture.Pixels.data() + size_t(y * TileSide + r) * size_t(side) + size_t(x * TileSide));
     }
-  uint8_t palette[PaletteBytes];
-  ExpandPalette(DefaultPalette, palette);
   if (!WritePng(output, picture, palette, &error)) return ReportBadFile(output, error);
   return 0;
 }
@@ -235,6 +267,16 @@ int MapFromCsvCommand(int argc, char** argv) {
   if (!ParseMapCsv(bytes.data(), bytes.size(), cells.data(), &error)) return ReportBadFile(input, error);
   std::string badFile;
   if (!WriteMapPieces(dir, cells.data(), &badFile, &error)) return ReportBadFile(badFile, error);
+  // A number that names no tile is a cell the game leaves black: kept, as the map can hold it,
+  // and said, as it may be a slip.
+  size_t noTile = 0, first = 0;
+  for (size_t k = 0; k < cells.size(); ++k)
+    if (uint16_t(cells[k]) >= TileSlots && noTile++ == 0) first = k;
+  if (noTile > 0)
+    ReportBadFile(input, "warning: " + std::to_string(noTile) + " cell" + (noTile == 1 ? " names" : "s name") +
+                             " no tile (first: cell (" + std::to_string(first % MapSize) + ", " +
+                             std::to_string(first / MapSize) + ") is " + std::to_string(uint16_t(cells[first])) +
+                             "; the tiles are 0 to 178): the walkaround leaves them black");
   return 0;
 }
 
@@ -246,9 +288,12 @@ std::string DirectoryPrefix(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// The records of a map control file as the game's reader stores them.
+// The records of a map control file as the game's reader reads them: those it stores, and
+// those past its room (101 and 1000), which it reads and drops, taken from what the reader
+// made of each field, so that they travel to Tiled and back with the file's counts.
 bool ReadRecords(const std::string& path, MapControlRecords* records, std::string* error) {
-  MapControlFailure failure = ReadMapControlFrom(path);
+  MapControlLayout layout;
+  MapControlFailure failure = ReadMapControlFrom(path, &layout);
   if (!failure.Message.empty()) {
     *error = failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")";
     return false;
@@ -262,6 +307,27 @@ bool ReadRecords(const std::string& path, MapControlRecords* records, std::strin
     records->List2.push_back({{MapControlList2[0][k], MapControlList2[1][k], MapControlList2[2][k],
                                MapControlList2[3][k], MapControlList2[4][k]},
                               MapControlStrings2[k]});
+  if (MapControlCount1 <= MapControlCapacity1 && MapControlCount2 <= MapControlCapacity2) return true;
+  if (layout.Fields.size() >= MapControlLayoutFields) {
+    *error = "holds more records than map-tmx carries (" + std::to_string(MapControlLayoutFields) + " fields)";
+    return false;
+  }
+  records->List1.resize(size_t(std::max<int>(MapControlCount1, 0)));
+  records->List2.resize(size_t(std::max<int>(MapControlCount2, 0)));
+  for (const MapControlField& field : layout.Fields) {
+    if (field.List == 1 && field.Record >= MapControlCapacity1) {
+      records->List1[size_t(field.Record)][size_t(field.Field - 1)] = field.Value;
+    } else if (field.List == 2 && field.Record >= MapControlCapacity2 && field.Field <= 5) {
+      records->List2[size_t(field.Record)].Fields[size_t(field.Field - 1)] = field.Value;
+    } else if (field.List == 2 && field.Record >= MapControlCapacity2) {
+      if (field.Text.size() >= 40) {  // the reader's note keeps 40 bytes of a text
+        *error = "list 2, record " + std::to_string(field.Record) + ": a record past the game's " +
+                 std::to_string(MapControlCapacity2) + " travels to Tiled only with a text under 40 bytes";
+        return false;
+      }
+      records->List2[size_t(field.Record)].Text = field.Text;
+    }
+  }
   return true;
 }
 
@@ -295,78 +361,16 @@ int TwoOperandsAndFlag(int argc, char** argv, const char* name, const char* flag
   return -1;
 }
 
-// What an existing OUT.tmx holds that the folder does not: "" when it is the map of cells and
-// (when the folder has them) records map-tmx would write, else a sentence.
-std::string TmxDiffers(const std::vector<uint8_t>& bytes, TiledFormat format, const std::vector<int16_t>& cells,
-                       const MapControlRecords* records) {
-  std::vector<int16_t> old(MapCells);
-  MapControlRecords oldRecords;
-  bool oldHasRecords = false;
-  std::string why;
-  if (!ParseMapTmx(bytes.data(), bytes.size(), format, true, old.data(), &oldRecords, &oldHasRecords, &why))
-    return "is no map map-tmx can compare (it " + why + ")";
-  if (old != cells) {
-    size_t cell = 0;
-    while (old[cell] == cells[cell]) ++cell;
-    return "holds cells other than the folder's map (first: cell (" + std::to_string(cell % MapSize) + ", " +
-           std::to_string(cell / MapSize) + ") is tile " + std::to_string(old[cell]) + ", the folder's " +
-           std::to_string(cells[cell]) + ")";
-  }
-  if (!oldHasRecords) return "";
-  std::string oldText, newText;
-  if (!records) return "holds map control records, and the folder has no 1.mcf";
-  bool same = FormatMapControlText(oldRecords, &oldText, &why) && FormatMapControlText(*records, &newText, &why) &&
-              oldText == newText;
-  return same ? "" : "holds map control records other than the folder's 1.mcf";
-}
-
-// The tile set file to write: a fresh one, or the one there with only its tile size, counts
-// and image brought up to date, so the tile properties and animations Tiled keeps in it stay.
-// "" in *why when that is possible, else what the file there is.
-std::string TilesetToWrite(const std::vector<uint8_t>* old, TiledFormat format, std::string* why) {
-  why->clear();
-  if (!old) return FormatTileset(format);
-  if (format == TiledJson) return UpdatedTilesetJson(old->data(), old->size(), TileSlots, TmxTilesImageFile, why);
-  pugi::xml_document document;
-  pugi::xml_node tileset;
-  if (document.load_buffer(old->data(), old->size(), pugi::parse_default | pugi::parse_declaration,
-                           pugi::encoding_utf8))
-    tileset = document.child("tileset");
-  if (!tileset) {
-    *why = "is not a Tiled tile set";
-    return "";
-  }
-  if (tileset.attribute("tilewidth").as_int(16) != 16 || tileset.attribute("tileheight").as_int(16) != 16) {
-    *why = "is a tile set of tiles other than 16 x 16";
-    return "";
-  }
-  pugi::xml_node image = tileset.child("image");
-  std::string source = image.attribute("source").as_string(TmxTilesImageFile);
-  if (source != TmxTilesImageFile) {
-    *why = "is a tile set of another picture";
-    return "";
-  }
-  for (pugi::xml_node tile = tileset.child("tile"); tile; tile = tile.next_sibling("tile"))
-    if (tile.attribute("id").as_int(-1) < 0 || tile.attribute("id").as_int(-1) >= TileSlots) {
-      *why = "describes a tile outside the game's 179 (id " + std::to_string(tile.attribute("id").as_int(-1)) + ")";
-      return "";
-    }
-  auto set = [](pugi::xml_node node, const char* name, int value) {
-    pugi::xml_attribute attribute = node.attribute(name);
-    if (!attribute) attribute = node.append_attribute(name);
-    attribute = value;
-  };
-  set(tileset, "tilewidth", 16);
-  set(tileset, "tileheight", 16);
-  set(tileset, "tilecount", TileSlots);
-  set(tileset, "columns", 16);
-  if (!image) image = tileset.prepend_child("image");
-  if (!image.attribute("source")) image.append_attribute("source") = TmxTilesImageFile;
-  set(image, "width", 256);
-  set(image, "height", 192);
-  std::ostringstream text;
-  document.save(text, " ", pugi::format_default, pugi::encoding_utf8);
-  return text.str();
+// An earlier output of map-tmx: true with its bytes, false when there is none (*status -1),
+// or when one is there that cannot be read, which map-tmx does not write over (*status 1).
+bool ReadEarlierOutput(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes, int* status) {
+  std::string error;
+  *status = -1;
+  if (ReadWholeFile(path, maxBytes, bytes, &error)) return true;
+  if (!PathIsMissing(DosFoldName(path)))
+    *status = ReportBadFile(path, error + "; map-tmx writes over no file it cannot compare, unless given --replace "
+                                          "(nothing was written)");
+  return false;
 }
 
 std::string BringBack(const std::string& command, const std::string& how) {
@@ -383,26 +387,18 @@ int MapTmxCommand(int argc, char** argv) {
   if (early >= 0) return early;
   std::string dir = operands[0], output = operands[1];
   TiledFormat format = TiledFormatOf(output);
-  std::string tilesetPath = DirectoryPrefix(output) + TilesetFileName(format);
-  std::string imagePath = DirectoryPrefix(output) + TmxTilesImageFile;
-  std::string typesPath = DirectoryPrefix(output) + ObjectTypesFile;
-  std::string projectPath = DirectoryPrefix(output) + TiledProjectFile;
+  std::string mapFolder = DirectoryPrefix(output);
   for (const char* beside : {TilesetFileName(TiledXml), TilesetFileName(TiledJson), TmxTilesImageFile, ObjectTypesFile,
                              TiledProjectFile})
     if (LowerBaseName(output) == beside)
       return ReportBadFile(output, std::string("is the name of a file map-tmx writes beside the map; name the map ") +
                                        (format == TiledJson ? "NAME.tmj" : "NAME.tmx"));
-  std::string tilePath = JoinPath(dir, "mtil01.mpx"), controlPath = JoinPath(dir, "1.mcf");
-  std::vector<std::string> inputs = {tilePath, controlPath};
-  for (const MapPiece& piece : MapPieces) inputs.push_back(JoinPath(dir, piece.Name));
-  for (const std::string& out : {output, tilesetPath, imagePath, typesPath, projectPath})
-    for (const std::string& in : inputs)
-      if (SameFile(in, out)) return RefuseOverwrite(out, in);
   std::vector<int16_t> cells(MapCells);
   ImageFile tiles;
   std::string error;
   int failed = ReadMapAndTiles(dir, &cells, &tiles);
   if (failed >= 0) return failed;
+  std::string tilePath = JoinPath(dir, "mtil01.mpx"), controlPath = JoinPath(dir, "1.mcf");
   MapControlRecords records;
   // The records come along when the folder has a map control file (found as the game finds it).
   int handle;
@@ -410,55 +406,135 @@ int MapTmxCommand(int argc, char** argv) {
   if (opened == DosOk) DosClose(handle);
   bool withRecords = opened != DosFileNotFound;
   if (withRecords && !ReadRecords(controlPath, &records, &error)) return ReportBadFile(controlPath, error);
+  // A text byte above 127 goes to Tiled as code page 437's letter, but the font holds codes 0 to
+  // 127 only, and map-from-tmx takes no letter it cannot draw: said now, not on the way back.
+  std::vector<std::string> warnings;
+  for (size_t k = 0; k < records.List2.size(); ++k)
+    for (char c : records.List2[k].Text)
+      if (uint8_t(c) >= 0x80) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", unsigned(uint8_t(c)));
+        warnings.push_back("warning: list 2, record " + std::to_string(k) + ": its text holds byte " + byte +
+                           ", which the game's font does not hold (it draws codes 0 to 127, ASCII, only); Tiled "
+                           "shows it as " + ShownCodePoint(Cp437CodePoint(uint8_t(c))) +
+                           ", which map-from-tmx --mcf refuses");
+        break;
+      }
   std::string tmx;
   if (!FormatMapTmx(cells.data(), withRecords ? &records : nullptr, format, &tmx, &error))
     return ReportBadFile(JoinPath(dir, "1.agm"), error);
+  // Files left from an earlier export may hold what was drawn or edited since and not yet
+  // brought back (tiles in the image, cells or records in the map), and what the author added
+  // in Tiled (layers, properties, names, a tile set moved into a folder). A map that agrees
+  // with the folder is kept as it is, with the tile set it names; one that does not, or a
+  // sheet drawn on, is refused, and all three files are written only together.
+  std::vector<uint8_t> old;
+  std::string tilesetName = TilesetFileName(format);  // from the map's folder
+  bool keepMap = false, tilesetInMap = false;
+  int status = -1;
+  if (!replace && ReadEarlierOutput(output, MaxTiledFileBytes, &old, &status)) {
+    bool oldHasRecords = false;
+    std::string source;
+    std::string differs = MapDiffers(old, format, cells.data(), withRecords ? &records : nullptr, &oldHasRecords, &source);
+    if (!differs.empty())
+      return ReportBadFile(output, differs + " (edited and not brought back?)" +
+                                       BringBack("map-from-tmx", output + " " + dir + (withRecords ? " --mcf" : "")));
+    std::string bare;
+    FormatMapTmx(cells.data(), nullptr, format, &bare, &error);
+    // A map without records that is exactly what map-tmx wrote takes the records afresh;
+    // one that was saved or edited in Tiled would lose that.
+    if (withRecords && !oldHasRecords && std::string(old.begin(), old.end()) != bare)
+      return ReportBadFile(output, "has no \"map control\" layer, and the folder's 1.mcf would need one; writing the "
+                                   "map afresh would lose what was saved in it in Tiled (its layers, properties and "
+                                   "layout): add the records in Tiled, or give --replace to write a fresh map "
+                                   "(nothing was written)");
+    keepMap = !withRecords || oldHasRecords;
+    tilesetInMap = keepMap && source.empty();
+    if (keepMap && !source.empty() && !PathInsideMapFolder("", source, &tilesetName))
+      return ReportBadFile(output, "names its tile set '" + ShownText(source, 60) +
+                                       "', outside the map's folder, where map-tmx writes nothing");
+  }
+  if (status >= 0) return status;
+  std::string tilesetPath = mapFolder + tilesetName, imageName = TmxTilesImageFile, tileset;
+  TiledFormat tilesetFormat = TiledFormatOf(tilesetName);
+  if (!tilesetInMap) {
+    std::string why;
+    if (!replace && ReadEarlierOutput(tilesetPath, MaxTiledFileBytes, &old, &status)) {
+      tileset = UpdatedTileset(old, tilesetFormat, &imageName, &why);
+    } else {
+      if (status >= 0) return status;
+      tileset = FormatTileset(tilesetFormat);
+    }
+    std::string tilesetFolder = tilesetName.substr(0, tilesetName.rfind('/') + 1);
+    if (why.empty() && !PathInsideMapFolder(tilesetFolder, imageName, &imageName))
+      why = "names its image '" + ShownText(imageName, 60) + "', outside the map's folder, where map-tmx writes nothing";
+    if (!why.empty())
+      return ReportBadFile(tilesetPath, why + "; move it away, or give --replace to write a fresh tile set over "
+                                              "it on purpose (nothing was written)");
+  }
+  std::string imagePath = mapFolder + imageName;
+  std::string typesPath = mapFolder + ObjectTypesFile, projectPath = mapFolder + TiledProjectFile;
+  std::vector<std::string> inputs = {tilePath, controlPath};
+  for (const MapPiece& piece : MapPieces) inputs.push_back(JoinPath(dir, piece.Name));
+  for (const std::string& out : {output, tilesetPath, imagePath, typesPath, projectPath})
+    for (const std::string& in : inputs)
+      if (SameFile(in, out)) return RefuseOverwrite(out, in);
+  if (SameFile(tilesetPath, output) || SameFile(imagePath, output) || SameFile(imagePath, tilesetPath))
+    return ReportBadFile(output, "names its tile set or image as a file map-tmx writes for something else");
   uint8_t defaultPalette[PaletteBytes], palette[PaletteBytes];
   ExpandPalette(DefaultPalette, defaultPalette);
   IndexedPicture sheet;
   PayloadToSheet(tiles.Payload, SheetTiles, defaultPalette, &sheet, palette);
-  // Files left from an earlier export may hold what was drawn or edited since and not yet
-  // brought back: tiles in the image, cells or records in the map. Writing over them would
-  // lose that work, so each is compared first, and all three are written only together.
-  std::vector<uint8_t> old;
-  if (!replace && ReadWholeFile(imagePath, MaxPngBytes, &old, &error)) {
+  if (!replace && ReadEarlierOutput(imagePath, MaxPngBytes, &old, &status)) {
     ColourPicture picture;
     IndexedPicture oldSheet;
-    std::vector<uint8_t> oldTiles;
+    std::vector<uint8_t> oldTiles, newTiles;
+    // Compared as from-png would bring each back, so that a record of another size, drawn as
+    // the game draws it, reads as what was written.
     bool same = DecodeColourPng(old.data(), old.size(), MaxPngSide, MaxPngSide, &picture, &error) &&
                 MatchColours(picture, defaultPalette, &oldSheet, &error) &&
-                SheetToPayload(oldSheet, SheetTiles, &oldTiles, &error) && oldTiles == tiles.Payload;
+                SheetToPayload(oldSheet, SheetTiles, &oldTiles, &error) &&
+                SheetToPayload(sheet, SheetTiles, &newTiles, &error) && oldTiles == newTiles;
     if (!same)
       return ReportBadFile(imagePath, "holds tiles other than " + tilePath + " (drawn and not brought back?)" +
                                           BringBack("from-png", imagePath + " " + tilePath + " tiles"));
+    int x = 0, y = 0;
+    size_t spare = SpareCellPixels(oldSheet, &x, &y);
+    if (spare > 0)
+      return ReportBadFile(imagePath, std::to_string(spare) + " pixel" + (spare == 1 ? " is" : "s are") +
+                                          " drawn in the 13 cells after tile 178 (first at (" + std::to_string(x) +
+                                          ", " + std::to_string(y) +
+                                          ")), which hold no tile of the game and which map-tmx would clear; copy them "
+                                          "into a tile of 0..178 and bring that back, or give --replace to clear them "
+                                          "on purpose (nothing was written)");
   }
-  if (!replace && ReadWholeFile(output, MaxTmxBytes, &old, &error)) {
-    std::string differs = TmxDiffers(old, format, cells, withRecords ? &records : nullptr);
-    if (!differs.empty())
-      return ReportBadFile(output, differs + " (edited and not brought back?)" +
-                                       BringBack("map-from-tmx", output + " " + dir + (withRecords ? " --mcf" : "")));
-  }
-  bool oldTileset = !replace && ReadWholeFile(tilesetPath, MaxTmxBytes, &old, &error);
-  std::string why, tileset = TilesetToWrite(oldTileset ? &old : nullptr, format, &why);
-  if (!why.empty())
-    return ReportBadFile(tilesetPath, why + ", not the game's tile set; move it away, or give --replace to write over "
-                                            "it on purpose (nothing was written)");
+  if (status >= 0) return status;
   std::vector<uint8_t> png;
   error.clear();
   if (!EncodeIndexedPng(sheet, palette, &png, &error) || !MarkColourZeroTransparent(&png))
     return ReportBadFile(imagePath, error.empty() ? "cannot encode the tile sheet" : error);
+  std::vector<std::string> paths = {imagePath};
+  std::vector<std::vector<uint8_t>> contents = {png};
+  if (!tilesetInMap) {
+    paths.push_back(tilesetPath);
+    contents.push_back(Bytes(tileset));
+  }
+  if (!keepMap) {
+    paths.push_back(output);
+    contents.push_back(Bytes(tmx));
+  }
   std::string badPath;
-  if (!WriteFilesReplacing({imagePath, tilesetPath, output}, {png, Bytes(tileset), Bytes(tmx)}, &badPath, &error))
-    return ReportBadFile(badPath, error);
+  if (!WriteFilesReplacing(paths, contents, &badPath, &error)) return ReportBadFile(badPath, error);
   // The record kinds for Tiled's object menus; files of these names already there are the
   // author's (perhaps with types of their own added) and are kept.
   if (withRecords)
     for (const auto& [path, text] : {std::pair{typesPath, FormatObjectTypes()}, std::pair{projectPath, FormatTiledProject()}}) {
       std::vector<uint8_t> existing;
       std::string ignored;
-      if (!ReadWholeFile(path, MaxTmxBytes, &existing, &ignored) && !WriteFileReplacing(path, Bytes(text), &error))
+      if (!ReadWholeFile(path, MaxTiledFileBytes, &existing, &ignored) && !WriteFileReplacing(path, Bytes(text), &error))
         return ReportBadFile(path, error);
     }
+  for (const std::string& warning : warnings) ReportBadFile(controlPath, warning);
   return 0;
 }
 
@@ -474,13 +550,20 @@ int MapFromTmxCommand(int argc, char** argv) {
   if (writeControl && SameFile(input, controlPath)) return RefuseOverwrite(controlPath, input);
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!ReadWholeFile(input, MaxTmxBytes, &bytes, &error)) return ReportBadFile(input, error);
+  if (!ReadWholeFile(input, MaxTiledFileBytes, &bytes, &error)) return ReportBadFile(input, error);
   std::vector<int16_t> cells(MapCells);
   MapControlRecords records;
   bool hasRecords = false;
+  std::vector<std::string> warnings;
   if (!ParseMapTmx(bytes.data(), bytes.size(), TiledFormatOf(input), writeControl, cells.data(), &records, &hasRecords,
-                   &error))
+                   &error, &warnings))
     return ReportBadFile(input, error);
+  // Each object or property that no record takes is named, so that nothing is dropped unseen;
+  // a flood of them stops after the first hundred.
+  constexpr size_t ShownWarnings = 100;
+  for (size_t k = 0; k < warnings.size() && k < ShownWarnings; ++k) ReportBadFile(input, "warning: " + warnings[k]);
+  if (warnings.size() > ShownWarnings)
+    ReportBadFile(input, "warning: and " + std::to_string(warnings.size() - ShownWarnings) + " more like these");
   std::string control;
   if (writeControl) {
     if (!hasRecords)

@@ -22,6 +22,14 @@ std::string LowerBaseName(const std::string& path) {
   return name;
 }
 
+const char* ImageKindByName(const std::string& path) {
+  std::string name = LowerBaseName(path);
+  if (name == "mfig01.mpx" || name == "mfig02.mpx" || name == "mfig03.mpx" || name == "mfig04.mpx") return "sprites";
+  if (name == "mtil01.mpx") return "tiles";
+  if (name == "triangle.mpx") return "image";
+  return nullptr;
+}
+
 bool LooksLikeMapControlFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (EndsWith(LowerBaseName(path), ".mcf")) return true;
   if (bytes.empty() || bytes[0] == MemoryImageTag) return false;

@@ -19,5 +19,10 @@ AuthorFileKind AuthorFileKindOf(const std::string& path, const std::vector<uint8
 // take that kind; "" for FileOther.
 std::string CommandThatServes(AuthorFileKind kind);
 
+// The KIND of from-png that one of the game's image files holds, told by its name in any case
+// as the game loads each by name: "sprites" for mfig01.mpx..mfig04.mpx, "tiles" for
+// mtil01.mpx, "image" for triangle.mpx; nullptr for any other name.
+const char* ImageKindByName(const std::string& path);
+
 // The file name of path in lower case, without its directories.
 std::string LowerBaseName(const std::string& path);

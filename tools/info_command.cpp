@@ -190,10 +190,8 @@ enum PayloadKind { KindUnknown, KindSprites, KindTiles, KindImage, KindMapPiece,
 PayloadKind KindOf(const std::string& path, uint16_t length, int* piece, bool* byLength) {
   std::string name = BaseName(path);
   *byLength = false;
-  if (name == "mfig01.mpx" || name == "mfig02.mpx" || name == "mfig03.mpx" || name == "mfig04.mpx") return KindSprites;
-  if (name == "mtil01.mpx") return KindTiles;
-  if (name == "triangle.mpx") return KindImage;
-
+  if (const char* byName = ImageKindByName(path))
+    return std::strcmp(byName, "sprites") == 0 ? KindSprites : std::strcmp(byName, "tiles") == 0 ? KindTiles : KindImage;
   for (int k = 0; k < 3; ++k)
     if (name == MapPieces[k].Name) {
       *piece = k;

@@ -2,8 +2,10 @@
 #include "map_control_check.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "machine/code_page.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -40,6 +42,17 @@ long FirstColumn(const Lines& lines, long line, bool* blank) {
   return column;
 }
 
+// Whether only spaces stand between a field and the line end before it (or the file's start):
+// a carriage return alone ends a line to the eye and ends a field to the reader, though the
+// reader counts lines by line feeds.
+bool StartsALine(const Lines& lines, const MapControlField& field) {
+  const std::vector<uint8_t>& bytes = *lines.Bytes;
+  if (field.Line < 1 || size_t(field.Line) > lines.Starts.size()) return true;
+  size_t at = std::min(bytes.size(), lines.Starts[size_t(field.Line - 1)] + size_t(field.Column - 1));
+  while (at > 0 && bytes[at - 1] == ' ') --at;
+  return at == 0 || bytes[at - 1] == '\r' || bytes[at - 1] == '\n';
+}
+
 std::string More(long count, const char* what) {
   return count > 1 ? "; " + std::to_string(count) + " " + what + " in all" : "";
 }
@@ -47,19 +60,9 @@ std::string More(long count, const char* what) {
 }  // namespace
 
 std::string ShownMapControlText(const std::string& text) {
-  std::string utf8 = Cp437ToUtf8(text.size() > 30 ? text.substr(0, 30) : text), shown = "'";
-  for (char c : utf8) {
-    uint8_t byte = uint8_t(c);
-    if (byte < 32 || byte == 127) {
-      static const char hex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += hex[byte >> 4];
-      shown += hex[byte & 15];
-    } else {
-      shown += c;
-    }
-  }
-  return shown + (text.size() > 30 ? "...'" : "'");
+  // Bytes above 127 are shown by number: the font holds codes 0 to 127 only, so no letter
+  // stands for them in the game.
+  return "'" + ShownText(text.substr(0, 30), 30, true) + (text.size() > 30 ? "...'" : "'");
 }
 
 std::vector<std::string> MapControlWarnings(const std::vector<uint8_t>& bytes, const MapControlLayout& layout) {
@@ -100,12 +103,36 @@ std::vector<std::string> MapControlWarnings(const std::vector<uint8_t>& bytes, c
   if (blanks > 0) warnings.push_back(firstBlank + More(blanks, "blank lines"));
   if (words > 0) warnings.push_back(firstWord + More(words, "fields that are no number"));
 
+  // The font holds codes 0 to 127: a byte above that shows another glyph (code c & 0x7F), and a
+  // text editor saving UTF-8 writes every letter beyond ASCII as such bytes.
+  long highTexts = 0;
+  std::string firstHigh;
+  for (const MapControlField& field : fields) {
+    if (field.List != 2 || field.Field != 6) continue;
+    size_t high = 0;
+    while (high < field.Text.size() && uint8_t(field.Text[high]) < 0x80) ++high;
+    if (high == field.Text.size() || highTexts++ > 0) continue;
+    uint8_t byte = uint8_t(field.Text[high]);
+    char code[64];
+    std::snprintf(code, sizeof code, "byte 0x%02X shows as code 0x%02X", unsigned(byte), unsigned(byte & 0x7F));
+    firstHigh = "line " + std::to_string(field.Line) + ", column " + std::to_string(field.Column) + ": " +
+                PlaceName(field) + " " + ShownMapControlText(field.Text) + " holds bytes above 127, which the game's "
+                "font does not hold: it draws codes 0 to 127 (ASCII) only, and " + code;
+    std::string utf8 = field.Text + '\0';
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(utf8.c_str());
+    bool wellFormed = true;
+    for (size_t k = 0; k < field.Text.size() && wellFormed;) wellFormed = NextCodePoint(at, &k) != 0xFFFD;
+    bool plain = field.Text.size() <= 60 &&
+                 std::none_of(field.Text.begin(), field.Text.end(), [](char c) { return uint8_t(c) < 32 || c == 127; });
+    if (wellFormed && plain) firstHigh += " (the text is UTF-8 for '" + field.Text + "': write it in ASCII)";
+  }
+  if (highTexts > 0) warnings.push_back(firstHigh + More(highTexts, "texts with bytes above 127"));
+
   // Each count stands at the start of its line in a file laid out by hand; one read from the
   // middle of a line means the fields before it did not match the count before them.
   for (const MapControlField& field : fields) {
     if (field.List != 0 || field.Record != 2) continue;
-    bool blank = false;
-    if (field.Column <= FirstColumn(lines, field.Line, &blank)) continue;
+    if (StartsALine(lines, field)) continue;
     warnings.push_back(PlaceName(field) + " is read from the middle of line " + std::to_string(field.Line) +
                        " (column " + std::to_string(field.Column) + ": " + ShownMapControlText(field.Text) +
                        ", read as " + std::to_string(field.Value) + "): the fields before it do not match the first "

@@ -1,6 +1,8 @@
 // Map CSV text: formatting and a strict reader naming the cell or line of every error.
 #include "map_csv.h"
 
+#include "shown_text.h"
+
 namespace {
 
 std::string Where(int line) { return "line " + std::to_string(line) + ": "; }
@@ -8,12 +10,9 @@ std::string Where(int line) { return "line " + std::to_string(line) + ": "; }
 // A value's place as the map has it, the cell (x, y) of the value's column and row.
 std::string Cell(int x, int y) { return "cell (" + std::to_string(x) + ", " + std::to_string(y) + "): "; }
 
-// The text of a value for a message, shortened and with unprintable bytes shown as '?'.
+// The text of a value for a message.
 std::string Shown(const uint8_t* text, size_t from, size_t to) {
-  std::string shown;
-  for (size_t k = from; k < to && shown.size() < 20; ++k) shown += (text[k] >= 32 && text[k] < 127) ? char(text[k]) : '?';
-  if (to - from > 20) shown += "...";
-  return shown;
+  return ShownText(std::string(reinterpret_cast<const char*>(text) + from, to - from), 23);
 }
 
 }  // namespace
@@ -24,7 +23,7 @@ std::string FormatMapCsv(const int16_t* cells) {
   for (int y = 0; y < MapSize; ++y) {
     for (int x = 0; x < MapSize; ++x) {
       if (x) text += ',';
-      text += std::to_string(cells[x + MapSize * y]);
+      text += std::to_string(uint16_t(cells[x + MapSize * y]));
     }
     text += '\n';
   }
@@ -96,12 +95,12 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
       }
       if (negative) value = -value;
       if (value == -1) value = 0;  // Tiled's CSV export writes -1 for a cell left empty
-      if (value < 0 || value > (TileSlots - 1)) {
+      if (value < 0 || value > 65535) {
         *error = Cell(x, y) + "tile number " + Shown(text, valueStart, valueEnd) +
-                 " is out of range (0 to 178)";
+                 " is out of range (0 to 65535, a map cell's 16 bits, or -1 for an empty cell; the tiles are 0 to 178)";
         return false;
       }
-      cells[x + MapSize * y] = int16_t(value);
+      cells[x + MapSize * y] = int16_t(uint16_t(value));
       ++x;
       if (p >= lineEnd) break;
       ++p;  // the comma

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-// The map control file's records as the reader stores them (at most 101 and 1000), with the
-// counts as the file gives them.
+// The map control file's records, those past the room the game keeps (101 and 1000) too, and
+// the counts as the file gives them.
 struct MapControlRecords {
   int16_t Count1 = 0;
   int16_t Count2 = 0;
@@ -59,14 +59,44 @@ std::string FormatTiledProject();
 // flipped or rotated tile, or one of another tile set, fails naming the cell and the tile as
 // Tiled shows it (its 0-based ID in its tile set). *hasRecords says whether a "map control"
 // object layer was there; only with readRecords are its objects read into *records (and a bad
-// one fails). Text of the other form fails saying what it is. Every failure gives a sentence
-// in *error.
+// one fails). A tile object stands where Tiled shows it (above its bottom-left corner).
+// With readRecords, each object or property that is read into no record, and records past
+// the game's 101 and 1000, add a sentence to *warnings (when given): objects of other object
+// layers or a second "map control" layer, properties a record has no field for, f1 and f2 of
+// an object whose cell gives them, an object off the map without them. Text of the other form
+// fails saying what it is. Every failure gives a sentence in *error.
 bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool readRecords, int16_t* cells,
-                 MapControlRecords* records, bool* hasRecords, std::string* error);
+                 MapControlRecords* records, bool* hasRecords, std::string* error,
+                 std::vector<std::string>* warnings = nullptr);
 
-// A name or value from a Tiled file as a message shows it: control bytes and backslashes as
-// \xNN, anything past 40 bytes cut, so that a hostile file cannot flood the terminal.
-std::string ShownTiledText(const std::string& text);
+// ---- map-tmx over the files of an earlier export ----
+// What an author made there stays: a map or tile set file that agrees with the folder is kept
+// byte for byte but for what the tool owns (the tile set's size and image line), and one that
+// does not is refused with what it holds.
+
+// The largest Tiled file read: an honest 257 x 257 map with every record is under 3 MB in any
+// form; a file far larger is refused before it is read, so memory stays near the file's size.
+inline constexpr uint64_t MaxTiledFileBytes = 8u << 20;
+
+// What a map file left from an earlier export holds that the folder does not: "" when its
+// cells and (when it has a map control layer, *hasRecords) records are the folder's, else a
+// sentence naming the first difference. *tilesetSource: the file the map's tile set is kept
+// in as the map names it ("" when the map holds the tile set itself).
+std::string MapDiffers(const std::vector<uint8_t>& bytes, TiledFormat format, const int16_t* cells,
+                       const MapControlRecords* records, bool* hasRecords, std::string* tilesetSource);
+
+// The tile set to write over an old one: the old text with its tile size, tile count, columns
+// and image line brought up to date where they stand, every other byte (tile properties,
+// animations, terrains) as it was. *picture: the sheet's file name on the way in, the image as
+// the file names it on the way out (a folder may stand before the name). "" with a sentence in
+// *why when the file is no tile set of 16 x 16 tiles of that picture, describes a tile past
+// the game's 179, nests past the reader's limit or cannot be edited in place.
+std::string UpdatedTileset(const std::vector<uint8_t>& old, TiledFormat format, std::string* picture, std::string* why);
+
+// A file a Tiled file names (source, relative to that file's folder, "" or ending in '/') as a
+// path from the map's folder; false when it is absolute or leads out of the map's folder, where
+// map-tmx writes nothing.
+bool PathInsideMapFolder(const std::string& folder, const std::string& source, std::string* path);
 
 // The records as map control file text in the layout of the built-in pack: the counts and one
 // record a line, CR LF line ends, strings quoted. A string that the reader could not read back

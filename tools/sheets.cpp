@@ -24,13 +24,19 @@ void AppendRecordHeader(std::vector<uint8_t>* payload, int width, int height) {
   payload->insert(payload->end(), header, header + ImageHeaderBytes);
 }
 
-// Copies a record's pixels to (left, top) of the sheet.
-void RecordToSheet(const std::vector<uint8_t>& payload, size_t at, int width, int height, IndexedPicture* sheet,
+// Copies a record's pixels to (left, top) of the sheet, drawn as the game draws it: as wide and
+// as tall as its header says, here clipped to its cell of cellWidth x cellHeight and to the
+// payload's end (the rest of the cell stays colour 0).
+void RecordToSheet(const std::vector<uint8_t>& payload, size_t at, int cellWidth, int cellHeight, IndexedPicture* sheet,
                    int left, int top) {
-  for (int r = 0; r < height; ++r)
-    for (int c = 0; c < width; ++c)
-      sheet->Pixels[size_t(top + r) * size_t(sheet->Width) + size_t(left + c)] =
-          payload[at + 4 + size_t(r) * size_t(width) + size_t(c)];
+  if (at + ImageHeaderBytes > payload.size()) return;
+  int width = RecordWidth(payload.data() + at), height = RecordHeight(payload.data() + at);
+  for (int r = 0; r < height && r < cellHeight; ++r)
+    for (int c = 0; c < width && c < cellWidth; ++c) {
+      size_t from = at + 4 + size_t(r) * size_t(width) + size_t(c);
+      if (from < payload.size())
+        sheet->Pixels[size_t(top + r) * size_t(sheet->Width) + size_t(left + c)] = payload[from];
+    }
 }
 
 void SheetToRecord(const IndexedPicture& sheet, int left, int top, int width, int height,
@@ -44,6 +50,28 @@ void SheetToRecord(const IndexedPicture& sheet, int left, int top, int width, in
 std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 }  // namespace
+
+std::string OddRecords(const std::vector<uint8_t>& payload, SheetKind kind) {
+  if (kind != SheetSprites && kind != SheetTiles) return "";
+  int slots = kind == SheetSprites ? SpriteSlots : TileSlots;
+  int width = kind == SheetSprites ? SpriteWidth : TileSide, height = kind == SheetSprites ? SpriteHeight : TileSide;
+  size_t slot = 4 + size_t(width) * size_t(height);
+  int odd = 0, first = -1;
+  for (int k = 0; k < slots; ++k) {
+    const uint8_t* record = payload.data() + slot * size_t(k);
+    if (RecordWidth(record) != width || RecordHeight(record) != height) {
+      if (odd++ == 0) first = k;
+    }
+  }
+  if (odd == 0) return "";
+  const uint8_t* record = payload.data() + slot * size_t(first);
+  const char* what = kind == SheetSprites ? "image" : "tile";
+  return std::to_string(odd) + " " + what + " record" + (odd == 1 ? " is" : "s are") + " not " +
+         SizeText(width, height) + " (first: " + what + " " + std::to_string(first) + ", " +
+         SizeText(RecordWidth(record), RecordHeight(record)) + "): each is drawn as the game draws it, from the "
+         "top-left of its cell and clipped to the cell; from-png writes every record back as " +
+         SizeText(width, height);
+}
 
 bool SheetKindOf(const std::vector<uint8_t>& payload, SheetKind* kind, std::string* error) {
   if (payload.size() == PaletteFileBytes || payload.size() == PaletteBufferBytes) {
@@ -64,6 +92,16 @@ bool SheetKindOf(const std::vector<uint8_t>& payload, SheetKind* kind, std::stri
       *kind = SheetImage;
       return true;
     }
+  }
+  // A set whose records are not all of the set's size still loads whole, and the game draws each
+  // record as its header says: the payload's size tells the set.
+  if (payload.size() == size_t(SpriteSlots) * SpriteRecordBytes) {
+    *kind = SheetSprites;
+    return true;
+  }
+  if (payload.size() == size_t(TileSlots) * TileRecordBytes) {
+    *kind = SheetTiles;
+    return true;
   }
   *error = "payload of " + std::to_string(payload.size()) +
            " bytes is none of the image layouts (5 sprite records of 16 x 32, 179 tile records of 16 x 16, "

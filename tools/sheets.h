@@ -21,10 +21,17 @@ inline constexpr int SpriteSheetWidth = 80, SpriteSheetHeight = 32;
 inline constexpr int TileSheetWidth = 256, TileSheetHeight = 192;
 inline constexpr int MaxSingleImagePixels = 256;
 
-// Works out which kind a payload holds; false with a sentence in *error when it is none.
+// Works out which kind a payload holds; false with a sentence in *error when it is none. A
+// payload of a set's size (2580 or 46,540 bytes) is that set even when some of its records'
+// headers give another size: the game loads it and draws each record as its header says.
 bool SheetKindOf(const std::vector<uint8_t>& payload, SheetKind* kind, std::string* error);
 
-// The sheet of a payload of the given kind. palette768 receives the sheet's colours: the
+// For a sprite or tile set whose records are not all of the set's size: a sentence saying how
+// many, the first, and how the sheet shows them; "" when all are (and for the other kinds).
+std::string OddRecords(const std::vector<uint8_t>& payload, SheetKind kind);
+
+// The sheet of a payload of the given kind, each record drawn as its header says, clipped to
+// its cell. palette768 receives the sheet's colours: the
 // default palette passed in for the image kinds, the file's own colours for a palette.
 void PayloadToSheet(const std::vector<uint8_t>& payload, SheetKind kind, const uint8_t* defaultPalette768,
                     IndexedPicture* sheet, uint8_t* palette768);

@@ -17,8 +17,11 @@ bool TiledJsonToXml(const uint8_t* text, size_t size, pugi::xml_document* docume
 // CSV tile layer, an object layer of objects with properties), in Tiled's own layout.
 std::string TiledXmlToJson(const pugi::xml_document& document);
 
-// A .tsj tile set brought up to date for map-tmx: its tile size, counts and image set to the
-// game's tile sheet, every other member (tile properties, animations) kept. "" with a
-// sentence in *why when the file is no tile set of 16 x 16 tiles of that image, or describes
-// a tile past tileCount.
-std::string UpdatedTilesetJson(const uint8_t* text, size_t size, int tileCount, const char* image, std::string* why);
+// A .tsj tile set brought up to date for map-tmx in place: of its members only those that say
+// the tile size, the counts and the picture (tilewidth, tileheight, tilecount, columns,
+// imagewidth, imageheight, type, and image when it has none) are set where they differ, and
+// every other byte stays. *image: the picture's file name on the way in, the image as the
+// file names it (perhaps with a folder before the name) on the way out. "" with a sentence in
+// *why when the file is no tile set of 16 x 16 tiles of that picture, describes a tile past
+// tileCount, or goes past the reader's limits.
+std::string UpdatedTilesetJson(const uint8_t* text, size_t size, int tileCount, std::string* image, std::string* why);

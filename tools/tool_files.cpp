@@ -2,11 +2,8 @@
 #include "tool_files.h"
 
 #include "machine/files.h"
-#include "machine/output_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "system/output_file.h"
+#include "system/plain_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,44 +20,41 @@ bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8
   bytes->clear();
   // The name as the game finds it (any case), opened without blocking so that a pipe or a
   // device in the file's place is refused instead of hanging the command.
-  int fd = open(DosFoldName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    *error = "cannot open: " + ErrnoText(errno);
-    return false;
-  }
-  struct stat info;
-  if (fstat(fd, &info) != 0) {
-    *error = "cannot look at the file: " + ErrnoText(errno);
-    close(fd);
-    return false;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    close(fd);
-    *error = S_ISDIR(info.st_mode) ? "is a directory, not a file" : "is not a regular file";
-    return false;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (uint64_t(info.st_size) > maxBytes) {
-    close(fd);
-    *error = "is " + std::to_string(info.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
-             " this command reads";
-    return false;
-  }
-  bytes->resize(size_t(info.st_size));
-  size_t got = 0;
-  while (got < bytes->size()) {
-    ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *error = "read error: " + ErrnoText(errno);
-      close(fd);
+  int fd = -1, failure = 0;
+  switch (OpenForReading(DosFoldName(path), &fd, &failure)) {
+    case FileOpened:
+      break;
+    case FileOpenFailed:
+      *error = "cannot open: " + ErrnoText(failure);
       return false;
-    }
-    if (n == 0) break;  // the file shrank while it was read
-    got += size_t(n);
+    case FileIsFolder:
+      *error = "is a directory, not a file";
+      return false;
+    case FileNotRegular:
+      *error = "is not a regular file";
+      return false;
   }
-  bytes->resize(got);
-  close(fd);
+  uint64_t size = 0;
+  if (!FileSizeOf(fd, &size)) {
+    *error = "cannot look at the file: " + ErrnoText(errno);
+    CloseFile(fd, &failure);
+    return false;
+  }
+  if (size > maxBytes) {
+    CloseFile(fd, &failure);
+    *error = "is " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " this command reads";
+    return false;
+  }
+  bytes->resize(size_t(size));
+  // Fewer bytes than the size when the file shrank while it was read.
+  long long got = ReadBytes(fd, bytes->data(), bytes->size(), &failure);
+  if (got < 0) {
+    *error = "read error: " + ErrnoText(failure);
+    CloseFile(fd, &failure);
+    return false;
+  }
+  bytes->resize(size_t(got));
+  CloseFile(fd, &failure);
   return true;
 }
 
@@ -74,9 +68,7 @@ bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  if (stat(DosFoldName(a).c_str(), &first) != 0 || stat(DosFoldName(b).c_str(), &second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return SameFileIdentity(DosFoldName(a), DosFoldName(b));
 }
 
 bool ReadImageFile(const std::string& path, ImageFile* file, std::string* error) {
@@ -106,13 +98,11 @@ bool ImageFileFor(const std::string& path, const std::vector<uint8_t>& payload, 
   // The segment and offset of the file being replaced: nothing reads them, but an author who
   // keeps the folder under version control sees a round trip change no byte.
   MemoryImageHeader old{MemoryImageTag, 0, 0, 0};
-  int fd = open(DosFoldName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd >= 0) {
-    struct stat info;
+  int fd = -1, failure = 0;
+  if (OpenForReading(DosFoldName(path), &fd, &failure) == FileOpened) {
     uint8_t header[MemoryImageHeaderBytes];
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && pread(fd, header, sizeof header, 0) == ssize_t(sizeof header))
-      old = ParseMemoryImageHeader(header);
-    close(fd);
+    if (ReadBytesAt(fd, 0, header, sizeof header)) old = ParseMemoryImageHeader(header);
+    CloseFile(fd, &failure);
   }
   if (!MemoryImageBytes(payload, old.Segment, old.Offset, bytes)) {
     *error = "payload of " + std::to_string(payload.size()) + " bytes does not fit a memory-image file";

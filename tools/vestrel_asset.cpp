@@ -1,14 +1,26 @@
 // vestrel-asset, the content tool: main() picks a command by its first argument and hands it
 // the rest, with the command's own name as argv[0].
+#include <cstdio>
 #include <string>
 
 #include "commands.h"
 #include "help.h"
-#include "machine/output_file.h"
-#include "machine/process.h"
+#include "system/output_file.h"
+#include "system/process.h"
 #include "tool_files.h"
 
 namespace {
+
+struct Command {
+  const char* Name;
+  int (*Procedure)(int argc, char** argv);
+};
+
+const Command Commands[] = {
+#define VESTREL_COMMAND(name, procedure, usage, summary, details) {name, procedure},
+#include "command_list.h"
+#undef VESTREL_COMMAND
+};
 
 int RunCommand(int argc, char** argv) {
   if (argc < 2) return ReportBadCommandLine("", "no command given");
@@ -19,20 +31,14 @@ int RunCommand(int argc, char** argv) {
     if (argc < 3) PrintToolHelp();
     return 0;
   }
+  if (command == "--version") {
+    std::puts("vestrel-asset " VESTREL_VERSION);
+    return 0;
+  }
   int commandArgc = argc - 1;
   char** commandArgv = argv + 1;
-  if (command == "pack") return PackCommand(commandArgc, commandArgv);
-  if (command == "info") return InfoCommand(commandArgc, commandArgv);
-  if (command == "to-png") return ToPngCommand(commandArgc, commandArgv);
-  if (command == "from-png") return FromPngCommand(commandArgc, commandArgv);
-  if (command == "map-png") return MapPngCommand(commandArgc, commandArgv);
-  if (command == "map-csv") return MapCsvCommand(commandArgc, commandArgv);
-  if (command == "map-from-csv") return MapFromCsvCommand(commandArgc, commandArgv);
-  if (command == "map-tmx") return MapTmxCommand(commandArgc, commandArgv);
-  if (command == "map-from-tmx") return MapFromTmxCommand(commandArgc, commandArgv);
-  if (command == "check") return CheckCommand(commandArgc, commandArgv);
-  if (command == "mcf") return McfCommand(commandArgc, commandArgv);
-  if (command == "palette") return PaletteCommand(commandArgc, commandArgv);
+  for (const Command& known : Commands)
+    if (command == known.Name) return known.Procedure(commandArgc, commandArgv);
   return ReportBadCommandLine("", "unknown command '" + command + "'");
 }
 
@@ -40,6 +46,7 @@ int RunCommand(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
+  UseUtf8Arguments(&argc, &argv);
   OutputCleanUpOnSignals();
   return FinishStandardOutput("vestrel-asset", RunCommand(argc, argv));
 }

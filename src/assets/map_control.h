@@ -27,7 +27,7 @@ struct MapControlFailure {
 // as part of the first count, which then reads as 0.
 inline constexpr const char* MapControlBomHint =
     "the file starts with a UTF-8 byte order mark (bytes EF BB BF), which the reader takes as part of the first "
-    "count, so it reads as 0 (save the file without a byte order mark, as ASCII or code page 437)";
+    "count, so it reads as 0 (save the file without a byte order mark, as ASCII)";
 
 // One field as the reader took it, for the content tool's checks of hand-written files.
 struct MapControlField {

@@ -105,6 +105,11 @@ void RunAnimation() {
 
 }  // namespace
 
+void ResetDemos() {
+  BackgroundTile = 0;
+  FrameCounter = 0;
+}
+
 void AnimationTest() {
   if (ChooseBackground()) RunAnimation();
 }

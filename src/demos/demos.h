@@ -7,3 +7,5 @@ void AnimationTest();
 void Walkaround();
 // One full redraw of the walkaround view around MapPosition.
 void DrawWalkaroundScreen();
+// Puts the demonstrations' own stores back to zero, as at start-up (a restart).
+void ResetDemos();

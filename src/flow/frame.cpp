@@ -55,6 +55,8 @@ void ReportText(const std::string& text) {
 
 }  // namespace
 
+void ResetFatalReport() { ReportRow = 0; }
+
 [[noreturn]] void FatalError(const std::string& message, const std::string& where, const std::string& note) {
   // Closing the window while the report is up ends the program as a failure too.
   MachineSetCloseStatus(1);

@@ -27,6 +27,8 @@ void ClearBuffer();
 void ShowBuffer();
 // Polls once (dropping a key typed ahead), then polls until a key comes; leaves it in LastKey.
 void WaitKey();
+// The fatal report's own store back to zero (a restart).
+void ResetFatalReport();
 // Writes the report (the message, " in module ... at address ....:....") on the screen in the
 // default palette and on stderr with `where` (the file that failed, and a position if any),
 // then closes every file and ends the program with status 1. The "Hit any key" wait happens

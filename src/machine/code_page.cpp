@@ -1,6 +1,9 @@
 // Code page 437's upper half as Unicode, the lookup from a character to its code, the UTF-8
-// reader the hosts take typed text with, and the tools' conversion of the game's strings.
+// reader the hosts take typed text with, and the tools' conversion of the game's strings (which
+// the font draws in ASCII only).
 #include "machine/code_page.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -18,6 +21,24 @@ constexpr uint16_t Cp437High[128] = {
     0x25A0, 0x00A0,
 };
 
+void AppendUtf8(uint32_t point, std::string* out) {
+  if (point < 0x80) {
+    *out += char(point);
+  } else if (point < 0x800) {
+    *out += char(0xC0 | (point >> 6));
+    *out += char(0x80 | (point & 0x3F));
+  } else if (point < 0x10000) {
+    *out += char(0xE0 | (point >> 12));
+    *out += char(0x80 | ((point >> 6) & 0x3F));
+    *out += char(0x80 | (point & 0x3F));
+  } else {
+    *out += char(0xF0 | (point >> 18));
+    *out += char(0x80 | ((point >> 12) & 0x3F));
+    *out += char(0x80 | ((point >> 6) & 0x3F));
+    *out += char(0x80 | (point & 0x3F));
+  }
+}
+
 }  // namespace
 
 uint8_t Cp437Code(uint32_t codePoint) {
@@ -32,22 +53,12 @@ uint32_t Cp437CodePoint(uint8_t code) { return code < 0x80 ? code : Cp437High[co
 std::string Cp437ToUtf8(const std::string& bytes) {
   std::string out;
   for (char c : bytes) {
-    uint32_t point = Cp437CodePoint(uint8_t(c));
-    if (point < 0x80) {
-      out += char(point);
-    } else if (point < 0x800) {
-      out += char(0xC0 | (point >> 6));
-      out += char(0x80 | (point & 0x3F));
-    } else {
-      out += char(0xE0 | (point >> 12));
-      out += char(0x80 | ((point >> 6) & 0x3F));
-      out += char(0x80 | (point & 0x3F));
-    }
+    AppendUtf8(Cp437CodePoint(uint8_t(c)), &out);
   }
   return out;
 }
 
-bool Utf8ToCp437(const std::string& text, std::string* bytes, uint32_t* bad) {
+bool Utf8ToFontText(const std::string& text, std::string* bytes, uint32_t* bad) {
   bytes->clear();
   const unsigned char* at = reinterpret_cast<const unsigned char*>(text.c_str());
   size_t k = 0;
@@ -58,14 +69,22 @@ bool Utf8ToCp437(const std::string& text, std::string* bytes, uint32_t* bad) {
       ++k;
     else
       point = NextCodePoint(at, &k);
-    uint8_t code = point < 0x80 ? uint8_t(point) : Cp437Code(point);
-    if (point >= 0x80 && (code == 0 || point == 0xFFFD)) {
+    if (point >= 0x80) {
       *bad = point;
       return false;
     }
-    *bytes += char(code);
+    *bytes += char(point);
   }
   return true;
+}
+
+std::string ShownCodePoint(uint32_t codePoint) {
+  if (codePoint == 0xFFFD) return "malformed UTF-8";
+  std::string utf8;
+  AppendUtf8(codePoint, &utf8);
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", unsigned(codePoint));
+  return "'" + utf8 + "' (" + code + ")";
 }
 
 uint32_t NextCodePoint(const unsigned char* text, size_t* at) {

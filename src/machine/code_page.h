@@ -12,11 +12,19 @@ uint8_t Cp437Code(uint32_t codePoint);
 // control characters too, as text files use them), 0x80..0xFF the set's upper half.
 uint32_t Cp437CodePoint(uint8_t code);
 
-// Bytes in code page 437 as UTF-8 text, and back. The way back fails on a character the code
-// page has no code for, or on malformed UTF-8, with *bad the offending code point (0xFFFD
-// for malformed text); ASCII, the control characters included, passes through unchanged.
+// Bytes in code page 437 as UTF-8 text; ASCII, the control characters included, passes through
+// unchanged.
 std::string Cp437ToUtf8(const std::string& bytes);
-bool Utf8ToCp437(const std::string& text, std::string* bytes, uint32_t* bad);
+
+// UTF-8 text as the bytes of the game's texts. The game's font holds codes 0 to 127 only (the
+// text renderer draws code c as glyph c & 0x7F), so only those characters pass, as themselves;
+// any other character, or malformed UTF-8, fails with *bad its code point (0xFFFD for
+// malformed text).
+bool Utf8ToFontText(const std::string& text, std::string* bytes, uint32_t* bad);
+
+// A character for a message: the character itself in quotes and its code point, as
+// "'é' (U+00E9)"; 0xFFFD reads "malformed UTF-8".
+std::string ShownCodePoint(uint32_t codePoint);
 
 // The code point of the UTF-8 character at text[*at], moving *at past it; a malformed or
 // overlong sequence gives 0xFFFD. The text ends with a NUL, which a sequence never runs past.

@@ -1,67 +1,67 @@
 // The data folder search and the change into the folder chosen.
 #include "machine/data_folder.h"
 
-#include <dirent.h>
-#include <limits.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "machine/files.h"
-#include "machine/output_file.h"
+#include "system/folders.h"
+#include "system/plain_files.h"
+#include "system/output_file.h"
 
 namespace {
 
-bool IsRegularFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsGameFileName(const char* name) {
+bool IsGameFileName(const std::string& name) {
   for (const char* gameFile : GameFileNames)
-    if (strcasecmp(name, gameFile) == 0) return true;
+    if (SameNameApartFromCase(name, gameFile)) return true;
   return false;
 }
 
-// `path` with "." and ".." parts and symbolic links resolved where it exists, so messages
-// name real folders; as it stands where it does not.
-std::string Resolved(const std::string& path) {
-  char buffer[PATH_MAX];
-  return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
-}
-
-std::string ExecutableDir() {
-  char buffer[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return "";
-  std::string path(buffer, size_t(length));
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string CurrentDir() {
-  char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+// 64-bit FNV-1a, from `hash` on.
+uint64_t Fnv1a(uint64_t hash, const void* bytes, size_t count) {
+  const uint8_t* at = static_cast<const uint8_t*>(bytes);
+  for (size_t k = 0; k < count; ++k) hash = (hash ^ at[k]) * 0x100000001b3ull;
+  return hash;
 }
 
 }  // namespace
 
-bool FolderHoldsGameFiles(const std::string& folder) {
-  DIR* listing = opendir(folder.c_str());
-  if (!listing) return false;
-  bool found = false;
-  while (const dirent* entry = readdir(listing)) {
-    if (IsGameFileName(entry->d_name) && IsRegularFile(folder + "/" + entry->d_name)) {
-      found = true;
-      break;
+std::string DataFolderDigest() {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char* name : GameFileNames) {
+    hash = Fnv1a(hash, name, std::strlen(name) + 1);
+    int descriptor = -1, error = 0;
+    if (OpenForReading(DosFoldName(name), &descriptor, &error) != FileOpened) {
+      hash = Fnv1a(hash, "missing", 8);
+      continue;
     }
+    uint64_t size = 0;
+    FileSizeOf(descriptor, &size);
+    std::string sizeText = std::to_string(size);  // the same bytes on every machine
+    hash = Fnv1a(hash, sizeText.c_str(), sizeText.size() + 1);
+    char block[65536];
+    long long got;
+    while ((got = ReadBytes(descriptor, block, sizeof block, &error)) > 0) hash = Fnv1a(hash, block, size_t(got));
+    CloseFile(descriptor, &error);
   }
-  closedir(listing);
-  return found;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+bool FolderHoldsGameFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!ListFolder(folder, &names)) return false;
+  for (const std::string& name : names) {
+    if (!IsGameFileName(name)) continue;
+    std::string path = folder;
+    path += "/";
+    path += name;
+    if (IsRegularFile(path)) return true;
+  }
+  return false;
 }
 
 std::string ChooseDataFolder(const std::string& given, const std::string& current, const std::string& executableDir,
@@ -73,8 +73,8 @@ std::string ChooseDataFolder(const std::string& given, const std::string& curren
   }
   std::vector<std::string> candidates = {current};
   if (!executableDir.empty()) {
-    candidates.push_back(Resolved(executableDir + "/..") + "/share/vestrel/data");
-    candidates.push_back(Resolved(executableDir + "/..") + "/data");
+    candidates.push_back(InstalledDataFolder(executableDir));
+    candidates.push_back(ResolvedPath(executableDir + "/..") + "/data");
   }
   for (const std::string& folder : candidates) {
     tried->push_back(folder);
@@ -85,7 +85,7 @@ std::string ChooseDataFolder(const std::string& given, const std::string& curren
 
 bool EnterDataFolder(const char* program, const std::string& given) {
   std::vector<std::string> tried;
-  std::string folder = ChooseDataFolder(given, CurrentDir(), ExecutableDir(), &tried);
+  std::string folder = ChooseDataFolder(given, CurrentFolder(), ExecutableFolder(), &tried);
   if (folder.empty()) {
     std::string list;
     for (size_t k = 0; k < tried.size(); ++k) list += (k == 0 ? "" : k + 1 == tried.size() ? " and " : ", ") + tried[k];
@@ -98,11 +98,12 @@ bool EnterDataFolder(const char* program, const std::string& given) {
   // A folder given with --data must be one; its files are the program's to report on.
   if (!DirectoryExists(folder)) {
     std::fprintf(stderr, "%s: --data %s: %s\n", program, folder.c_str(),
-                 access(folder.c_str(), F_OK) == 0 ? "not a folder" : "no such folder");
+                 PathExists(folder) ? "not a folder" : "no such folder");
     return false;
   }
-  if (chdir(folder.c_str()) != 0) {
-    std::fprintf(stderr, "%s: cannot enter the data folder %s: %s\n", program, folder.c_str(), std::strerror(errno));
+  int error = 0;
+  if (!EnterFolder(folder, &error)) {
+    std::fprintf(stderr, "%s: cannot enter the data folder %s: %s\n", program, folder.c_str(), std::strerror(error));
     return false;
   }
   return true;

@@ -1,20 +1,13 @@
-// DOS file handles over POSIX files, with DOS error codes and safe replacement on write.
+// DOS file handles over the system's files, with DOS error codes and safe replacement on write.
 #include "machine/files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "machine/output_file.h"
+#include "system/folders.h"
+#include "system/output_file.h"
+#include "system/plain_files.h"
 
 namespace {
 
@@ -53,7 +46,9 @@ DosError FromErrno(int error, const std::string& name) {
     case ENFILE:
       return DosTooManyFiles;
     case ENOSPC:
+#ifdef EDQUOT  // a quota: POSIX systems only
     case EDQUOT:
+#endif
       return DosDiskFull;
     default:
       return DosFileNotFound;
@@ -65,7 +60,7 @@ DosError FromErrno(int error, const std::string& name) {
 // order is fixed so that a folder holding MFIG01.MPX and Mfig01.mpx always gives the same one,
 // whatever order the directory lists them in.
 bool FindOtherCase(const std::string& name, std::string* found) {
-  std::vector<std::string> matches = DosCaseMatches(name);
+  std::vector<std::string> matches = FolderCaseMatches(name);
   if (matches.empty()) return false;
   *found = matches[0];
   return true;
@@ -79,59 +74,34 @@ DosError DosOpenRead(const char* name, int* handle) {
   std::string path = name;
   if (path.empty()) return DosFileNotFound;
   // Not blocking on the open: a pipe in a file's place must not hang the program.
-  int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  int error = errno;
-  if (descriptor < 0 && error == ENOENT) {
+  int descriptor = -1, error = 0;
+  FileOpening opened = OpenForReading(path, &descriptor, &error);
+  if (opened == FileOpenFailed && error == ENOENT) {
     // The search of the directory must not change why the open failed.
     std::string other;
     if (FindOtherCase(path, &other)) {
       path = other;
-      descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-      error = errno;
+      opened = OpenForReading(path, &descriptor, &error);
     }
   }
-  if (descriptor < 0) return FromErrno(error, path);
+  if (opened == FileOpenFailed) return FromErrno(error, path);
   // Only regular files are files here: a directory, a pipe or a device (which could deliver
   // bytes without end) in a file's place is "access denied".
-  struct stat info;
-  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(descriptor);
-    return DosAccessDenied;
-  }
-  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  if (opened != FileOpened) return DosAccessDenied;
   Handles[slot].Descriptor = descriptor;
   Handles[slot].Writing = false;
   *handle = slot;
   return DosOk;
 }
 
-std::vector<std::string> DosCaseMatches(const std::string& name) {
-  std::vector<std::string> matches;
-  size_t slash = name.rfind('/');
-  std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (leaf.empty()) return matches;
-  DIR* listing = opendir(DirectoryOf(name).c_str());
-  if (!listing) return matches;
-  while (dirent* entry = readdir(listing))
-    if (strcasecmp(entry->d_name, leaf.c_str()) == 0) matches.push_back(entry->d_name);
-  closedir(listing);
-  std::sort(matches.begin(), matches.end());  // byte order: std::string compares as unsigned char
-  if (slash != std::string::npos)
-    for (std::string& match : matches) match.insert(0, name, 0, slash + 1);
-  return matches;
-}
-
 std::string DosFoldName(const std::string& name) {
-  struct stat info;
   std::string other;
-  if (name.empty() || stat(name.c_str(), &info) == 0 || errno != ENOENT || !FindOtherCase(name, &other)) return name;
+  if (name.empty() || !PathIsMissing(name) || !FindOtherCase(name, &other)) return name;
   return other;
 }
 
 DosError DosFileSize(int handle, uint64_t* size) {
-  struct stat info;
-  if (!ValidHandle(handle) || fstat(Handles[handle].Descriptor, &info) != 0) return DosInvalidHandle;
-  *size = uint64_t(info.st_size);
+  if (!ValidHandle(handle) || !FileSizeOf(Handles[handle].Descriptor, size)) return DosInvalidHandle;
   return DosOk;
 }
 
@@ -165,33 +135,21 @@ DosError DosCreate(const char* name, int* handle) {
 DosError DosRead(int handle, void* destination, uint32_t count, uint32_t* got) {
   *got = 0;
   if (!ValidHandle(handle)) return DosInvalidHandle;
-  auto* bytes = static_cast<uint8_t*>(destination);
-  while (*got < count) {
-    ssize_t n = read(Handles[handle].Descriptor, bytes + *got, count - *got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return DosReadFault;
-    }
-    if (n == 0) break;
-    *got += uint32_t(n);
-  }
+  int error = 0;
+  long long n = ReadBytes(Handles[handle].Descriptor, destination, count, &error);
+  if (n < 0) return DosReadFault;
+  *got = uint32_t(n);
   return DosOk;
 }
 
 DosError DosWrite(int handle, const void* source, uint32_t count, uint32_t* written) {
   *written = 0;
   if (!ValidHandle(handle)) return DosInvalidHandle;
-  const auto* bytes = static_cast<const uint8_t*>(source);
-  while (*written < count) {
-    ssize_t n = write(Handles[handle].Descriptor, bytes + *written, count - *written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return DosDiskFull;
-    }
-    if (n == 0) return DosDiskFull;
-    *written += uint32_t(n);
-  }
-  return DosOk;
+  size_t taken = 0;
+  int error = 0;
+  bool whole = WriteBytes(Handles[handle].Descriptor, source, count, &taken, &error);
+  *written = uint32_t(taken);
+  return whole ? DosOk : DosDiskFull;
 }
 
 DosError DosClose(int handle) {
@@ -210,7 +168,8 @@ DosError DosClose(int handle) {
         result = DosDiskFull;
     }
   } else {
-    close(file.Descriptor);
+    int ignored = 0;
+    CloseFile(file.Descriptor, &ignored);
   }
   file = DosHandle{};
   return result;
@@ -219,10 +178,11 @@ DosError DosClose(int handle) {
 void DosDiscard(int handle) {
   if (!ValidHandle(handle)) return;
   DosHandle& file = Handles[handle];
+  int ignored = 0;
   if (file.Writing)
     OutputDiscard(&file.Output);
   else
-    close(file.Descriptor);
+    CloseFile(file.Descriptor, &ignored);
   file = DosHandle{};
 }
 

@@ -33,11 +33,8 @@ DosError DosOpenRead(const char* name, int* handle);
 DosError DosCreate(const char* name, int* handle);
 // The name a read of name opens: name itself when it exists (or fails for another reason than
 // its absence), else the first in byte order of its directory's files whose name differs only
-// in case, else name.
+// in case, else name (the matching is the system level's FolderCaseMatches).
 std::string DosFoldName(const std::string& name);
-// Every file of name's directory whose name matches name's last part apart from case (name
-// itself too, when it exists), in byte order, each with name's directory part before it.
-std::vector<std::string> DosCaseMatches(const std::string& name);
 // The size of an open file, from the file system (nothing is read).
 DosError DosFileSize(int handle, uint64_t* size);
 // Reads up to count bytes; *got tells how many arrived (0 at the end of the file).

@@ -97,6 +97,18 @@ void MachineSetMode13() {
   LastRetraceSeen = HostRetraceCount();
 }
 
+void MachineReset() {
+  DosCloseAll();
+  std::memset(ScreenMemory, 0, sizeof ScreenMemory);
+  std::memset(BiosDataArea, 0, sizeof BiosDataArea);
+  std::memset(ColourRegisters, 0, sizeof ColourRegisters);
+  DacEntry = 0;
+  DacComponent = 0;
+  LastRetraceSeen = 0;
+  InRetrace = false;
+  ClearSeen = false;
+}
+
 void MachineIdle() { HostIdle(); }
 
 bool MachineHasConsole() { return HostHasConsole(); }

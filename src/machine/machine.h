@@ -91,6 +91,11 @@ bool MachineTakeKey(uint16_t* keyWord);
 int MachineKeysWaiting();
 void MachineResetKeyboard();
 
+// Puts the whole machine back as it is when the process starts: screen memory, the BIOS data
+// area and the colour registers zero, the DAC's index and the retrace latch at rest, every DOS
+// file closed (a file being written is discarded). A restart calls it first (restart.h).
+void MachineReset();
+
 // Called by the key wait after every empty poll: the program has nothing to do until a key
 // arrives. The replay host types its next key here; the window host sleeps for an event.
 void MachineIdle();

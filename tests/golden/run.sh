@@ -1,14 +1,20 @@
 #!/bin/sh
 # Runs the golden replays of corpus.tsv and compares each run's frames and exit status with the
 # stored NAME.digests. With --update it writes the digests afresh instead (the status must
-# still match). Usage: run.sh REPLAY PACK_DIR [--update] [NAME...] (no NAME: every script).
+# still match). With --restarts it runs each script again, restarted at several places spread
+# over its frames (--restart-at), and compares those frames with the run's without restarts.
+# Usage: run.sh REPLAY PACK_DIR [--update | --restarts] [NAME...] (no NAME: every script).
 set -u
 replay=$1
 pack=$2
 shift 2
 update=0
+restarts=0
 if [ "${1:-}" = "--update" ]; then
   update=1
+  shift
+elif [ "${1:-}" = "--restarts" ]; then
+  restarts=1
   shift
 fi
 here=$(cd "$(dirname "$0")" && pwd)
@@ -60,7 +66,27 @@ while IFS="$tab" read -r name status change; do
     failed=$((failed + 1))
     continue
   fi
-  if [ $update = 1 ]; then
+  if [ $restarts = 1 ]; then
+    # Seven places spread over the frames: a frame's retrace R and, as K, the frames at R before
+    # it (each idle frame is an idle point there), so that places among many idle points at one
+    # retrace are reached too.
+    places=$(awk -F "$tab" 'NR > 1 { retrace[NR - 1] = $2; n = NR - 1 }
+      END { for (k = 1; k <= 7; ++k) { f = int(k * n / 8); if (f < 1) f = 1; r = retrace[f]; at = 0
+              for (g = 1; g < f; ++g) if (retrace[g] == r) ++at; printf "%s%s:%d", (k > 1 ? "," : ""), r, at } }' \
+      "$work/$name.digests")
+    (cd "$data" && "$replay" --keys-file "$here/$name.keys" --digests "$work/$name.restarted" --restart-at "$places" \
+      2>"$work/$name.err")
+    got=$?
+    if [ "$got" != "$status" ]; then
+      echo "golden $name restarted at $places: exit status $got, expected $status" >&2
+      cat "$work/$name.err" >&2
+      failed=$((failed + 1))
+    elif ! diff -u "$work/$name.digests" "$work/$name.restarted" >"$work/$name.diff"; then
+      echo "golden $name: restarted at $places, the frames differ from the run's without restarts:" >&2
+      head -n 40 "$work/$name.diff" >&2
+      failed=$((failed + 1))
+    fi
+  elif [ $update = 1 ]; then
     cp "$work/$name.digests" "$here/$name.digests"
   elif ! diff -u "$here/$name.digests" "$work/$name.digests" >"$work/$name.diff"; then
     echo "golden $name: the frames differ from $name.digests:" >&2

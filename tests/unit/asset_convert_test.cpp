@@ -103,6 +103,43 @@ TEST_F(AssetConvertTest, ToPngAndBackGiveTheSameFile) {
   }
 }
 
+// What the game accepts, the tools bring out: a tile record of another size (the game draws it
+// as its header says) and cells naming no tile.
+TEST_F(AssetConvertTest, ATileRecordOfAnotherSizeIsDrawnAsTheGameDrawsIt) {
+  std::vector<uint8_t> tiles = ReadBytes(Path("mtil01.mpx"));
+  const size_t record = 7;  // tile 0, behind the file's header
+  tiles[record] = 64, tiles[record + 1] = 0, tiles[record + 2] = 8, tiles[record + 3] = 0;  // width in bits
+  for (size_t k = 0; k < 256; ++k) tiles[record + 4 + k] = uint8_t(1 + k % 200);
+  WriteBytes(Path("mtil01.mpx"), tiles);
+  ASSERT_EQ(Run({"to-png", "mtil01.mpx", "tiles.png"}), 0) << Err;
+  EXPECT_EQ(Err, "mtil01.mpx: warning: 1 tile record is not 16 x 16 (first: tile 0, 8 x 8): each is drawn as the game "
+                 "draws it, from the top-left of its cell and clipped to the cell; from-png writes every record back "
+                 "as 16 x 16\n");
+  std::vector<uint8_t> row = FirstRow(ReadBytes(Path("tiles.png")));
+  EXPECT_EQ(std::vector<uint8_t>(row.begin(), row.begin() + 16),
+            std::vector<uint8_t>({1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Run({"map-png", ".", "map.png"}), 0) << Err;
+  // A second export compares the tile sheet there as from-png would read both back.
+  ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
+  EXPECT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
+}
+
+TEST_F(AssetConvertTest, CellsNamingNoTileGoThroughCsvAndBack) {
+  std::vector<uint8_t> piece = ReadBytes(Path("1.agm"));
+  // Cells (0, 0), (1, 0) and (2, 0): 500, the game's -1 and 179, none of them a tile.
+  const uint8_t cells[] = {0xF4, 0x01, 0xFF, 0xFF, 179, 0};
+  std::copy(std::begin(cells), std::end(cells), piece.begin() + 7);
+  WriteBytes(Path("1.agm"), piece);
+  ASSERT_EQ(Run({"map-csv", ".", "map.csv"}), 0) << Err;
+  std::vector<uint8_t> csv = ReadBytes(Path("map.csv"));
+  EXPECT_EQ(std::string(csv.begin(), csv.begin() + 14), "500,65535,179,");
+  ASSERT_EQ(mkdir(Path("back").c_str(), 0755), 0);
+  ASSERT_EQ(Run({"map-from-csv", "map.csv", "back"}), 0) << Err;
+  EXPECT_EQ(Err, "map.csv: warning: 3 cells name no tile (first: cell (0, 0) is 500; the tiles are 0 to 178): the "
+                 "walkaround leaves them black\n");
+  for (const char* name : {"1.agm", "1a.agm", "1b.agm"}) EXPECT_EQ(ReadBytes(Path(std::string("back/") + name)), ReadBytes(Path(name))) << name;
+}
+
 TEST_F(AssetConvertTest, PaletteFileBecomesASwatchGridInItsOwnColours) {
   std::vector<uint8_t> pal = {0xFD, 0, 0, 0, 0, 0xFF, 0x03};
   for (int c = 0; c < 256; ++c)
@@ -226,7 +263,7 @@ TEST_F(AssetConvertTest, BadCsvInputIsRefusedWithLineAndColumn) {
   };
   const Case cases[] = {
       {withValue(3, "abc"), "cell (0, 2): 'abc' is not a number"},
-      {withValue(12, "179"), "cell (0, 11): tile number 179 is out of range"},
+      {withValue(12, "65536"), "cell (0, 11): tile number 65536 is out of range (0 to 65535"},
       {withValue(200, "-2"), "cell (0, 199): tile number -2 is out of range"},
       {withValue(2, "4x"), "cell (0, 1): '4x' is not a number"},
       {withValue(2, "4 5"), "cell (0, 1): a comma is missing"},

@@ -81,6 +81,31 @@ TEST_F(AssetToolTest, HelpExplainsTheOutput) {
   EXPECT_TRUE(Contains(Out, "half-cell")) << Out;
 }
 
+// Every command --help lists is one the tool runs, and each program names its version.
+TEST_F(AssetToolTest, EveryListedCommandRunsAndEachProgramHasAVersion) {
+  ASSERT_EQ(Run({"--help"}), 0);
+  std::string listing = Out.substr(Out.find("Commands:\n") + 10);
+  listing = listing.substr(0, listing.find("\n\n"));
+  int listed = 0;
+  for (size_t at = 0; at < listing.size(); at = listing.find('\n', at) + 1) {
+    std::string name = listing.substr(at + 2, listing.find(' ', at + 2) - at - 2);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Run({name, "--help"}), 0);
+    EXPECT_EQ(Out.rfind("Usage: vestrel-asset " + name, 0), 0u) << Out;
+    ++listed;
+    if (listing.find('\n', at) == std::string::npos) break;
+  }
+  EXPECT_GE(listed, 12);
+  const std::pair<std::string, std::string> programs[] = {{AssetBinary(), "vestrel-asset "},
+                                                          {ReplayBinary(), "vestrel-replay "}};
+  for (const auto& [program, starts] : programs) {
+    EXPECT_EQ(RunProgram(Dir, {program, "--version"}, &Out, &Err), 0) << program;
+    EXPECT_EQ(Out.rfind(starts, 0), 0u) << Out;
+    EXPECT_EQ(Out.back(), '\n');
+    EXPECT_EQ(Err, "");
+  }
+}
+
 TEST_F(AssetToolTest, InfoDescribesTheSystemsFiles) {
   std::vector<uint8_t> palette(1023, 0);
   palette[0] = 70;

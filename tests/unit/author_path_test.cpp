@@ -273,8 +273,35 @@ class TiledMapTest : public AuthorPathTest {
       for (size_t k = 0; k < gids.size(); ++k) text += std::to_string(gids[k]) + (k + 1 < gids.size() ? "," : "") + (k % 257 == 256 ? "\n" : "");
       return text + "</data>";
     }
+    if (encoding == "chunks") {
+      // An infinite map's chunks of 16 x 16, from (0, 0) past the map's last row and column,
+      // where they hold no tile.
+      std::string text = "<data encoding=\"csv\">\n";
+      for (int y = 0; y < 272; y += 16)
+        for (int x = 0; x < 272; x += 16) {
+          text += "<chunk x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"16\" height=\"16\">\n";
+          for (int k = 0; k < 256; ++k) {
+            int cx = x + k % 16, cy = y + k / 16;
+            text += std::to_string(cx < 257 && cy < 257 ? gids[size_t(cx + 257 * cy)] : 0) + (k < 255 ? "," : "\n");
+          }
+          text += "</chunk>\n";
+        }
+      return text + "</data>";
+    }
     std::vector<uint8_t> bytes = LittleEndian(gids);
     if (encoding == "base64") return "<data encoding=\"base64\">\n   " + Base64(bytes) + "\n  </data>";
+    if (encoding == "zstd") {
+      // A zstd frame of raw blocks (no compression, which any zstd reader takes): the magic
+      // number, a header of no content size and a 128 KB window, blocks of at most 128 KB.
+      std::vector<uint8_t> frame = {0x28, 0xB5, 0x2F, 0xFD, 0x00, 0x38};
+      for (size_t at = 0; at < bytes.size(); at += 131072) {
+        size_t size = std::min<size_t>(131072, bytes.size() - at);
+        uint32_t header = uint32_t(size) << 3 | (at + size == bytes.size() ? 1u : 0u);
+        frame.insert(frame.end(), {uint8_t(header), uint8_t(header >> 8), uint8_t(header >> 16)});
+        frame.insert(frame.end(), bytes.begin() + long(at), bytes.begin() + long(at + size));
+      }
+      return "<data encoding=\"base64\" compression=\"zstd\">\n   " + Base64(frame) + "\n  </data>";
+    }
     int windowBits = encoding == "zlib" ? 15 : 31;
     return "<data encoding=\"base64\" compression=\"" + encoding + "\">\n   " + Base64(Deflated(bytes, windowBits)) +
            "\n  </data>";
@@ -334,15 +361,27 @@ TEST_F(TiledMapTest, OurTmxRoundTripsEveryByteOfTheMapAndControlFile) {
 }
 
 TEST_F(TiledMapTest, MapControlTextsTravelThroughTheObjectLayer) {
-  // Commas, line ends and high bytes inside quotes; a quote in an unquoted text; a count above
-  // the objects (records past the list's room were dropped by the reader) becomes theirs.
+  // Commas, line ends and the last code the font holds inside quotes; a quote in an unquoted
+  // text; a count above the objects (records past the list's room were dropped by the reader) becomes theirs.
   const std::string control =
-      "1\r\n-5,0,32767,-32768,1,2\r\n3\r\n1,2,3,4,5,\"a, b\r\nc \xE9\xFF\"\r\n6,7,8,9,10,say \"hi\"\r\n"
+      "1\r\n-5,0,32767,-32768,1,2\r\n3\r\n1,2,3,4,5,\"a, b\r\nc ~\x7F\"\r\n6,7,8,9,10,say \"hi\"\r\n"
       "0,0,0,0,0,\"\"\r\n";
   WriteText("1.mcf", control);
   ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
   ASSERT_EQ(Run({"map-from-tmx", "world.tmx", "out", "--mcf"}), 0) << Err;
   EXPECT_EQ(ReadText("out/1.mcf"), control);
+  // Records past the game's room (it keeps 101 and reads past the rest) travel all the same,
+  // with the count the file gives, and the way back says what the game keeps.
+  std::string many = "150\r\n";
+  for (int k = 0; k < 150; ++k) many += std::to_string(k) + "," + std::to_string(k % 7) + ",1,2,3,-4\r\n";
+  many += "1\r\n3,300,0,0,0,\"far\"\r\n";
+  WriteText("1.mcf", many);
+  ASSERT_EQ(Run({"map-tmx", ".", "many.tmx"}), 0) << Err;
+  ASSERT_EQ(Run({"map-from-tmx", "many.tmx", "out", "--mcf"}), 0) << Err;
+  EXPECT_EQ(ReadText("out/1.mcf"), many);
+  EXPECT_EQ(Err, "many.tmx: warning: layer 'map control' holds 150 list1 and 1 list2 records; the game keeps the first "
+                 "101 and 1000 and reads past the rest\n");
+  WriteText("1.mcf", control);
   // A text the file cannot hold is refused, naming the record; nothing is written.
   std::string tmx = ReadText("world.tmx");
   size_t text = tmx.find("say &quot;hi&quot;");
@@ -375,9 +414,11 @@ TEST_F(TiledMapTest, MapsSavedByTiledInEveryEncodingReadBack) {
     std::string Tilesets;
   };
   for (const Case& c : {Case{"csv", 1, ""}, Case{"base64", 1, ""}, Case{"zlib", 1, ""}, Case{"gzip", 1, ""},
-                        Case{"zlib", 20, twoTilesets}}) {
+                        Case{"zstd", 1, ""}, Case{"chunks", 1, ""}, Case{"zlib", 20, twoTilesets}}) {
     SCOPED_TRACE(std::string(c.Encoding) + " from id " + std::to_string(c.FirstGid));
-    WriteText("tiled.tmx", TiledMap(Data(Gids(c.FirstGid), c.Encoding), c.Tilesets, objects));
+    std::string map = TiledMap(Data(Gids(c.FirstGid), c.Encoding), c.Tilesets, objects);
+    if (std::string(c.Encoding) == "chunks") map.replace(map.find("infinite=\"0\""), 12, "infinite=\"1\"");
+    WriteText("tiled.tmx", map);
     ASSERT_EQ(Run({"map-from-tmx", "tiled.tmx", "out", "--mcf"}), 0) << Err;
     ExpectMapFiles("out");
     EXPECT_EQ(ReadText("out/1.mcf"), "1\r\n1,2,3,4,5,6\r\n1\r\n7,8,9,10,11,\"two\nlines\"\r\n");
@@ -387,6 +428,8 @@ TEST_F(TiledMapTest, MapsSavedByTiledInEveryEncodingReadBack) {
 TEST_F(TiledMapTest, MapsTheGameCannotHoldAreRefusedNamingTheCause) {
   std::vector<uint32_t> flipped = Gids(1), foreign = Gids(20), fewer = Gids(1);
   flipped[3 + 257 * 2] |= 0x80000000u;
+  flipped[9 + 257 * 9] |= 0x40000000u;
+  flipped[10 + 257 * 9] |= 0x20000000u;
   foreign[5] = 3;
   fewer.pop_back();
   const std::string twoTilesets =
@@ -394,30 +437,41 @@ TEST_F(TiledMapTest, MapsTheGameCannotHoldAreRefusedNamingTheCause) {
       " <tileset firstgid=\"20\" source=\"mtil01.tsx\"/>\n";
   std::string zlib = Data(Gids(1), "zlib");
   std::string cut = zlib.substr(0, zlib.size() / 2) + "\n  </data>";
-  std::string zstd = zlib;
-  zstd.replace(zstd.find("zlib"), 4, "zstd");
+  std::string lzma = zlib;
+  lzma.replace(lzma.find("zlib"), 4, "lzma");
+  std::string zstd = Data(Gids(1), "zstd");
+  std::string zstdCut = zstd.substr(0, zstd.size() / 2) + "\n  </data>";
+  std::string chunks = Data(Gids(1), "chunks");
+  std::string firstChunk = "<chunk x=\"0\" y=\"0\"";
+  std::string gap = chunks.substr(0, chunks.find(firstChunk)) + chunks.substr(chunks.find("</chunk>") + 9);
+  std::string outside = chunks.replace(chunks.rfind(",0\n</chunk>"), 3, ",1\n");
   std::string csv = Data(Gids(1), "csv");
   std::string layer2 = " <layer id=\"2\" name=\"more\" width=\"257\" height=\"257\">\n  " + csv + "\n </layer>\n";
-  std::string infinite = TiledMap(csv);
-  infinite.replace(infinite.find("infinite=\"0\""), 12, "infinite=\"1\"");
+  auto infinite = [&](const std::string& data) {
+    std::string map = TiledMap(data);
+    return map.replace(map.find("infinite=\"0\""), 12, "infinite=\"1\"");
+  };
   struct Case {
     std::string Text;
     std::string Says;
   };
   const Case cases[] = {
       {TiledMap(Data(flipped, "csv")),
-       "cell (3, 2) holds tile " + std::to_string(Tiles[3 + 257 * 2]) + " of mtil01 flipped or rotated"},
+       "cell (3, 2) holds tile " + std::to_string(Tiles[3 + 257 * 2]) + " of mtil01 flipped or rotated (and 2 more cells)"},
       {TiledMap(Data(foreign, "base64"), twoTilesets),
        "cell (5, 0) holds tile 2 of the other tile set 'trees', not one of the tiles 0..178 of mtil01"},
       {TiledMap(Data(foreign, "csv"), " <tileset firstgid=\"20\" source=\"mtil01.tsx\"/>\n"),
        "cell (5, 0) holds tile id 3, which no tile set of the map holds"},
       {"{\"type\": \"map\"}", "holds JSON, not XML: a map saved in Tiled's JSON format is read from a file named .tmj"},
       {TiledMap(Data(fewer, "csv")), "the layer data holds 66048 cells; the map has 66049"},
-      {TiledMap(csv, "", layer2), "has 2 tile layers"},
+      {TiledMap(csv, "", layer2), "has 2 tile layers ('Tile Layer 1', 'more'); the game's map is one layer"},
       {TiledMap(csv, "", "", "width=\"100\" height=\"257\""), "is a map of 100 x 257 tiles of 16 x 16"},
-      {infinite, "is an infinite map"},
+      {infinite(gap), "no chunk holds cell (0, 0), so the chunks do not cover the 257 x 257 map from (0, 0)"},
+      {infinite(outside), "cell (271, 271) holds a tile outside the 257 x 257 map"},
+      {TiledMap(chunks), "the tile layer is stored in chunks (an infinite map)"},
       {TiledMap(cut), "cannot be inflated"},
-      {TiledMap(zstd), "compressed with \"zstd\" is not read"},
+      {TiledMap(zstdCut), "cannot be inflated (zstd: "},
+      {TiledMap(lzma), "compressed with \"lzma\" is not read"},
       {TiledMap(csv, " <tileset firstgid=\"1\" source=\"a.tsx\"/>\n <tileset firstgid=\"200\" source=\"b.tsx\"/>\n"),
        "has several tile sets and none is mtil01"},
       {"<map><layer>", "is not well-formed XML"},
@@ -594,6 +648,38 @@ TEST_F(AuthorPathTest, ImageCommandsNameTheCommandThatServesAFile) {
     EXPECT_EQ(Run(command), 1);
     EXPECT_EQ(Err.find(says), 0u) << Err;
     EXPECT_NE(access(Path(command[2]).c_str(), F_OK), 0) << "nothing written";
+  }
+}
+
+// The game's file names say their kind: from-png writes no other kind under them, and no image
+// under the name of a map piece, a map control file or a palette.
+TEST_F(AuthorPathTest, FromPngRefusesAKindTheNameDoesNotHold) {
+  ASSERT_EQ(Run({"to-png", "mtil01.mpx", "tiles.png"}), 0) << Err;
+  WriteText("notes.mcf", "0\r\n0\r\n");
+  WriteText("mine.pal", "kept");
+  struct Case {
+    const char* Output;
+    const char* Kind;
+    int Status;
+    const char* Says;  // the start of stderr after "vestrel-asset: "
+  };
+  const Case cases[] = {
+      {"mfig01.mpx", "tiles", 2, "mfig01.mpx is the game's sprite set: the game loads it as KIND sprites, not as a tile set"},
+      {"MFIG04.MPX", "tiles", 2, "MFIG04.MPX is the game's sprite set: the game loads it as KIND sprites"},
+      {"triangle.mpx", "tiles", 2, "triangle.mpx is the game's single image: the game loads it as KIND image"},
+      {"1.agm", "tiles", 2, "1.agm is the name of a map piece, not of an image file"},
+      {"notes.mcf", "tiles", 2, "notes.mcf is the name of a map control file"},
+      {"mine.pal", "tiles", 2, "mine.pal is the name of a palette file"},
+      {"mtil01.mpx", "tiles", 0, ""},
+      {"other.mpx", "tiles", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Output);
+    std::vector<uint8_t> before = access(Path(c.Output).c_str(), F_OK) == 0 ? Read(c.Output) : std::vector<uint8_t>();
+    EXPECT_EQ(Run({"from-png", "tiles.png", c.Output, c.Kind}), c.Status);
+    if (c.Status == 0) continue;
+    EXPECT_EQ(Err.find(std::string("vestrel-asset: ") + c.Says), 0u) << Err;
+    EXPECT_EQ(access(Path(c.Output).c_str(), F_OK) == 0 ? Read(c.Output) : std::vector<uint8_t>(), before);
   }
 }
 

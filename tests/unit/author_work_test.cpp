@@ -42,9 +42,25 @@ class AuthorWorkTest : public AssetToolFolder {
   }
 };
 
+// The red, green and blue of colour c of the game's default palette.
+std::vector<uint8_t> Colour(int c) {
+  return {WidenComponent(DefaultPalette[c][0]), WidenComponent(DefaultPalette[c][1]), WidenComponent(DefaultPalette[c][2])};
+}
+
 // ---- map-tmx over files from an earlier export ----
 
 TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
+  // The folder's tiles from a sheet of the test's own, and that sheet with a pixel drawn in
+  // one of the 13 cells after tile 178, which hold no tile.
+  std::vector<uint8_t> gamePalette;
+  for (int c = 0; c < 256; ++c)
+    for (uint8_t v : Colour(c)) gamePalette.push_back(v);
+  std::vector<uint8_t> sheet(256 * 192, 0);
+  sheet[0] = 3, sheet[16 * 256 + 17] = 40;
+  WriteFileBytes(Path("mine.png"), MakePng({256, 192, PNG_COLOR_TYPE_PALETTE, 8, false, sheet, gamePalette, {0}}));
+  ASSERT_EQ(Run({"from-png", "mine.png", "mtil01.mpx", "tiles"}), 0) << Err;
+  sheet[size_t(180 * 256 + 60)] = 40;
+  std::vector<uint8_t> spare = MakePng({256, 192, PNG_COLOR_TYPE_PALETTE, 8, false, sheet, gamePalette, {0}});
   ASSERT_EQ(mkdir(Path("t").c_str(), 0755), 0);
   ASSERT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 0) << Err;
   const std::string tmx = ReadText("t/world.tmx"), tsx = ReadText("t/mtil01.tsx");
@@ -66,8 +82,16 @@ TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
       {"tile properties and an animation", "mtil01.tsx", tiledTsx, ""},
       {"a cell edited in Tiled", "world.tmx", Replaced(tmx, "\n" + firstCell, "\n7,"),
        "t/world.tmx: holds cells other than the folder's map (first: cell (0, 0) is tile 6"},
+      {"layers, properties and names added in Tiled", "world.tmx",
+       Replaced(Replaced(Replaced(tmx, "</map>", " <objectgroup id=\"9\" name=\"notes\">\n  <object id=\"900\" x=\"5\" y=\"5\"/>\n"
+                                                 " </objectgroup>\n</map>"),
+                         "<layer ", "<properties>\n  <property name=\"author\" value=\"me\"/>\n </properties>\n <layer "),
+                "name=\"list1 0\"", "name=\"the well\""),
+       ""},
       {"a record edited in Tiled", "world.tmx", Replaced(tmx, "name=\"f3\" type=\"int\" value=\"", "name=\"f3\" type=\"int\" value=\"9"),
-       "t/world.tmx: holds map control records other than the folder's 1.mcf"},
+       "t/world.tmx: holds map control records other than the folder's 1.mcf (first: list 1, record 0 is "},
+      {"a tile drawn in a spare cell of the sheet", "mtil01.png", std::string(spare.begin(), spare.end()),
+       "t/mtil01.png: 1 pixel is drawn in the 13 cells after tile 178 (first at (60, 180))"},
       {"some other file by that name", "world.tmx", "notes", "t/world.tmx: is no map map-tmx can compare"},
       {"a tile set of another picture", "mtil01.tsx", Replaced(tsx, "source=\"mtil01.png\"", "source=\"trees.png\""),
        "t/mtil01.tsx: is a tile set of another picture"},
@@ -84,7 +108,7 @@ TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
     int status = Run({"map-tmx", ".", "t/world.tmx"});
     if (*c.Says == '\0') {
       EXPECT_EQ(status, 0) << Err;
-      EXPECT_EQ(ReadText("t/world.tmx"), tmx);
+      EXPECT_EQ(ReadText(std::string("t/") + c.File), c.Text) << "kept byte for byte";
       continue;
     }
     EXPECT_EQ(status, 1);
@@ -93,6 +117,13 @@ TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
     EXPECT_EQ(ReadText(std::string("t/") + c.File), c.Text) << "kept";
     EXPECT_EQ(Read("t/mtil01.png"), png) << "nothing written";
   }
+  // Records in the export and no 1.mcf in the folder any more: the records are the author's.
+  ASSERT_EQ(Run({"map-tmx", ".", "t/world.tmx", "--replace"}), 0) << Err;
+  ASSERT_EQ(rename(Path("1.mcf").c_str(), Path("1.mcf.away").c_str()), 0);
+  EXPECT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 1);
+  EXPECT_EQ(Err.find("t/world.tmx: holds map control records, and the folder has no 1.mcf"), 0u) << Err;
+  EXPECT_EQ(ReadText("t/world.tmx"), tmx);
+  ASSERT_EQ(rename(Path("1.mcf.away").c_str(), Path("1.mcf").c_str()), 0);
   // Tiled's additions stay, and only the image line and the counts are the tool's.
   WriteText("t/mtil01.tsx", Replaced(Replaced(tiledTsx, "tilecount=\"179\"", "tilecount=\"170\""), "height=\"192\"",
                                      "height=\"176\""));
@@ -101,6 +132,27 @@ TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
   for (const char* part : {"<property name=\"solid\" type=\"bool\" value=\"true\"", "<frame tileid=\"4\" duration=\"200\"",
                            "tilecount=\"179\"", "<image source=\"mtil01.png\" width=\"256\" height=\"192\""})
     EXPECT_NE(kept.find(part), std::string::npos) << part << "\n" << kept;
+  // A tile set moved into a folder of its own (its image named from there) is the one kept;
+  // none is written beside the map, and a tile set or image outside the map's folder is refused.
+  ASSERT_EQ(Run({"map-tmx", ".", "t/world.tmx", "--replace"}), 0) << Err;
+  ASSERT_EQ(mkdir(Path("t/tilesets").c_str(), 0755), 0);
+  ASSERT_EQ(unlink(Path("t/mtil01.tsx").c_str()), 0);
+  const std::string moved = Replaced(Replaced(tiledTsx, "source=\"mtil01.png\"", "source=\"../mtil01.png\""),
+                                     "tilecount=\"179\"", "tilecount=\"192\"");
+  WriteText("t/tilesets/mtil01.tsx", moved);
+  const std::string movedTmx = Replaced(tmx, "source=\"mtil01.tsx\"", "source=\"tilesets/mtil01.tsx\"");
+  WriteText("t/world.tmx", movedTmx);
+  ASSERT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 0) << Err;
+  EXPECT_EQ(ReadText("t/world.tmx"), movedTmx);
+  EXPECT_EQ(ReadText("t/tilesets/mtil01.tsx"), Replaced(moved, "tilecount=\"192\"", "tilecount=\"179\""));
+  EXPECT_NE(access(Path("t/mtil01.tsx").c_str(), F_OK), 0);
+  WriteText("t/world.tmx", Replaced(tmx, "source=\"mtil01.tsx\"", "source=\"../../elsewhere.tsx\""));
+  EXPECT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 1);
+  EXPECT_EQ(Err.find("t/world.tmx: names its tile set '../../elsewhere.tsx', outside the map's folder"), 0u) << Err;
+  WriteText("t/world.tmx", movedTmx);
+  WriteText("t/tilesets/mtil01.tsx", Replaced(moved, "source=\"../mtil01.png\"", "source=\"../../mtil01.png\""));
+  EXPECT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 1);
+  EXPECT_EQ(Err.find("t/tilesets/mtil01.tsx: names its image '../../mtil01.png', outside the map's folder"), 0u) << Err;
   // The edited map is brought back as the message says, and then map-tmx runs again.
   WriteText("t/world.tmx", Replaced(tmx, "\n" + firstCell, "\n7,"));
   ASSERT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 1);
@@ -116,7 +168,8 @@ TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
 
 // What Tiled itself writes when an author opens the export and saves it unchanged (the real
 // Tiled, skipped where it is not installed): the map, and the tile set with its tile count
-// worked out from the image (192), are no edit, and map-tmx goes ahead over them.
+// worked out from the image (192), are no edit; map-tmx goes ahead, keeps Tiled's map as it is
+// and sets the tile count alone in Tiled's tile set.
 TEST_F(AuthorWorkTest, MapTmxGoesAheadOverFilesTiledSavedUnchanged) {
   if (access("/usr/bin/tiled", X_OK) != 0) GTEST_SKIP() << "Tiled is not installed";
   ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
@@ -130,11 +183,12 @@ TEST_F(AuthorWorkTest, MapTmxGoesAheadOverFilesTiledSavedUnchanged) {
   }
   ASSERT_NE(ReadText("saved.tmx"), ours);  // Tiled's own layout
   EXPECT_NE(ReadText("saved.tsx").find("tilecount=\"192\""), std::string::npos) << ReadText("saved.tsx");
+  const std::string savedTmx = ReadText("saved.tmx"), savedTsx = ReadText("saved.tsx");
   std::filesystem::rename(Path("saved.tmx"), Path("world.tmx"));
   std::filesystem::rename(Path("saved.tsx"), Path("mtil01.tsx"));
   ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
-  EXPECT_EQ(ReadText("world.tmx"), ours);
-  EXPECT_NE(ReadText("mtil01.tsx").find("tilecount=\"179\""), std::string::npos);
+  EXPECT_EQ(ReadText("world.tmx"), savedTmx);
+  EXPECT_EQ(ReadText("mtil01.tsx"), Replaced(savedTsx, "tilecount=\"192\"", "tilecount=\"179\""));
 }
 
 TEST_F(AuthorWorkTest, PackKeepsAnEditedFolderUnlessToldToReplaceIt) {
@@ -223,10 +277,6 @@ TEST_F(AuthorWorkTest, ARoundTripThroughEveryImportChangesNoByte) {
 }
 
 // ---- from-png: what it changed is said, what it cannot mean is refused ----
-
-std::vector<uint8_t> Colour(int c) {
-  return {WidenComponent(DefaultPalette[c][0]), WidenComponent(DefaultPalette[c][1]), WidenComponent(DefaultPalette[c][2])};
-}
 
 TEST_F(AuthorWorkTest, FromPngWarnsOfPixelsItChangedAndRefusesNumbersWithoutAColour) {
   ASSERT_EQ(Run({"to-png", "mfig01.mpx", "sprites.png"}), 0) << Err;
@@ -448,6 +498,64 @@ TEST_F(AuthorWorkTest, GroupsNestedWithoutEndAreRefusedNotACrash) {
   }
 }
 
+// Small files that nest without end, hold millions of values or are far larger than a map
+// are refused before anything walks them, and a kept tile set is never written anew.
+TEST_F(AuthorWorkTest, HostileTiledFilesAreRefusedWithinTheReadersLimits) {
+  ASSERT_EQ(mkdir(Path("t").c_str(), 0755), 0);
+  ASSERT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 0) << Err;
+  ASSERT_EQ(Run({"map-tmx", ".", "t/world.tmj"}), 0) << Err;
+  const std::string tsx = ReadText("t/mtil01.tsx"), tsj = ReadText("t/mtil01.tsj");
+  const std::string head =
+      "{\"type\": \"map\", \"orientation\": \"orthogonal\", \"width\": 257, \"height\": 257, \"tilewidth\": 16, "
+      "\"tileheight\": 16, \"infinite\": false, \"tilesets\": [{\"firstgid\": 1, \"source\": \"mtil01.tsj\"}], \"layers\": [";
+  auto repeated = [](const std::string& text, size_t times) {
+    std::string all;
+    all.reserve(text.size() * times);
+    for (size_t k = 0; k < times; ++k) all += text;
+    return all;
+  };
+  std::string empties = repeated("{},", 600000);
+  empties.pop_back();
+  struct Case {
+    const char* Name;
+    const char* File;  // in t/
+    std::string Text;
+    std::vector<std::string> Command;
+    std::string Says;
+  };
+  const Case cases[] = {
+      {"tile data nested 70,000 deep", "deep.tmj",
+       head + "{\"type\": \"tilelayer\", \"data\": " + repeated("[", 70000) + repeated("]", 70000) + "}]}",
+       {"map-from-tmx", "t/deep.tmj", "."}, "t/deep.tmj: nests its JSON more than 220 levels deep"},
+      {"600,000 empty objects", "empty.tmj", head + "{\"type\": \"objectgroup\", \"objects\": [" + empties + "]}]}",
+       {"map-from-tmx", "t/empty.tmj", "."}, "t/empty.tmj: holds more than 500000 JSON values"},
+      {"600,000 elements", "many.tmx",
+       "<map orientation=\"orthogonal\" width=\"257\" height=\"257\" tilewidth=\"16\" tileheight=\"16\">" +
+           repeated("<a/>", 600000) + "</map>",
+       {"map-from-tmx", "t/many.tmx", "."}, "t/many.tmx: holds more than 500000 elements"},
+      {"9 MB of map", "big.tmx", "<map>" + std::string(9u << 20, ' ') + "</map>", {"map-from-tmx", "t/big.tmx", "."},
+       "t/big.tmx: is 9437195 bytes, more than the 8388608 this command reads"},
+      {"a kept tile set nested 70,000 deep", "mtil01.tsj",
+       Replaced(tsj, "{", "{\"x\": " + repeated("[", 70000) + repeated("]", 70000) + ","), {"map-tmx", ".", "t/world.tmj"},
+       "t/mtil01.tsj: nests its JSON more than 220 levels deep"},
+      {"a kept tile set of 20,000 nested elements", "mtil01.tsx",
+       Replaced(tsx, "</tileset>", repeated("<a>", 20000) + repeated("</a>", 20000) + "</tileset>"),
+       {"map-tmx", ".", "t/world.tmx"}, "t/mtil01.tsx: nests its elements more than 256 deep"},
+      {"a kept tile set naming a tile by a deep value", "mtil01.tsj",
+       Replaced(tsj, "{", "{\"tiles\": [{\"id\": " + repeated("[", 200) + repeated("]", 200) + "}],"),
+       {"map-tmx", ".", "t/world.tmj"}, "t/mtil01.tsj: describes a tile outside the game's 179 (id an array)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteText(std::string("t/") + c.File, c.Text);
+    EXPECT_EQ(Run(c.Command), 1);
+    EXPECT_EQ(Err.find(c.Says), 0u) << Err.substr(0, 300);
+    EXPECT_EQ(ReadText(std::string("t/") + c.File), c.Text) << "kept";
+    WriteText("t/mtil01.tsx", tsx);
+    WriteText("t/mtil01.tsj", tsj);
+  }
+}
+
 // ---- Hand-written map control files: every slip reported with what it reads as ----
 
 TEST_F(AuthorWorkTest, CheckAndInfoSayWhatAHandWrittenMapControlFileReadsAs) {
@@ -478,11 +586,19 @@ TEST_F(AuthorWorkTest, CheckAndInfoSayWhatAHandWrittenMapControlFileReadsAs) {
         "(the file reads as 0 records in list 1 and 1 in list 2)"}},
       {"a word where a number belongs", "1\r\n1,2,three,4,5,6\r\n0\r\n",
        {"line 2, column 5: list 1, record 0, field 3 is 'three', not a number: read as 0"}},
-      {"a text in code page 437 shown in Unicode", "1\r\n1,2,3\x82,4,5,6\r\n0\r\n",
-       {"line 2, column 5: list 1, record 0, field 3 is '3\xC3\xA9', not a number: read as 3"}},
+      {"a byte above 127 shown by number", "1\r\n1,2,3\x82,4,5,6\r\n0\r\n",
+       {"line 2, column 5: list 1, record 0, field 3 is '3\\x82', not a number: read as 3"}},
+      {"texts saved as UTF-8", "0\r\n2\r\n1,2,3,4,5,\"caf\xC3\xA9\"\r\n1,2,3,4,5,\xE2\x82\xAC\r\n",
+       {"line 3, column 11: list 2, record 0, its text 'caf\\xc3\\xa9' holds bytes above 127, which the game's font "
+        "does not hold: it draws codes 0 to 127 (ASCII) only, and byte 0xC3 shows as code 0x43 (the text is UTF-8 for "
+        "'caf\xC3\xA9': write it in ASCII); 2 texts with bytes above 127 in all"}},
+      {"a byte of code page 437's upper half", "0\r\n1\r\n1,2,3,4,5,caf\x82\r\n",
+       {"line 3, column 11: list 2, record 0, its text 'caf\\x82' holds bytes above 127, which the game's font does not hold: it draws codes 0 to 127 "
+        "(ASCII) only, and byte 0x82 shows as code 0x02\n"}},
+      {"carriage returns alone as line ends", "1\r1,2,3,4,5,6\r1\r7,8,9,10,11,\"hi\"\r", {}},
       {"a UTF-8 byte order mark", "\xEF\xBB\xBF" "0\r\n1\r\n7,8,9,10,11,\"hi\"\r\n",
        {"the file starts with a UTF-8 byte order mark (bytes EF BB BF), which the reader takes as part of the first "
-        "count, so it reads as 0 (save the file without a byte order mark, as ASCII or code page 437) (the file reads "
+        "count, so it reads as 0 (save the file without a byte order mark, as ASCII) (the file reads "
         "as 0 records in list 1 and 1 in list 2)"}},
   };
   for (const Case& c : cases) {
@@ -515,22 +631,41 @@ TEST_F(AuthorWorkTest, CheckAndInfoSayWhatAHandWrittenMapControlFileReadsAs) {
       << run.Stderr;
 }
 
-TEST_F(AuthorWorkTest, TextsTravelToTiledAndBackInCodePage437) {
-  // 0x82 is e acute, 0xE1 sharp s, 0xB3 a box line: in the TMX as Unicode, back as the bytes.
-  const std::string control = "0\r\n1\r\n1,2,3,4,5,\"caf\x82 \xE1 \xB3\"\r\n";
+TEST_F(AuthorWorkTest, TextsTheFontCannotDrawAreNamedAndRefused) {
+  // The font holds codes 0 to 127: ASCII travels to Tiled and back as it is.
+  const std::string control = "0\r\n1\r\n1,2,3,4,5,\"caf~ [x] \x7F\"\r\n";
   WriteText("1.mcf", control);
   ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
+  EXPECT_EQ(Err, "");
   std::string tmx = ReadText("world.tmx");
-  EXPECT_NE(tmx.find("value=\"caf\xC3\xA9 \xC3\x9F \xE2\x94\x82\""), std::string::npos) << tmx.substr(tmx.find("text"), 60);
   ASSERT_EQ(Run({"map-from-tmx", "world.tmx", ".", "--mcf"}), 0) << Err;
   EXPECT_EQ(ReadText("1.mcf"), control);
-  // A character the font has no code for is refused, naming it.
-  WriteText("euro.tmx", Replaced(tmx, "caf\xC3\xA9", "\xE2\x82\xAC"));
-  EXPECT_EQ(Run({"map-from-tmx", "euro.tmx", ".", "--mcf"}), 1);
-  EXPECT_NE(Err.find("its text holds the character U+20AC, which code page 437 (the game's font) has no letter for"),
-            std::string::npos)
-      << Err;
-  EXPECT_EQ(ReadText("1.mcf"), control);
+  // A letter beyond ASCII typed in Tiled is refused, naming the character and the record.
+  const std::pair<const char*, const char*> refused[] = {
+      {"caf\xC3\xA9", "'\xC3\xA9' (U+00E9)"},
+      {"\xE2\x82\xAC", "'\xE2\x82\xAC' (U+20AC)"},
+      {"\xF0\x9F\x99\x82", "'\xF0\x9F\x99\x82' (U+1F642)"},
+  };
+  for (const auto& [typed, named] : refused) {
+    SCOPED_TRACE(named);
+    WriteText("typed.tmx", Replaced(tmx, "caf~", typed));
+    EXPECT_EQ(Run({"map-from-tmx", "typed.tmx", ".", "--mcf"}), 1);
+    EXPECT_NE(Err.find("typed.tmx: map control object 1 (id "), std::string::npos) << Err;
+    EXPECT_NE(Err.find(std::string("its text holds ") + named +
+                       ", which the game's font cannot draw: it holds codes 0 to 127 (ASCII) only"),
+              std::string::npos)
+        << Err;
+    EXPECT_EQ(ReadText("1.mcf"), control);
+  }
+  // A byte above 127 already in 1.mcf goes out (as code page 437's letter) with a warning that
+  // it will not come back.
+  WriteText("1.mcf", "0\r\n1\r\n1,2,3,4,5,\"caf\x82\"\r\n");
+  ASSERT_EQ(Run({"map-tmx", ".", "high.tmx"}), 0) << Err;
+  EXPECT_EQ(Err, "./1.mcf: warning: list 2, record 0: its text holds byte 0x82, which the game's font does not hold "
+                 "(it draws codes 0 to 127, ASCII, only); Tiled shows it as '\xC3\xA9' (U+00E9), which map-from-tmx "
+                 "--mcf refuses\n");
+  EXPECT_EQ(Run({"map-from-tmx", "high.tmx", ".", "--mcf"}), 1);
+  EXPECT_NE(Err.find("U+00E9"), std::string::npos) << Err;
 }
 
 // ---- Names that differ only in case, and what stands in a file's place ----

@@ -194,6 +194,9 @@ TEST(ReplayHost, BadCommandLinesAndScriptsEndWithStatusTwo) {
       {{"--keys", "x", "--digests"}, 2, "--digests needs a value"},
       {{"--keys", "x", "--digests", "no such dir/d.tsv"}, 2, "no such dir/d.tsv: its directory does not exist"},
       {{"--help"}, 0, "--keys-file FILE"},
+      // What a frame's retrace counts, as a host measures it or not.
+      {{"--help"}, 0, "the retrace at whose start its picture first"},
+      {{"--help"}, 0, "the window and the page take a key at the start"},
   };
   for (const CommandLineCase& c : cases) {
     std::vector<std::string> argv = {ReplayBinary()};
@@ -226,11 +229,25 @@ TEST(ReplayHost, KeysFileAndOutDirWithParents) {
             "3\t72\tretrace\t00003.png\n");
 }
 
-// FNV-1a 64 over the pixels, then the 6-bit register values behind the written palette.
+// The digest as the documentation gives it, from the frame's PNG: the pixels, then the 6-bit
+// register values behind the written palette, as little-endian 64-bit words, word i into lane
+// i % 4 of FNV-1a (each step folded), then the four lanes hashed in order.
 std::string DigestOf(const ReplayFrame& frame) {
+  std::vector<uint8_t> bytes = frame.Pixels;
+  for (uint8_t byte : frame.Palette) bytes.push_back(uint8_t(SixBit(byte)));
+  EXPECT_EQ(bytes.size(), 64768u);
+  auto step = [](uint64_t hash, uint64_t word) {
+    hash = (hash ^ word) * 0x100000001b3u;
+    return hash ^ (hash >> 32);
+  };
+  uint64_t lanes[4] = {0xcbf29ce484222325u, 0xcbf29ce484222325u, 0xcbf29ce484222325u, 0xcbf29ce484222325u};
+  for (size_t word = 0; word * 8 < bytes.size(); ++word) {
+    uint64_t value = 0;
+    for (int b = 7; b >= 0; --b) value = value << 8 | bytes[word * 8 + size_t(b)];
+    lanes[word % 4] = step(lanes[word % 4], value);
+  }
   uint64_t hash = 0xcbf29ce484222325u;
-  for (uint8_t byte : frame.Pixels) hash = (hash ^ byte) * 0x100000001b3u;
-  for (uint8_t byte : frame.Palette) hash = (hash ^ uint8_t(SixBit(byte))) * 0x100000001b3u;
+  for (uint64_t lane : lanes) hash = step(hash, lane);
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
   return text;

@@ -113,4 +113,41 @@ TEST(ScalerTest, PlacesThePicture) {
   EXPECT_EQ(WholeFactor(1440, 320, 1000), 3);
 }
 
+// The common window sizes, each way: the picture lies inside the window's pixels (a whole step
+// too large for the width would be drawn past them), and where it should.
+TEST(ScalerTest, PlacesThePictureInCommonWindows) {
+  struct PlaceCase {
+    int OutWidth, OutHeight;
+    ScaleRect FourThreeSteps, SquareSteps, FourThreeFit, SquareFit;
+  };
+  const PlaceCase places[] = {
+      // Two whole rows fit but not two columns: one step each way.
+      {400, 400, {40, 100, 320, 200}, {40, 100, 320, 200}, {0, 50, 400, 300}, {0, 75, 400, 250}},
+      {640, 480, {0, 40, 640, 400}, {0, 40, 640, 400}, {0, 0, 640, 480}, {0, 40, 640, 400}},
+      {800, 600, {80, 100, 640, 400}, {80, 100, 640, 400}, {0, 0, 800, 600}, {0, 50, 800, 500}},
+      {1024, 768, {32, 84, 960, 600}, {32, 84, 960, 600}, {0, 0, 1024, 768}, {0, 64, 1024, 640}},
+  };
+  for (const PlaceCase& p : places) {
+    const struct {
+      const char* Name;
+      ScaleRect Got, Expected;
+    } ways[] = {
+        {"4:3 whole steps", WholeStepRect(p.OutWidth, p.OutHeight, true), p.FourThreeSteps},
+        {"square whole steps", WholeStepRect(p.OutWidth, p.OutHeight, false), p.SquareSteps},
+        {"4:3 fit", FitRect(p.OutWidth, p.OutHeight, FourThreeShapeHeight), p.FourThreeFit},
+        {"square fit", FitRect(p.OutWidth, p.OutHeight, SquareShapeHeight), p.SquareFit},
+    };
+    for (const auto& way : ways) {
+      SCOPED_TRACE(testing::Message() << p.OutWidth << " x " << p.OutHeight << " " << way.Name);
+      const ScaleRect& got = way.Got;
+      EXPECT_TRUE(got.X >= 0 && got.Y >= 0 && got.X + got.W <= p.OutWidth && got.Y + got.H <= p.OutHeight)
+          << "outside the window: " << got.X << "," << got.Y << " " << got.W << " x " << got.H;
+      EXPECT_EQ(got.X, way.Expected.X);
+      EXPECT_EQ(got.Y, way.Expected.Y);
+      EXPECT_EQ(got.W, way.Expected.W);
+      EXPECT_EQ(got.H, way.Expected.H);
+    }
+  }
+}
+
 }  // namespace

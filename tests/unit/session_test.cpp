@@ -1,6 +1,8 @@
 // The hosts' shared layer on a time source the test sets: the retrace clock's arithmetic, the
-// program's clock that never slips, and the keys' way into the ring (arrival at the next
-// retrace, a played-back script at its retraces).
+// program's clock that never slips, the keys' way into the ring (arrival at the next retrace, a
+// played-back script at its retraces), and the real-time hosts' pace with its restarts (the
+// present unless late, the sleep to the retrace, the idle wait, a stall as a pause, catching
+// up unseen and going over to real time).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +10,8 @@
 
 #include "hosts/session/arrival.h"
 #include "hosts/session/clock.h"
+#include "hosts/session/pace.h"
+#include "hosts/session/restart.h"
 #include "machine/machine.h"
 
 namespace {
@@ -24,6 +28,41 @@ std::vector<uint16_t> RingKeys() {
 }  // namespace
 
 int64_t HostClockNanos() { return FakeNanos; }
+
+namespace {
+
+constexpr int64_t RetraceNanos = 1000000000 / 70;  // rounded down: 14285714
+
+// What the fake host saw: presents, and each wait for events (its millis).
+int Presents;
+std::vector<int> Waits;
+// An event the fake host gets once the clock reaches its time: a key, or a restart asked for.
+struct FakeEvent {
+  int64_t At;
+  uint16_t Key;  // 0: a restart to RestartRetrace with RestartKeys
+};
+std::vector<FakeEvent> Events;
+std::vector<ScriptKey> RestartKeys;
+uint32_t RestartRetrace;
+
+}  // namespace
+
+void HostPresent() { ++Presents; }
+
+// Sleeps until the next event or `millis` later, whichever comes first; the event happens.
+void HostWaitEvents(int millis) {
+  Waits.push_back(millis);
+  int64_t until = FakeNanos + int64_t(millis) * 1000000;
+  if (!Events.empty() && Events.front().At <= until) {
+    FakeEvent event = Events.front();
+    Events.erase(Events.begin());
+    if (event.At > FakeNanos) FakeNanos = event.At;
+    if (event.Key) KeyArrives(event.Key);
+    else RestartAsk(RestartKeys, RestartRetrace);
+    return;
+  }
+  FakeNanos = until;
+}
 
 namespace {
 
@@ -95,6 +134,148 @@ TEST(SessionPlayback, ScriptKeysComeAtTheirRetracesAndTheKeyboardWaitsForTheEnd)
   EXPECT_TRUE(KeysArrived()) << "the keyboard counts again once the script is used up";
   KeysEnterRing(9);
   EXPECT_EQ(RingKeys(), std::vector<uint16_t>{0x011B});
+}
+
+// The fake host starts afresh: the clock at an origin of its own, the program's run begun.
+void StartPace() {
+  FakeNanos = 7000000000;
+  Presents = 0;
+  Waits.clear();
+  Events.clear();
+  PlaybackKeys.clear();
+  PaceBegin();
+}
+
+TEST(SessionPace, AWaitInTimeShowsThePictureSleepsToTheRetraceAndLetsTheKeysInAtItsStart) {
+  StartPace();
+  Events.push_back(FakeEvent{FakeNanos + 5000000, 0x011B});  // Esc, 5 ms into the first retrace
+  PaceAwaitRetrace(1);
+  EXPECT_EQ(Presents, 1);
+  EXPECT_EQ(ProgramRetraces(), 1u);
+  EXPECT_EQ(ClockRetraces(), 1u) << "the wait ends once retrace 1 has begun, not before";
+  EXPECT_EQ(RingKeys(), std::vector<uint16_t>{0x011B}) << "the key enters at the start of the retrace";
+  ASSERT_FALSE(SessionTape.empty());
+  EXPECT_EQ(SessionTape.back().Retrace, 1u);
+  // Ten retraces' waits sleep once a retrace, and each shows its picture.
+  Presents = 0;
+  for (uint32_t r = 2; r <= 11; ++r) PaceAwaitRetrace(r);
+  EXPECT_EQ(Presents, 10);
+  EXPECT_EQ(ClockRetraces(), 11u);
+}
+
+TEST(SessionPace, LateWaitsDropTheirPicturesUntilTheClockHasCaughtUpAndAStallIsAPause) {
+  StartPace();
+  PaceAwaitRetrace(1);
+  // A slow present: the host comes back three retraces later. The waits for 2, 3 and 4 have
+  // begun already: they neither show nor sleep, and the program loses no retrace.
+  FakeNanos += 3 * RetraceNanos + 1000;
+  Presents = 0;
+  Waits.clear();
+  for (uint32_t r = 2; r <= 4; ++r) PaceAwaitRetrace(r);
+  EXPECT_EQ(Presents, 0);
+  EXPECT_EQ(ProgramRetraces(), 4u);
+  for (int millis : Waits) EXPECT_EQ(millis, 0) << "a late wait only handles the events waiting";
+  PaceAwaitRetrace(5);
+  EXPECT_EQ(Presents, 1) << "caught up, the next wait shows its picture";
+  // A stall (the process stopped for a second): a pause, as a DOS machine would see it. The
+  // next wait shows its picture a whole retrace later instead of running through the
+  // retraces missed, so a fade's remaining steps are all seen.
+  FakeNanos += 70 * RetraceNanos;
+  Presents = 0;
+  int64_t before = FakeNanos;
+  PaceAwaitRetrace(6);
+  EXPECT_EQ(Presents, 1);
+  EXPECT_EQ(ProgramRetraces(), 6u);
+  EXPECT_GE(FakeNanos - before, RetraceNanos) << "the retrace after a stall lasts a whole retrace";
+  EXPECT_EQ(ClockRetraces(), 6u) << "real time starts again from the program's clock";
+  for (uint32_t r = 7; r <= 20; ++r) PaceAwaitRetrace(r);
+  EXPECT_EQ(Presents, 15);
+  // Lateness of a few retraces is no stall: it is caught up as before.
+  FakeNanos += (PaceStallRetraces - 2) * RetraceNanos;
+  Presents = 0;
+  PaceAwaitRetrace(21);
+  EXPECT_EQ(Presents, 0);
+}
+
+TEST(SessionPace, TheIdleWaitSleepsUntilAKeyWhichEntersAtTheNextRetrace) {
+  StartPace();
+  PaceAwaitRetrace(1);
+  Waits.clear();
+  Events.push_back(FakeEvent{FakeNanos + 600000000, 0x1C0D});  // Enter, 0.6 s later
+  int idles = 0;
+  while (RingKeys().empty() && idles < 10) {
+    PaceIdle();
+    ++idles;
+  }
+  EXPECT_EQ(idles, 3) << "woken every 250 ms without a key, at once by one";
+  EXPECT_EQ(Waits[0], 250);
+  // Real time was at retrace 43 (0.6 s plus a retrace): the key entered at 44.
+  EXPECT_EQ(ProgramRetraces(), 44u);
+  ASSERT_FALSE(SessionTape.empty());
+  EXPECT_EQ(SessionTape.back().Retrace, 44u);
+}
+
+TEST(SessionPace, ARestartCatchesUpUnseenAndCarriesOnInRealTimeFromTheRetraceCaughtUpTo) {
+  StartPace();
+  // The player types x at retrace 3 and asks, during retrace 100, for the session again at 50.
+  Events.push_back(FakeEvent{FakeNanos + 5 * RetraceNanos / 2, 0x2D78});
+  for (uint32_t r = 1; r <= 60; ++r) PaceAwaitRetrace(r);
+  RestartKeys = TapeUntil(50);
+  RestartRetrace = 50;
+  ASSERT_EQ(RestartKeys.size(), 1u);
+  EXPECT_TRUE(RestartKeys[0].Timed);
+  EXPECT_EQ(RestartKeys[0].Delay, 3u);
+  Events.push_back(FakeEvent{FakeNanos + 1000, 0});
+  EXPECT_THROW(PaceAwaitRetrace(61), SessionRestart);
+  // The host's main starts the program again.
+  MachineResetKeyboard();
+  Presents = 0;
+  Waits.clear();
+  int64_t before = FakeNanos;
+  PaceBegin();
+  EXPECT_TRUE(CatchingUp());
+  for (uint32_t r = 1; r <= 50; ++r) PaceAwaitRetrace(r);
+  EXPECT_EQ(FakeNanos, before) << "catching up takes no real time";
+  EXPECT_EQ(Presents, 0) << "and shows nothing";
+  EXPECT_TRUE(Waits.empty());
+  EXPECT_EQ(RingKeys(), std::vector<uint16_t>{0x2D78}) << "the key came again";
+  ASSERT_EQ(SessionTape.size(), 1u);
+  EXPECT_EQ(SessionTape[0].Retrace, 3u);
+  // Past retrace 50 the program runs in real time again, from retrace 50.
+  PaceAwaitRetrace(51);
+  EXPECT_FALSE(CatchingUp());
+  EXPECT_EQ(Presents, 1);
+  EXPECT_EQ(ClockRetraces(), 51u);
+  EXPECT_GE(FakeNanos - before, RetraceNanos) << "a whole retrace after the restart";
+  EXPECT_LT(FakeNanos - before, 2 * RetraceNanos);
+}
+
+TEST(SessionPace, CatchingUpTypesAKeyWithoutAtAtTheIdlePointItselfAsTheReplayDoes) {
+  StartPace();
+  std::string error;
+  const std::string script = "a @10 b";
+  std::vector<ScriptKey> keys;
+  ASSERT_TRUE(ParseScript(script.data(), script.size(), nullptr, &keys, &error)) << error;
+  RestartKeys = keys;
+  RestartRetrace = 0;
+  Events.push_back(FakeEvent{FakeNanos, 0});
+  EXPECT_THROW(PaceAwaitRetrace(1), SessionRestart);
+  MachineResetKeyboard();
+  PaceBegin();
+  PaceAwaitRetrace(5);
+  PaceIdle();  // a typed at 5, where the program waits
+  EXPECT_EQ(RingKeys(), std::vector<uint16_t>{0x1E61});
+  PaceIdle();  // b due at 15: time jumps there
+  EXPECT_EQ(ProgramRetraces(), 15u);
+  EXPECT_EQ(RingKeys(), std::vector<uint16_t>{0x3062});
+  ASSERT_EQ(SessionTape.size(), 2u);
+  EXPECT_TRUE(SessionTape[0].AtIdle);
+  EXPECT_FALSE(SessionTape[1].AtIdle);
+  EXPECT_TRUE(CatchingUp());
+  int64_t before = FakeNanos;
+  PaceIdle();  // the keys are used up: real time from 15, and the idle wait
+  EXPECT_FALSE(CatchingUp());
+  EXPECT_EQ(ClockRetraces(), 15u + uint32_t((FakeNanos - before) / RetraceNanos));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+#include "system/folders.h"
+
 namespace {
 
 std::mutex TempLock;
@@ -41,14 +43,20 @@ std::string MakeTempDir(const std::string& tag) {
   std::lock_guard<std::mutex> hold(TempLock);
   if (TempRoot.empty()) {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vestrel-tests-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data())) {
-      ADD_FAILURE() << "cannot create a temp directory from " << pattern << ": " << std::strerror(errno);
+#ifdef _WIN32
+    // Windows names its own temporary folder (%TEMP%), in UTF-8 as every name here.
+    std::u8string temp = std::filesystem::temp_directory_path().u8string();
+    std::string fallback(temp.begin(), temp.end());
+#else
+    std::string fallback = "/tmp";
+#endif
+    std::string pattern = (base && *base ? std::string(base) : fallback) + "/vestrel-tests-XXXXXX";
+    int error = 0;
+    if (!MakeTemporaryFolder(&pattern, &error)) {
+      ADD_FAILURE() << "cannot create a temp directory from " << pattern << ": " << std::strerror(error);
       return "";
     }
-    TempRoot = name.data();
+    TempRoot = pattern;
   }
   std::string dir = TempRoot + "/" + std::to_string(++TempCount) + "-" + tag;
   std::error_code failure;

@@ -76,6 +76,48 @@ TEST_F(TiledAuthorTest, RecordsStandOnTheCellTheirFirstFieldsName) {
             "2\r\n9,3,1,2,3,4\r\n2,3,1,2,3,4\r\n3\r\n10,256,0,0,0,\"sign\"\r\n3,300,0,0,0,\"far\"\r\n256,0,0,0,0,\"\"\r\n");
 }
 
+TEST_F(TiledAuthorTest, EveryObjectOrPropertyNoRecordTakesIsNamed) {
+  const std::string mcf = "2\r\n84,77,1,2,3,4\r\n-5,0,1,2,3,4\r\n2\r\n10,256,0,0,0,\"sign\"\r\n3,300,0,0,0,\"far\"\r\n";
+  WriteFileText(Path("1.mcf"), mcf);
+  ASSERT_EQ(Run({"map-tmx", ".", "world.tmx"}), 0) << Err;
+  const std::string tmx = Text("world.tmx");
+  struct Case {
+    const char* Name;
+    std::string After, From, To;
+    std::string Says;  // the warning; "" for none
+    std::string Mcf;   // what comes back
+  };
+  const Case cases[] = {
+      {"an object in another object layer", "</objectgroup>", "</map>",
+       "<objectgroup id=\"7\" name=\"notes\"><object id=\"50\" name=\"spawn\" x=\"0\" y=\"0\"/></objectgroup></map>",
+       "layer 'notes', object id 50 ('spawn'): not read, as records come from the layer \"map control\" alone", mcf},
+      {"a second layer of the name", "</objectgroup>", "</map>",
+       "<objectgroup id=\"8\" name=\"map control\"><object id=\"51\" type=\"list1\" x=\"16\" y=\"16\"/></objectgroup></map>",
+       "layer 'map control', object id 51: not read, as the records come from the first layer of that name", mcf},
+      {"a tile object, placed by its bottom-left corner", "name=\"list1 0\"", "y=\"1232\"", "y=\"1248\" gid=\"5\"", "", mcf},
+      {"an object dragged off the map", "name=\"list1 0\"", "x=\"1344\" y=\"1232\"", "x=\"-100\" y=\"5\"",
+       "layer 'map control', object id 1 ('list1 0'): stands off the map (x -100, y 5) with no property f1 and f2, "
+       "which read as 0; move it onto the cell it names",
+       "2\r\n0,0,1,2,3,4\r\n-5,0,1,2,3,4\r\n2\r\n10,256,0,0,0,\"sign\"\r\n3,300,0,0,0,\"far\"\r\n"},
+      {"a misspelled property", "name=\"list2 0\"", "name=\"text\"", "name=\"txet\"",
+       "layer 'map control', object id 3 ('list2 0'): its property 'txet' is not read (a list2 record reads f1..f5 and text)",
+       "2\r\n84,77,1,2,3,4\r\n-5,0,1,2,3,4\r\n2\r\n10,256,0,0,0,\"\"\r\n3,300,0,0,0,\"far\"\r\n"},
+      {"f1 overruled by the cell", "name=\"list1 0\"", "<properties>", "<properties><property name=\"f1\" value=\"3\"/>",
+       "layer 'map control', object id 1 ('list1 0'): its property f1 ('3') is not read; the cell the object stands on, "
+       "(84, 77), gives f1 and f2",
+       mcf},
+      {"a property of the layer", "name=\"map control\"", "<properties>", "<properties><property name=\"cuont1\" value=\"3\"/>",
+       "layer 'map control': its property 'cuont1' is not read (the layer's are count1 and count2)", mcf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFileText(Path("edited.tmx"), Replaced(tmx, c.After, c.From, c.To));
+    ASSERT_EQ(Run({"map-from-tmx", "edited.tmx", "out", "--mcf"}), 0) << Err;
+    EXPECT_EQ(Err, c.Says.empty() ? "" : "edited.tmx: warning: " + c.Says + "\n");
+    EXPECT_EQ(Text("out/1.mcf"), c.Mcf);
+  }
+}
+
 TEST_F(TiledAuthorTest, TheObjectTypesComeBesideTheMapAndAnAuthorsOwnAreKept) {
   ASSERT_EQ(Run({"map-tmx", ".", "out/world.tmx"}), 0) << Err;
   std::string types = Text("out/objecttypes.xml");
@@ -99,14 +141,23 @@ TEST_F(TiledAuthorTest, TheObjectTypesComeBesideTheMapAndAnAuthorsOwnAreKept) {
 TEST_F(TiledAuthorTest, AJsonTileSetKeepsWhatTiledAddedToIt) {
   ASSERT_EQ(Run({"map-tmx", ".", "out/world.tmj"}), 0) << Err;
   std::string tsj = Text("out/mtil01.tsj");
-  std::string tiles = "\"tiles\": [{\"id\": 3, \"properties\": [{\"name\": \"solid\", \"type\": \"bool\", \"value\": true}]}],";
-  WriteFileText(Path("out/mtil01.tsj"), Replaced(tsj, "{", "{", "{" + tiles));
+  std::string tiles = "\"tiles\": [{\"id\": 178, \"properties\": [{\"name\": \"solid\", \"type\": \"bool\", \"value\": true}]}],";
+  // Kept byte for byte; a tile count as Tiled works it out from the image (192) is the one
+  // member set, where it stands.
+  const std::string added = Replaced(tsj, "{", "{", "{" + tiles);
+  WriteFileText(Path("out/mtil01.tsj"), added);
   ASSERT_EQ(Run({"map-tmx", ".", "out/world.tmj"}), 0) << Err;
-  EXPECT_NE(Text("out/mtil01.tsj").find("\"name\": \"solid\""), std::string::npos) << Text("out/mtil01.tsj");
-  EXPECT_NE(Text("out/mtil01.tsj").find("\"tilecount\": 179"), std::string::npos);
+  EXPECT_EQ(Text("out/mtil01.tsj"), added);
+  WriteFileText(Path("out/mtil01.tsj"), Replaced(added, "\"tilecount\"", "179", "192"));
+  ASSERT_EQ(Run({"map-tmx", ".", "out/world.tmj"}), 0) << Err;
+  EXPECT_EQ(Text("out/mtil01.tsj"), added);
+  // A member the tool owns that is missing is added at the end.
+  WriteFileText(Path("out/mtil01.tsj"), Replaced(added, "{", "\"columns\": 16,", ""));
+  ASSERT_EQ(Run({"map-tmx", ".", "out/world.tmj"}), 0) << Err;
+  EXPECT_NE(Text("out/mtil01.tsj").find(",\n    \"columns\": 16\n}"), std::string::npos) << Text("out/mtil01.tsj");
   const std::pair<std::string, const char*> refused[] = {
       {Replaced(tsj, "\"image\"", "\"mtil01.png\"", "\"trees.png\""), "out/mtil01.tsj: is a tile set of another picture"},
-      {Replaced(tsj, "{", "{", "{\"tiles\": [{\"id\": 200}],"), "out/mtil01.tsj: describes a tile outside the game's 179"},
+      {Replaced(tsj, "{", "{", "{\"tiles\": [{\"id\": 179}],"), "out/mtil01.tsj: describes a tile outside the game's 179 (id 179)"},
       {"[]", "out/mtil01.tsj: is not a Tiled tile set"},
   };
   for (const auto& [text, says] : refused) {
@@ -133,9 +184,34 @@ TEST_F(TiledAuthorTest, TheJsonFormReadsWhatTiledWritesAndRefusesTheRest) {
            layer + "]}";
   };
   auto tiles = [&](const std::string& ids) { return "{\"type\": \"tilelayer\", \"name\": \"ground\", \"data\": " + ids + "}"; };
-  std::string nested = tiles(data);
-  for (int k = 0; k < 101; ++k) nested = "{\"type\": \"group\", \"layers\": [" + nested + "]}";
+  std::string nested = tiles(data), deepest;
+  for (int k = 0; k < 101; ++k) {
+    deepest = nested;
+    nested = "{\"type\": \"group\", \"layers\": [" + nested + "]}";
+  }
   std::string first = data.substr(0, data.find(',') + 1);
+  // The same ids in an infinite map's chunks of 16 x 16, from (0, 0) past the map's edge.
+  std::vector<std::string> ids;
+  for (size_t at = 1, end; at < data.size(); at = end + 1) {
+    end = data.find_first_of(",]", at);
+    std::string id = data.substr(at, end - at);
+    id.erase(0, id.find_first_not_of(" \n"));
+    ids.push_back(id.substr(0, id.find_first_of(" \n")));
+  }
+  ASSERT_EQ(ids.size(), 257u * 257u);
+  std::string chunks;
+  for (int y = 0; y < 272; y += 16)
+    for (int x = 0; x < 272; x += 16) {
+      chunks += std::string(chunks.empty() ? "" : ", ") + "{\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) +
+                ", \"width\": 16, \"height\": 16, \"data\": [";
+      for (int k = 0; k < 256; ++k) {
+        int cx = x + k % 16, cy = y + k / 16;
+        chunks += (k ? "," : "") + (cx < 257 && cy < 257 ? ids[size_t(cx + 257 * cy)] : std::string("0"));
+      }
+      chunks += "]}";
+    }
+  std::string infinite = map("{\"type\": \"tilelayer\", \"name\": \"ground\", \"chunks\": [" + chunks + "]}");
+  infinite.replace(infinite.find("\"infinite\": false"), 17, "\"infinite\": true");
   struct Case {
     std::string Text;
     std::string Says;  // "" for a map that reads
@@ -143,6 +219,9 @@ TEST_F(TiledAuthorTest, TheJsonFormReadsWhatTiledWritesAndRefusesTheRest) {
   const Case cases[] = {
       {map(tiles(data)), ""},
       {map("{\"type\": \"group\", \"layers\": [" + tiles(data) + "]}"), ""},
+      {infinite, ""},
+      {map(tiles(data)).replace(map(tiles(data)).find("\"width\": 257"), 12, "\"width\": 257.5"), "is a map of 257.5 x 257"},
+      {map(tiles(Replaced(data, "[", first, "[4294967295,"))), "cell (0, 0) holds tile 268435454 of mtil01 flipped or rotated"},
       {map(tiles("[" + data.substr(data.find(',') + 1))), "the layer data holds 66048 cells"},
       {map(tiles(Replaced(data, "[", first, "[\"banana\","))), "tile layer 'ground': its data holds \"banana\" at index 0"},
       {map(tiles(Replaced(data, "[", first, "[-5,"))), "its data holds -5 at index 0"},
@@ -150,6 +229,7 @@ TEST_F(TiledAuthorTest, TheJsonFormReadsWhatTiledWritesAndRefusesTheRest) {
       {map(tiles(Replaced(data, "[", first, "[2.5,"))), "its data holds 2.5 at index 0"},
       {map("{\"type\": \"tilelayer\", \"chunks\": []}"), "stored in chunks (an infinite map)"},
       {map(nested), "nests group layers more than 100 deep"},
+      {map(deepest), ""},
       {map(tiles(data), "\"type\": \"tileset\", "), "is a Tiled tile set (.tsj), not a map"},
       {"[1, 2]", "is JSON but not a Tiled map"},
       {"{\"type\": \"map\", ", "is not well-formed JSON (at byte"},

@@ -82,7 +82,7 @@ TEST(ToolOutput, OutputNamesThatCannotBeWrittenSayWhy) {
   EXPECT_EQ(Listing(dir), std::vector<std::string>{"dangling.csv"});
 }
 
-// Each program's help (and the window's version) into a full disk and into a closed stdout.
+// Each program's help and version into a full disk and into a closed stdout.
 TEST(ToolOutput, AFailedWriteToStandardOutputIsAFailure) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
   const std::string window = VESTREL_WINDOW_PATH;
@@ -90,7 +90,9 @@ TEST(ToolOutput, AFailedWriteToStandardOutputIsAFailure) {
       "'" + AssetBinary() + "' mcf '" + PackDir() + "/1.mcf'",
       "'" + AssetBinary() + "' --help",
       "'" + AssetBinary() + "' info --help",
+      "'" + AssetBinary() + "' --version",
       "'" + ReplayBinary() + "' --help",
+      "'" + ReplayBinary() + "' --version",
       "'" + window + "' --help",
       "'" + window + "' --version",
   };

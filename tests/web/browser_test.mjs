@@ -2,7 +2,7 @@
 // into the page, one tapped on a phone's screen in portrait and in landscape, one played with a
 // gamepad, each idle point's canvas against the native replay's frame; the page's pace (fades,
 // the animation, the fatal report's pause); the picture's size, the on-screen keys' and the
-// toolbar's places; fullscreen, Alt+S and Alt+A; a waiting page's CPU; screenshots; the end and
+// toolbar's places; fullscreen, Alt+S and Alt+A and the other host keys; a waiting page's CPU; screenshots; the end and
 // playing again; a first visit (its progress, a key typed while loading, what it downloads);
 // the manifest; the service worker offline with the server stopped, after a broken copy, and
 // a new build on a new visit; broken copies' reports; file://; a missing data file's report.
@@ -418,6 +418,44 @@ try {
   check(shotNames.length === 2 && /^vestrel-\d{4}-\d\d-\d\d-\d{6}-4x3\.png$/.test(shotNames[0]) &&
     pngSize(shotNames[0]) === "1600x1200" && pngSize(shotNames[1]) === "320x200",
   `the screenshot button saves the picture and its 4:3 copy (${shotNames.map(n => `${n} ${pngSize(n)}`).join(", ")})`);
+
+  // The host keys, asked of the one table on the program's side: Alt with or without Ctrl, and
+  // either Alt. Ctrl+Alt+Enter is fullscreen, Ctrl+Alt+S and Right Alt+A switch, Alt+F12 saves
+  // a screenshot; none reaches the game, and neither does Ctrl with a digit or a sign.
+  const chord = async (held, key) => {
+    for (const modifier of held) await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    for (const modifier of [...held].reverse()) await page.keyboard.up(modifier);
+    await pause(100);
+  };
+  const shownSettings = () => page.evaluate(() => [document.getElementById("message").textContent,
+    localStorage.getItem("vestrel.settings")]);
+  await chord(["Control", "Alt"], "Enter");
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 }).catch(() => {});
+  check(await page.evaluate(() => document.fullscreenElement !== null), "Ctrl+Alt+Enter goes fullscreen");
+  await page.evaluate(() => document.exitFullscreen());
+  await chord(["Control", "Alt"], "s");
+  const ctrlAltS = await shownSettings();
+  await chord(["AltRight"], "a");
+  const rightAltA = await shownSettings();
+  await chord(["AltRight"], "s");
+  await chord(["Control", "Alt"], "a");
+  check(/whole steps/i.test(ctrlAltS[0]) && /integer/.test(ctrlAltS[1]), `Ctrl+Alt+S switches the scale (${ctrlAltS})`);
+  check(/square/i.test(rightAltA[0]) && /square/.test(rightAltA[1]), `Right Alt+A switches the aspect (${rightAltA})`);
+  check(/"fit"/.test((await shownSettings())[1]) && /4:3/.test((await shownSettings())[1]), "Right Alt+S and Ctrl+Alt+A switch back");
+  await chord(["Alt"], "F12");
+  const keyShots = await (async () => {
+    for (let tries = 0; tries < 300; tries++) {
+      const names = fs.readdirSync(downloads).filter(name => name.endsWith(".png"));
+      if (names.length === 4) return names;
+      await pause(50);
+    }
+    return fs.readdirSync(downloads);
+  })();
+  check(keyShots.length === 4 && /^Saved vestrel-/.test((await shownSettings())[0]), `Alt+F12 saves a screenshot (${keyShots.length - 2} more files)`);
+  for (const key of ["1", "2", "-", "=", "'", ";", ",", "."]) await chord(["Control"], key);
+  await pause(300);
+  check((await canvasState(page)).idles === 1, "the host keys and Ctrl with a digit or a sign never reach the game");
 
   const keyboardTour = [
     keyStep("x", "x"), keyStep("1", "1"), keyStep("+", "+"), keyStep("Enter", "Enter", { running: true }),

@@ -1,6 +1,8 @@
 #!/bin/sh
 # The replay host on WebAssembly against every golden script: the same digests and exit status
-# as the native build stored. Usage: wasm_golden_test.sh REPLAY_JS PACK_DIR
+# as the native build stored, and the same frames again when restarted (a restart unwinds the
+# program by an exception, which the web build catches in main alone).
+# Usage: wasm_golden_test.sh REPLAY_JS PACK_DIR
 # Exits 77 (skipped) when node or REPLAY_JS (scripts/build-web.sh) is missing.
 replay_js=$1
 pack=$2
@@ -18,4 +20,5 @@ trap 'rm -rf "$work"' EXIT
 replay_js=$(cd "$(dirname "$replay_js")" && pwd)/$(basename "$replay_js")
 printf '#!/bin/sh\nexec node "%s" "$@"\n' "$replay_js" >"$work/vestrel-replay"
 chmod +x "$work/vestrel-replay"
-sh "$(dirname "$0")/../golden/run.sh" "$work/vestrel-replay" "$pack"
+sh "$(dirname "$0")/../golden/run.sh" "$work/vestrel-replay" "$pack" &&
+  sh "$(dirname "$0")/../golden/run.sh" "$work/vestrel-replay" "$pack" --restarts

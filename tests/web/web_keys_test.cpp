@@ -41,6 +41,11 @@ const WebKeyCase WebKeyCases[] = {
     {"CtrlLetter", "r", "KeyR", WebCtrl, 0x1312},
     {"CtrlDigit", "1", "Digit1", WebCtrl, 0},
     {"MetaLetter", "r", "KeyR", WebMeta, 0},
+    // AltGraph types its character: Windows reports it with Ctrl and Alt as well.
+    {"AltGraphCharacter", "@", "KeyQ", WebAltGraph, 0x1040},
+    {"AltGraphOnWindows", "@", "KeyQ", WebCtrl | WebAlt | WebAltGraph, 0x1040},
+    {"CtrlPeriod", ".", "Period", WebCtrl, 0},
+    {"CtrlMinus", "-", "Minus", WebCtrl, 0},
     {"ModifierAlone", "Shift", "ShiftLeft", WebShift, 0},
     {"DeadKey", "Dead", "BracketLeft", 0, 0},
     {"NotInCodePage", "\xE2\x82\xAC", "KeyE", 0, 0},  // €
@@ -67,5 +72,34 @@ TEST_P(WebKeys, GiveTheBiosWord) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WebKeys, ::testing::ValuesIn(WebKeyCases),
                          [](const ::testing::TestParamInfo<WebKeyCase>& info) { return std::string(info.param.Name); });
+
+struct WebHostKeyCase {
+  const char* Name;
+  const char* Key;
+  const char* Code;
+  unsigned Modifiers;
+  HostAction Action;
+};
+
+TEST(WebHostKeys, AreReadThroughTheOneTable) {
+  const WebHostKeyCase cases[] = {
+      {"Alt+Enter", "Enter", "Enter", WebAlt, HostFullscreen},
+      {"Ctrl+Alt+Enter", "Enter", "Enter", WebCtrl | WebAlt, HostFullscreen},
+      {"Alt+keypad Enter", "Enter", "NumpadEnter", WebAlt, HostFullscreen},
+      {"Alt+S", "s", "KeyS", WebAlt, HostScale},
+      {"Ctrl+Alt+S", "s", "KeyS", WebCtrl | WebAlt, HostScale},
+      {"Option+S on a Mac, typing sharp s", "\xC3\x9F", "KeyS", WebAlt, HostScale},
+      {"Alt+A on AZERTY, at the Q place", "a", "KeyQ", WebAlt, HostAspect},
+      {"AltGraph+S", "\xC5\x9B", "KeyS", WebAltGraph, HostNoAction},
+      {"AltGraph+S on Windows", "\xC5\x9B", "KeyS", WebCtrl | WebAlt | WebAltGraph, HostNoAction},
+      {"Alt+F12", "F12", "F12", WebAlt, HostScreenshot},
+      {"F12", "F12", "F12", 0, HostNoAction},
+      {"PrintScreen", "PrintScreen", "PrintScreen", 0, HostScreenshot},
+      {"Meta+Alt+S", "s", "KeyS", WebMeta | WebAlt, HostNoAction},
+      {"Alt+X", "x", "KeyX", WebAlt, HostNoAction},
+      {"an unknown place", "Unidentified", "", WebAlt, HostNoAction},
+  };
+  for (const WebHostKeyCase& test : cases) EXPECT_EQ(WebHostAction(test.Key, test.Code, test.Modifiers), test.Action) << test.Name;
+}
 
 }  // namespace

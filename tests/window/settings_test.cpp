@@ -54,7 +54,9 @@ TEST_F(SettingsTest, ReadsGoodLinesAndReportsEachBadOneByItsNumber) {
                          "height = 720\n"
                          "x = -40\n"
                          "y = 12\n"
-                         "width = 99999999999\n";
+                         "width = 99999999999\n"
+                         "height = 16385\n"
+                         "\x1b]0;owned\x07 = \\yes\n";
   testing::internal::CaptureStderr();
   std::string notice;
   ReadSettings(path, &notice);
@@ -63,7 +65,7 @@ TEST_F(SettingsTest, ReadsGoodLinesAndReportsEachBadOneByItsNumber) {
   EXPECT_EQ(notice,
             "vestrel.conf line 5 ignored: aspect is 4:3 or square, not \"round\"\n"
             "vestrel.conf line 7 ignored: no setting is called \"volume\"\n"
-            "vestrel.conf line 8 ignored: width is a whole number from 320 to 16384, not \"100\"\nand 2 more");
+            "vestrel.conf line 8 ignored: width is a whole number from 320 to 16384, not \"100\"\nand 4 more");
   EXPECT_EQ(Settings.Fullscreen, 1);
   EXPECT_EQ(Settings.Scale, ScaleInteger);
   EXPECT_EQ(Settings.Aspect, AspectFourThree);
@@ -74,9 +76,12 @@ TEST_F(SettingsTest, ReadsGoodLinesAndReportsEachBadOneByItsNumber) {
   EXPECT_EQ(Settings.X, -40);
   EXPECT_EQ(Settings.Y, 12);
   for (const char* report : {":5: aspect is 4:3 or square, not \"round\"", ":7: no setting is called \"volume\"",
-                             ":8: width is a whole number from 320", ":9: not a setting", ":13: width"})
+                             ":8: width is a whole number from 320", ":9: not a setting", ":13: width",
+                             ":14: height is a whole number from 240 to 16384, not \"16385\"",
+                             ":15: no setting is called \"\\x1b]0;owned\\x07\""})
     EXPECT_NE(err.find(path + report), std::string::npos) << report << "\n" << err;
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 5) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 7) << err;
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << "control bytes reach the terminal";
 }
 
 TEST_F(SettingsTest, AMissingFileIsNoErrorAndAFloodOfBadLinesIsCut) {
@@ -141,14 +146,14 @@ TEST_F(SettingsTest, WrittenBackWholeThroughATemporaryFile) {
   std::string path = Folder + "/new/vestrel/vestrel.conf";
   SavedSettings.Aspect = AspectSquare;
   SavedSettings.Screenshots = "/tmp/shots";
-  SavedSettings.Width = 960;
+  SavedSettings.Width = 20000;  // a window larger than the file holds is saved at the largest
   SavedSettings.Height = 720;
   SavedSettings.X = 0;
   SavedSettings.Y = -5;
   SavedSettings.HasPosition = 1;
   ASSERT_TRUE(WriteSettings(path));
   EXPECT_EQ(ReadAll(path).substr(ReadAll(path).find('\n') + 1),
-            "fullscreen = no\nscale = fit\naspect = square\nrenderer = auto\nscreenshots = /tmp/shots\nwidth = 960\n"
+            "fullscreen = no\nscale = fit\naspect = square\nrenderer = auto\nscreenshots = /tmp/shots\nwidth = 16384\n"
             "height = 720\n"
             "x = 0\ny = -5\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder + "/new/vestrel"), fs::directory_iterator()), 1)
@@ -162,6 +167,7 @@ TEST_F(SettingsTest, WrittenBackWholeThroughATemporaryFile) {
   EXPECT_EQ(Settings.Screenshots, written.Screenshots);
   EXPECT_EQ(Settings.Y, -5);
   EXPECT_EQ(Settings.HasPosition, 1);
+  EXPECT_EQ(Settings.Width, 16384);
 
   // Where the file cannot be written the old one stays as it was.
   std::string blocked = Folder + "/blocked";
@@ -184,7 +190,7 @@ TEST_F(SettingsTest, WritingBackKeepsThePlayersLines) {
   // The player's file, and what it becomes: the second scale line (the one that counts) gets
   // the switched value; the keys the file lacks come last.
   std::string lines = "# my settings\nscale = fit\nvolume = 11\n\nfulscreen = yes   # misspelt\naspect=square\n";
-  std::string after = "width = huge\n  # indented comment\r\nscreenshots = ~/shots";
+  std::string after = "width = huge\n  # indented comment\r\n#" + std::string(10000, '-') + "\nscreenshots = ~/shots";
   std::ofstream(path) << lines << "scale = integer\n" << after;
   testing::internal::CaptureStderr();
   ASSERT_TRUE(ReadSettings(path));
@@ -205,22 +211,56 @@ TEST_F(SettingsTest, WritingBackKeepsThePlayersLines) {
   EXPECT_EQ(ReadAll(path), once);
 }
 
-// A pipe (or a device) in the settings file's place is neither waited on nor replaced.
-TEST_F(SettingsTest, APipeInTheFilesPlaceIsRefusedWithoutWaiting) {
+// A pipe (or a device) in the settings file's place is neither waited on nor replaced, and a
+// file larger than any settings file is neither read into memory nor written back.
+TEST_F(SettingsTest, AFileOfAnotherKindIsRefusedWithoutWaiting) {
   std::string path = Folder + "/vestrel.conf";
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  testing::internal::CaptureStderr();
-  std::string notice;
-  EXPECT_FALSE(ReadSettings(path, &notice));
-  EXPECT_EQ(notice, "vestrel.conf ignored: it is not a regular file");
-  EXPECT_FALSE(WriteSettings(path));
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find(path + ": it is not a regular file; the settings are neither read nor written back"),
-            std::string::npos) << err;
-  struct stat status {};
-  ASSERT_EQ(lstat(path.c_str(), &status), 0);
-  EXPECT_TRUE(S_ISFIFO(status.st_mode));
-  EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1) << "a temporary file is left";
+  const struct {
+    const char* Name;
+    size_t Bytes;  // 0: a pipe
+    const char* Problem;
+  } cases[] = {
+      {"a pipe", 0, "it is not a regular file"},
+      {"one byte over 64 KB", 65537, "it is larger than 64 KB (65537 bytes), so no settings file"},
+      {"20 MB", 20u << 20, "it is larger than 64 KB (20971520 bytes), so no settings file"},
+      {"64 KB exactly", 65536, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove(path);
+    if (c.Bytes == 0) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else {
+      std::string text = "scale = integer\n";
+      text += std::string(c.Bytes - text.size() - 1, '#') + "\n";
+      std::ofstream(path, std::ios::binary) << text;
+    }
+    Settings = SavedSettings = WindowSettings{};
+    testing::internal::CaptureStderr();
+    std::string notice;
+    bool read = ReadSettings(path, &notice);
+    SavedSettings.Aspect = AspectSquare;
+    bool written = WriteSettings(path);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1) << "a temporary file is left";
+    if (!c.Problem) {
+      EXPECT_TRUE(read && written) << err;
+      EXPECT_EQ(Settings.Scale, ScaleInteger);
+      continue;
+    }
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(notice, std::string("vestrel.conf ignored: ") + c.Problem);
+    EXPECT_NE(err.find(path + ": " + c.Problem + "; the settings are neither read nor written back"), std::string::npos)
+        << err;
+    EXPECT_EQ(Settings.Scale, ScaleFit);
+    struct stat status {};
+    ASSERT_EQ(lstat(path.c_str(), &status), 0);
+    EXPECT_EQ(S_ISFIFO(status.st_mode), c.Bytes == 0);
+    if (c.Bytes) {
+      EXPECT_EQ(uint64_t(status.st_size), c.Bytes) << "written over";
+    }
+  }
 }
 
 // "~" and relative paths: a setting's from the home folder (the game works in its data

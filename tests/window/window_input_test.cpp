@@ -82,7 +82,7 @@ TEST_F(WindowInput, KeysThatTypeNoTextGiveTheirBiosWords) {
   };
   for (const KeyCase& test : cases) {
     MachineResetKeyboard();
-    InputKeyDown(KeyEvent(test.Sym, test.Scancode, test.Mod));
+    InputKeyDown(KeyEvent(test.Sym, test.Scancode, test.Mod), "");
     EXPECT_EQ(TakeAllKeys(), test.Words) << test.Name;
   }
 }
@@ -117,18 +117,63 @@ TEST_F(WindowInput, TextIsTypedInCodePage437WithTheScanCodeOfItsKey) {
       {"an overlong A", SDL_SCANCODE_A, KMOD_NONE, "\xC1\x81", {}},
       {"a stray continuation byte, then b", SDL_SCANCODE_B, KMOD_NONE, "\x80" "b", {0x3062}},
       {"Alt+X types no x as well", SDL_SCANCODE_X, KMOD_LALT, "x", {0x2D00}},
+      {"Ctrl+1 types no 1", SDL_SCANCODE_1, KMOD_LCTRL, "1", {}},
+      {"Ctrl+minus types no minus", SDL_SCANCODE_MINUS, KMOD_RCTRL, "-", {}},
+      {"Ctrl+Shift+= types no plus", SDL_SCANCODE_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, "+", {}},
+      {"Ctrl+; and Ctrl+' type nothing", SDL_SCANCODE_SEMICOLON, KMOD_LCTRL, ";'", {}},
+      {"Ctrl+, and Ctrl+. type nothing", SDL_SCANCODE_COMMA, KMOD_LCTRL, ",.", {}},
+      {"the logo key with x types no x", SDL_SCANCODE_X, KMOD_LGUI, "x", {}},
+      {"AltGr on Windows (Ctrl with Right Alt) types", SDL_SCANCODE_Q, KMOD_LCTRL | KMOD_RALT, "@", {0x1040}},
+      {"AltGr (Right Alt) types", SDL_SCANCODE_Q, KMOD_RALT, "@", {0x1040}},
+      // The extra keypad point is KP_Decimal on every level: its text, not Del, with NumLock off.
+      {"the extra keypad point", SDL_SCANCODE_KP_PERIOD, KMOD_NONE, ".", {0x532E}},
+      {"the keypad point, NumLock on", SDL_SCANCODE_KP_PERIOD, KMOD_NUM, ".", {0x532E}},
   };
   for (const TextCase& test : cases) {
     MachineResetKeyboard();
     InputText("");
-    if (test.Key != SDL_SCANCODE_UNKNOWN) InputKeyDown(KeyEvent(SDLK_UNKNOWN, test.Key, test.Mod));
+    if (test.Key != SDL_SCANCODE_UNKNOWN) InputKeyDown(KeyEvent(SDLK_UNKNOWN, test.Key, test.Mod), test.Text);
     InputText(test.Text);
     EXPECT_EQ(TakeAllKeys(), test.Words) << test.Name;
   }
 }
 
+struct HostKeyCase {
+  const char* Name;
+  SDL_Keycode Sym;
+  SDL_Scancode Scancode;
+  Uint16 Mod;
+  const char* TextBehind;
+  HostAction Action;
+};
+
+TEST_F(WindowInput, HostKeysAreReadThroughTheOneTable) {
+  const HostKeyCase cases[] = {
+      {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, "", HostFullscreen},
+      {"Ctrl+Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LCTRL, "", HostFullscreen},
+      {"Right Alt+keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT, "", HostFullscreen},
+      {"Alt+S", SDLK_s, SDL_SCANCODE_S, KMOD_LALT, "s", HostScale},
+      {"Right Alt+S, sending s", SDLK_s, SDL_SCANCODE_S, KMOD_RALT, "s", HostScale},
+      {"Right Alt+S, sending nothing", SDLK_s, SDL_SCANCODE_S, KMOD_RALT, "", HostScale},
+      {"Ctrl+Alt+S", SDLK_s, SDL_SCANCODE_S, KMOD_LALT | KMOD_LCTRL, "", HostScale},
+      {"Right Alt+A", SDLK_a, SDL_SCANCODE_A, KMOD_RALT | KMOD_LSHIFT, "A", HostAspect},
+      {"AltGr+S typing s-acute", SDLK_s, SDL_SCANCODE_S, KMOD_RALT, "\xC5\x9B", HostNoAction},
+      {"AltGr+A on Windows typing a-ogonek", SDLK_a, SDL_SCANCODE_A, KMOD_RALT | KMOD_LCTRL, "\xC4\x85", HostNoAction},
+      {"AZERTY's A at the Q place", SDLK_a, SDL_SCANCODE_Q, KMOD_LALT, "", HostAspect},
+      {"AZERTY's Q at the A place", SDLK_q, SDL_SCANCODE_A, KMOD_LALT, "", HostNoAction},
+      {"Alt+F12", SDLK_F12, SDL_SCANCODE_F12, KMOD_LALT, "", HostScreenshot},
+      {"Right Alt+F12", SDLK_F12, SDL_SCANCODE_F12, KMOD_RALT, "", HostScreenshot},
+      {"F12", SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, "", HostNoAction},
+      {"PrintScreen", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, KMOD_NONE, "", HostScreenshot},
+      {"Alt+S with the logo key", SDLK_s, SDL_SCANCODE_S, KMOD_LALT | KMOD_LGUI, "", HostNoAction},
+      {"Alt+D", SDLK_d, SDL_SCANCODE_D, KMOD_LALT, "", HostNoAction},
+  };
+  for (const HostKeyCase& test : cases)
+    EXPECT_EQ(InputHostAction(KeyEvent(test.Sym, test.Scancode, test.Mod), test.TextBehind), test.Action) << test.Name;
+}
+
 TEST_F(WindowInput, TextWithoutAKeyOfItsOwnGetsScanCodeZero) {
-  InputKeyDown(KeyEvent(SDLK_q, SDL_SCANCODE_Q));
+  InputKeyDown(KeyEvent(SDLK_q, SDL_SCANCODE_Q), "q");
   InputText("q");
   InputText("r");  // committed later by an input method: no key of its own
   EXPECT_EQ(TakeAllKeys(), (std::vector<uint16_t>{0x1071, 0x0072}));
@@ -136,7 +181,7 @@ TEST_F(WindowInput, TextWithoutAKeyOfItsOwnGetsScanCodeZero) {
 
 TEST_F(WindowInput, KeysTypedIntoAFullBufferAreDropped) {
   for (char c = 'a'; c <= 't'; ++c) {
-    InputKeyDown(KeyEvent(SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN));
+    InputKeyDown(KeyEvent(SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN), "");
     char text[2] = {c, 0};
     InputText(text);
   }

@@ -69,3 +69,26 @@ wait_for() {
   done
   return 1
 }
+
+# Exits 77 (skipped) unless every TOOL... is installed.
+require_tools() {
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+}
+
+# For a sanitized build (FLAG ON): SDL's software renderer and the window's own pixels without
+# OpenGL (its driver leaks when unloaded), and the known leaks of the system's libraries left out.
+sanitized_window() {
+  case $1 in
+    ON | on | 1 | TRUE | true)
+      SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+      export SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
+      ;;
+  esac
+  LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
+  export LSAN_OPTIONS
+}

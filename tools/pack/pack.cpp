@@ -1,7 +1,6 @@
 // The pack command: builds the ten files of the content pack and writes them into a directory.
 #include "pack.h"
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +10,7 @@
 #include "figures.h"
 #include "help.h"
 #include "machine/files.h"
-#include "machine/output_file.h"
+#include "system/output_file.h"
 #include "map_files.h"
 #include "tiles.h"
 #include "tool_files.h"
@@ -29,10 +28,14 @@ void AppendRecord(std::vector<uint8_t>* payload, const Picture& picture) {
 // Creates dir and any missing parents.
 bool MakeDirectories(const std::string& dir, std::string* error) {
   for (size_t at = 1; at <= dir.size(); ++at) {
-    if (at < dir.size() && dir[at] != '/') continue;
+    // At each separator ('/', on Windows '\\' too), the folder so far; a drive or folder that
+    // is there already is left as it is.
+    if (at < dir.size() && LastSeparator(dir.substr(at, 1)) == std::string::npos) continue;
     std::string part = dir.substr(0, at);
-    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
-      *error = "cannot create the directory: " + std::string(std::strerror(errno));
+    if (DirectoryExists(part)) continue;
+    int failure = 0;
+    if (!MakeFolder(part, &failure) && failure != EEXIST) {
+      *error = "cannot create the directory: " + std::string(std::strerror(failure));
       return false;
     }
   }

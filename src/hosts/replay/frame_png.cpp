@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "machine/output_file.h"
+#include "system/output_file.h"
 #include "png/png_io.h"
 
 bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const uint8_t* palette, std::string* error) {

@@ -2,10 +2,6 @@
 // hand-over of the pictures to the writer threads and the GIF stream. Runs on the main thread.
 #include "hosts/replay/frames.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +13,9 @@
 
 #include "machine/data_folder.h"
 #include "machine/machine.h"
-#include "machine/output_file.h"
+#include "system/folders.h"
+#include "system/output_file.h"
+#include "system/plain_files.h"
 #include "hosts/replay/frame_digest.h"
 #include "hosts/replay/frame_queue.h"
 #include "hosts/replay/gif_stream.h"
@@ -80,22 +78,18 @@ bool IsFrameName(const std::string& name, uint32_t* number) {
 // Refuses an --out folder where a frame or frames.tsv already is one of the run's inputs: the
 // frames are written as the run goes, long after the time for a clean refusal.
 bool CheckOutFolder(const std::string& dir, std::string* error) {
-  DIR* listing = opendir(dir.c_str());
-  if (!listing) return true;
-  bool clear = true;
-  while (dirent* entry = readdir(listing)) {
-    std::string name = entry->d_name;
+  std::vector<std::string> names;
+  if (!ListFolder(dir, &names)) return true;
+  for (const std::string& name : names) {
     std::string path = dir;
     path.append("/").append(name);
     uint32_t number;
     if ((name == "frames.tsv" || IsFrameName(name, &number)) && OutputIsProtected(path)) {
       *error = path + " is one of this run's inputs (a data file or the keys file); refusing to write over it";
-      clear = false;
-      break;
+      return false;
     }
   }
-  closedir(listing);
-  return clear;
+  return true;
 }
 
 // The frame files the earlier run's frames.tsv lists (its fourth column), frame names only.
@@ -123,7 +117,7 @@ void RemoveOldFrames() {
     if (IsFrameName(name, &number) && number >= 1 && number <= FrameCount && FrameName(number) == name) continue;
     std::string path = OutDir;
     path.append("/").append(name);
-    unlink(path.c_str());
+    RemoveFile(path);
   }
   OldFrames.clear();
 }
@@ -144,8 +138,8 @@ void RemoveNewDir() {
 bool NewFramesCanMove() {
   for (uint32_t number = 1; number <= FrameCount; ++number) {
     std::string path = OutDir + "/" + FrameName(number);
-    struct stat status {};
-    if (lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+    PathKind kind = PathKindOf(path, false);
+    if (kind != PathMissing && kind != PathLoop && kind != PathFile && kind != PathLink) {
       FramesNoteFailure("cannot write " + path + ": it is not a regular file that can be replaced");
       return false;
     }
@@ -158,9 +152,10 @@ bool NewFramesCanMove() {
 bool MoveNewFrames() {
   for (uint32_t number = 1; number <= FrameCount; ++number) {
     std::string name = "/" + FrameName(number);
-    if (std::rename((NewDir + name).c_str(), (OutDir + name).c_str()) != 0) {
+    int failure = 0;
+    if (!RenameReplacing(NewDir + name, OutDir + name, &failure)) {
       std::string message = "cannot move ";
-      message.append(NewDir).append(name).append(" to ").append(OutDir).append(": ").append(std::strerror(errno));
+      message.append(NewDir).append(name).append(" to ").append(OutDir).append(": ").append(std::strerror(failure));
       FramesNoteFailure(message);
       return false;
     }
@@ -202,8 +197,9 @@ bool FramesOpen(const std::string& outDir, const std::string& gifPath, bool gifF
     }
     if (!CheckOutFolder(outDir, error)) return false;
     std::string made = outDir + "/.vestrel-replay-new-XXXXXX";
-    if (!mkdtemp(made.data())) {
-      *error = "cannot create a folder for the new frames in " + outDir + ": " + std::strerror(errno);
+    int makeFailure = 0;
+    if (!MakeTemporaryFolder(&made, &makeFailure)) {
+      *error = "cannot create a folder for the new frames in " + outDir + ": " + std::strerror(makeFailure);
       return false;
     }
     NewDir = made;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "machine/output_file.h"
+#include "system/output_file.h"
 
 struct ReplayFile {
   OutputFile Output;

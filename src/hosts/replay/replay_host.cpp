@@ -1,5 +1,6 @@
 // The replay host: virtual time that moves only on retrace waits and script delays, keys typed
-// at idle points or when their delay is up, frames captured at idle points, changes and the end.
+// at idle points or when their delay is up, frames captured at idle points, changes and the end;
+// and the restarts that --restart-at asks for, caught up unseen.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,12 +10,20 @@
 #include "hosts/replay/frames.h"
 #include "hosts/replay/replay.h"
 #include "hosts/session/arrival.h"
+#include "hosts/session/restart.h"
 
 uint32_t ReplayMaxRetraces = ReplayDefaultMaxRetraces;
+std::vector<ReplayRestartPoint> ReplayRestarts;
 
 namespace {
 
 uint32_t VirtualRetraces;
+size_t RestartsDone;
+// The points passed so far at the current retrace (PointRetrace), and the point that catching up
+// runs to: its retrace and its number there.
+uint32_t PointRetrace;
+uint32_t PointsAtRetrace;
+uint32_t CatchUpPoint;
 
 [[noreturn]] void ReplayTimedOut() {
   std::fprintf(stderr, "vestrel-replay: virtual time passed --max-retraces %u\n", unsigned(ReplayMaxRetraces));
@@ -22,12 +31,46 @@ uint32_t VirtualRetraces;
 }
 
 void CaptureFrame(const char* trigger) {
-  if (FramesWanted() && !FramesCapture(VirtualRetraces, trigger)) FinishReplay(1);
+  if (FramesWanted() && !CatchingUp() && !FramesCapture(VirtualRetraces, trigger)) FinishReplay(1);
+}
+
+bool PointReached(uint32_t retrace, uint32_t point) {
+  return VirtualRetraces > retrace || (VirtualRetraces == retrace && PointsAtRetrace >= point);
+}
+
+// Where the program may be started again: at each retrace's start, once its keys are typed,
+// and at each idle point, before its frame; they are numbered from 0 at each retrace. The first
+// such point at or past a restart's restarts the program with the keys typed so far and the
+// script's rest; its run catches up unseen to the same point and carries on from there, so that
+// its frames are those of a run without the restart.
+void RestartPoint() {
+  if (VirtualRetraces != PointRetrace) {
+    PointRetrace = VirtualRetraces;
+    PointsAtRetrace = 0;
+  }
+  if (CatchingUp()) {
+    if (PointReached(CatchUpTarget(), CatchUpPoint)) CatchUpEnd();
+  } else if (RestartsDone < ReplayRestarts.size() &&
+             PointReached(ReplayRestarts[RestartsDone].Retrace, ReplayRestarts[RestartsDone].Point)) {
+    ++RestartsDone;
+    std::vector<ScriptKey> keys = TapeUntil(VirtualRetraces);
+    std::vector<ScriptKey> rest = PlaybackRest();
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    RestartAsk(keys, VirtualRetraces);
+    CatchUpPoint = PointsAtRetrace;
+    RestartIfAsked();
+  }
+  ++PointsAtRetrace;
 }
 
 }  // namespace
 
-void ReplayTypeStartKeys() { PlaybackTypeDue(0); }
+void ReplayBegin() {
+  VirtualRetraces = 0;
+  PointRetrace = 0;
+  PointsAtRetrace = 0;
+  RestartBegin();
+}
 
 [[noreturn]] void FinishReplay(int status) {
   std::string error;
@@ -45,12 +88,14 @@ void HostAwaitRetrace(uint32_t retrace) {
   while (VirtualRetraces < retrace) {
     if (VirtualRetraces >= ReplayMaxRetraces) ReplayTimedOut();
     ++VirtualRetraces;
-    if (FramesWanted() && FramesPictureChanged()) CaptureFrame("retrace");
+    if (FramesWanted() && !CatchingUp() && FramesPictureChanged()) CaptureFrame("retrace");
     PlaybackTypeDue(VirtualRetraces);
+    RestartPoint();
   }
 }
 
 void HostIdle() {
+  RestartPoint();
   CaptureFrame("idle");
   if (PlaybackOver()) FinishReplay(0);
   // A key without @ is typed at once; a timed one may be due later: nothing changes while the

@@ -17,7 +17,11 @@ int64_t NanosSinceStart() { return HostClockNanos() - ClockOrigin; }
 
 }  // namespace
 
-void ClockStart() { ClockOrigin = HostClockNanos(); }
+void ClockStart() { ClockStartAt(0); }
+
+void ClockStartAt(uint32_t retrace) {
+  ClockOrigin = HostClockNanos() - (int64_t(retrace) * NanosPerSecond + RetracesPerSecond - 1) / RetracesPerSecond;
+}
 
 uint32_t ClockRetraces() { return uint32_t(NanosSinceStart() * RetracesPerSecond / NanosPerSecond); }
 
@@ -30,6 +34,8 @@ int64_t ClockNanosUntil(uint32_t retrace) {
 int ClockMillisUntil(uint32_t retrace) { return int((ClockNanosUntil(retrace) + 999999) / 1000000); }
 
 uint32_t ProgramRetraces() { return ProgramAt; }
+
+void ProgramClockReset() { ProgramAt = 0; }
 
 bool RetraceWaitInTime(uint32_t retrace) { return ClockNanosUntil(retrace) > 0; }
 

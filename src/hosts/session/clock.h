@@ -10,6 +10,9 @@ int64_t HostClockNanos();
 
 // Starts the clock: retrace 0 begins now.
 void ClockStart();
+// Starts the clock again with retrace `retrace` beginning now (a restart caught up to it, the end
+// of a stall).
+void ClockStartAt(uint32_t retrace);
 // Real retraces begun since the start: floor(elapsed seconds * 70).
 uint32_t ClockRetraces();
 // Nanoseconds until retrace `retrace` begins, 0 when it has begun. Rounded up, so that once
@@ -23,6 +26,8 @@ int ClockMillisUntil(uint32_t retrace);
 // costs the program a retrace: it follows real time, falls behind only while the host is
 // slower than the retraces, and catches up by dropping the pictures of the waits that come late.
 uint32_t ProgramRetraces();
+// The program's clock back to 0, as at the start of the process (a restart).
+void ProgramClockReset();
 // Whether a wait for `retrace` comes before that retrace has begun in real time: then the
 // picture drawn before it is shown; a late wait drops it, so that the clock catches up.
 bool RetraceWaitInTime(uint32_t retrace);

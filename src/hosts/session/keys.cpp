@@ -80,6 +80,8 @@ constexpr KeyPlace KeyPlaces[] = {
     // F11 and F12 came with the enhanced keyboard: their extended words are 133 and 134.
     {"F11", 0x44, 133, 0, 0, X(133), 0, "F11"},
     {"F12", 0x45, 134, 0, 0, X(134), 0, "F12"},
+    // Only the hosts take PrintScreen (a screenshot); the program never gets it.
+    {"PrintScreen", 0x46, 0, 0, 0, 0, 0, nullptr},
     {"Insert", 0x49, 82, 0, 0, X(82), 0, "Ins"},
     {"Home", 0x4A, 71, 0, 0, X(71), 0, "Home"},
     {"PageUp", 0x4B, 73, 0, 0, X(73), 0, "PgUp"},

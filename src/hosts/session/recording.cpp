@@ -1,38 +1,36 @@
 // The recording (the window's --record FILE): every key that enters the keyboard ring, as a
 // replay script of `@N KEY` tokens, N the retraces since the key before (the first: since
 // the start), so vestrel-replay shows the frames the player saw.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "hosts/session/arrival.h"
-#include "machine/output_file.h"
+#include "system/folders.h"
+#include "system/plain_files.h"
 
 namespace {
 
 int RecordFile = -1;
 uint32_t LastRecordedAt;
 // Bytes of whole tokens written so far: a token cut short by a full disk is taken back.
-off_t RecordedBytes;
+uint64_t RecordedBytes;
 bool WriteFailed;
 
 }  // namespace
 
 bool RecordCheck(const char* path, std::string* error) {
-  struct stat status {};
   const char* problem = nullptr;
-  if (stat(path, &status) == 0) {
-    if (!S_ISREG(status.st_mode)) problem = "it is not a regular file";
-    else if (access(path, W_OK) != 0) problem = std::strerror(errno);
-  } else if (errno != ENOENT) {
-    problem = std::strerror(errno);
-  } else if (access(DirectoryOf(path).c_str(), W_OK | X_OK) != 0) {
-    problem = std::strerror(errno);
+  int failure = 0;
+  if (!PathIsMissing(path)) {
+    PathKind kind = PathKindOf(path, true);
+    // What cannot even be looked at cannot be written either; the try tells why.
+    if (kind == PathMissing || kind == PathLoop) problem = MayWrite(path, &failure) ? nullptr : std::strerror(failure);
+    else if (kind != PathFile) problem = "it is not a regular file";
+    else if (!MayWrite(path, &failure)) problem = std::strerror(failure);
+  } else if (!MayWrite(DirectoryOf(path), &failure)) {
+    problem = std::strerror(failure);
   }
   if (!problem) return true;
   *error = std::string("cannot write the recording ") + path + ": " + problem;
@@ -40,35 +38,49 @@ bool RecordCheck(const char* path, std::string* error) {
 }
 
 bool RecordOpen(const char* path, std::string* error) {
-  // Not O_TRUNC: a FIFO or a device is refused before anything is emptied.
-  RecordFile = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  const char* problem = RecordFile < 0 ? std::strerror(errno) : nullptr;
-  struct stat status {};
-  if (!problem && (fstat(RecordFile, &status) != 0 || !S_ISREG(status.st_mode))) problem = "it is not a regular file";
-  if (!problem && ftruncate(RecordFile, 0) != 0) problem = std::strerror(errno);
+  // A FIFO or a device is refused before anything is emptied.
+  int failure = 0;
+  FileOpening opened = OpenForWriting(path, &RecordFile, &failure);
+  const char* problem = opened == FileOpenFailed ? std::strerror(failure) : nullptr;
+  if (!problem && opened != FileOpened) problem = "it is not a regular file";
+  if (!problem && !TruncateFile(RecordFile, 0, &failure)) problem = std::strerror(failure);
   if (!problem) return true;
   *error = std::string("cannot write the recording ") + path + ": " + problem;
-  if (RecordFile >= 0) close(RecordFile);
+  if (RecordFile >= 0) CloseFile(RecordFile, &failure);
   RecordFile = -1;
   return false;
 }
 
+std::string RecordLine(uint16_t keyWord, uint32_t retrace, uint32_t since) {
+  return "@" + std::to_string(retrace - since) + " " + ScriptKeyToken(keyWord) + "\n";
+}
+
+void RecordRestart() {
+  LastRecordedAt = 0;
+  if (RecordFile < 0 || WriteFailed) return;
+  int failure = 0;
+  if (!TruncateFile(RecordFile, 0, &failure) || !SeekFile(RecordFile, 0, &failure)) {
+    WriteFailed = true;
+    std::fprintf(stderr, "vestrel: the recording stops here: %s\n", std::strerror(failure));
+    return;
+  }
+  RecordedBytes = 0;
+}
+
 void RecordKey(uint16_t keyWord, uint32_t retrace) {
   if (RecordFile < 0 || WriteFailed) return;
-  std::string line = "@" + std::to_string(retrace - LastRecordedAt) + " " + ScriptKeyToken(keyWord) + "\n";
+  std::string line = RecordLine(keyWord, retrace, LastRecordedAt);
   LastRecordedAt = retrace;
   // One write a token: whenever the program ends, even killed, the file holds whole tokens
   // only and is a valid script of what was played so far.
-  ssize_t written;
-  do {
-    written = write(RecordFile, line.data(), line.size());
-  } while (written < 0 && errno == EINTR);
-  if (written == ssize_t(line.size())) {
+  size_t written = 0;
+  int failure = 0;
+  if (WriteBytes(RecordFile, line.data(), line.size(), &written, &failure)) {
     RecordedBytes += written;
   } else {
+    // A token cut short is taken back; the disk was full once part of it went in.
     WriteFailed = true;
-    if (written > 0 && ftruncate(RecordFile, RecordedBytes) != 0) written = -1;
-    std::fprintf(stderr, "vestrel: the recording stops here: %s\n",
-                 written < 0 ? std::strerror(errno) : "the disk is full");
+    bool cut = written > 0 && TruncateFile(RecordFile, RecordedBytes, &failure);
+    std::fprintf(stderr, "vestrel: the recording stops here: %s\n", cut ? "the disk is full" : std::strerror(failure));
   }
 }

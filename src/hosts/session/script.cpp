@@ -92,6 +92,14 @@ bool ParseScript(const char* text, size_t length, const char* sourceName, std::v
     ++place.Number;
     place.Column = start - lineStart + 1;
 
+    // "#" alone is the # key and "#*N" repeats it; "#" followed by anything else starts a
+    // comment, which runs to the end of its line (a saved state's header).
+    if (token.size() > 1 && token[0] == '#' && token[1] != '*') {
+      while (at < length && text[at] != '\n') ++at;
+      --place.Number;
+      continue;
+    }
+
     // "@" alone is the @ key; "@" followed by anything is a delay.
     if (token.size() > 1 && token[0] == '@') {
       if (delayPending) {

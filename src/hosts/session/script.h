@@ -1,6 +1,7 @@
 // The key script that the replay plays and the window plays back and records: whitespace-
 // separated tokens turned into BIOS key words (their names in keys.h), each typed at the
-// program's next idle point or a given number of retraces after the key before it.
+// program's next idle point or a given number of retraces after the key before it. A token of
+// "#" and more (but "#*N", the # key repeated) starts a comment that runs to the end of its line.
 #pragma once
 #include <cstddef>
 #include <cstdint>

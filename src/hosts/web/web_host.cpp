@@ -1,20 +1,19 @@
-// The web host's side of the seam: retrace waits on the session's clock over the page's
-// performance.now() that yield to the browser, the idle sleep until a key comes, the keys from
-// the page, and the end.
+// The web host's side of the seam: the session's pace on the clock over the page's
+// performance.now(), its sleeps yielding to the browser, the keys from the page, the page's
+// state and counts, and the end.
 #include <emscripten.h>
 
 #include "machine/host.h"
 #include "machine/machine.h"
 #include "hosts/session/arrival.h"
 #include "hosts/session/clock.h"
+#include "hosts/session/pace.h"
+#include "hosts/session/restart.h"
 #include "hosts/web/web.h"
 #include "hosts/web/web_keys.h"
 
 namespace {
 
-// The idle sleep wakes at least this often even when no key comes (to keep data-retrace
-// moving); a key wakes it at once.
-constexpr double IdleSleepMillis = 250;
 // A program running behind its clock still gives the browser a turn every few retraces, so
 // keys, painting and the page stay alive.
 constexpr uint32_t MostRetracesWithoutYield = 4;
@@ -51,17 +50,13 @@ void Sleep(double millis, bool wakeOnKey) {
   LastYield = ClockRetraces();
 }
 
-// Sleeps until retrace `retrace` has begun on the page's clock; a wake that comes early (the
-// browser's timers may fire a little before their time) sleeps again.
-void SleepUntilRetrace(uint32_t retrace) {
-  for (int millis; (millis = ClockMillisUntil(retrace)) > 0;) Sleep(millis, false);
-}
-
 // Every key the page has queued arrives, to enter the ring when the next retrace begins.
 void TakeQueuedKeys() {
   char key[32], code[32];
   int modifiers;
   while ((modifiers = PageTakeKey(key, sizeof key, code, sizeof code)) >= 0) {
+    // A host key is never the program's, whoever carries it out.
+    if (WebHostAction(key, code, unsigned(modifiers)) != HostNoAction) continue;
     uint16_t word = WebKeyWord(key, code, unsigned(modifiers));
     if (word == 0) continue;
     KeyArrives(word);
@@ -78,41 +73,42 @@ uint32_t HostRetraceCount() { return ProgramRetraces(); }
 
 void HostAwaitRetrace(uint32_t retrace) {
   if (retrace <= ProgramRetraces()) return;
-  BusySinceIdle = true;
-  // What the program drew before this wait shows now, unless the wait already comes late:
-  // then the picture is dropped (a later one shows it) so that the clock catches up.
-  bool inTime = RetraceWaitInTime(retrace);
-  if (inTime) VideoShowIfChanged();
-  ShowState(PageRunning);
-  if (inTime) {
-    SleepUntilRetrace(retrace);
-  } else if (ClockRetraces() - LastYield > MostRetracesWithoutYield) {
-    Sleep(0, false);
+  if (CatchingUp()) {
+    PaceAwaitRetrace(retrace);
+    return;
   }
-  // Keys that came meanwhile enter the ring at the start of this retrace.
-  TakeQueuedKeys();
-  BeginRetrace(retrace);
+  BusySinceIdle = true;
+  ShowState(PageRunning);
+  PaceAwaitRetrace(retrace);
   ShowCounts();
 }
 
 void HostIdle() {
+  if (CatchingUp()) {
+    PaceIdle();
+    return;
+  }
   VideoShowIfChanged();
   if (BusySinceIdle) ++IdlePoints;
   BusySinceIdle = false;
   ShowState(PageIdle);
   ShowCounts();
-  if (!PageKeyWaiting()) Sleep(IdleSleepMillis, true);
-  if (PageKeyWaiting()) {
-    // A key enters the ring at the start of the retrace after it arrives, idle or busy.
-    uint32_t next = NextKeyRetrace();
-    SleepUntilRetrace(next);
-    TakeQueuedKeys();
-    BeginRetrace(next);
-  }
+  PaceIdle();
   ShowCounts();
 }
 
+void HostPresent() { VideoShowIfChanged(); }
+
+// A wait that does not sleep (a program running behind its clock) still gives the browser a
+// turn every few retraces, so keys, painting and the page stay alive. Keys that came meanwhile
+// arrive, to enter the ring at the next retrace's start.
+void HostWaitEvents(int millis) {
+  if (millis > 0 || ClockRetraces() - LastYield > MostRetracesWithoutYield) Sleep(millis, true);
+  TakeQueuedKeys();
+}
+
 void TakeKeysTypedAhead() {
+  if (CatchingUp()) return;
   TakeQueuedKeys();
   BeginRetrace(0);
 }

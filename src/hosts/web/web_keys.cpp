@@ -24,6 +24,7 @@ uint32_t SoleCodePoint(const char* key) {
 
 uint16_t WebKeyWord(const char* key, const char* code, unsigned modifiers) {
   if (modifiers & WebMeta) return 0;
+  if (modifiers & WebAltGraph) modifiers &= ~unsigned(WebAlt | WebCtrl);
   const KeyPlace* named = NamedKeyPlace(key);
   if (named) return NamedKeyWord(*named, (modifiers & WebShift) != 0);
   uint32_t codePoint = SoleCodePoint(key);
@@ -34,4 +35,11 @@ uint16_t WebKeyWord(const char* key, const char* code, unsigned modifiers) {
   if (modifiers & WebCtrl) return CtrlKeyWord(scan, codePoint);
   uint8_t character = Cp437Code(codePoint);
   return character == 0 ? 0 : TypedKeyWord(scan, character);
+}
+
+HostAction WebHostAction(const char* key, const char* code, unsigned modifiers) {
+  unsigned held = (modifiers & WebShift ? HostShift : 0) | (modifiers & WebCtrl ? HostCtrl : 0) |
+                  (modifiers & WebMeta ? HostLogo : 0);
+  if ((modifiers & WebAlt) && !(modifiers & WebAltGraph)) held |= HostAlt;
+  return HostKeyAction(HostKeyPlace(KeyPlaceByCode(code), SoleCodePoint(key)), held);
 }

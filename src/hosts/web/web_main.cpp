@@ -1,11 +1,13 @@
-// The web host's entry: the embedded content pack as the current directory, the clock, then
-// the program.
+// The web host's entry: the embedded content pack as the current directory, then the program,
+// started again on a restart.
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "flow/screens.h"
-#include "hosts/session/clock.h"
+#include "machine/machine.h"
+#include "hosts/session/pace.h"
+#include "hosts/session/restart.h"
 #include "hosts/web/web.h"
 
 namespace {
@@ -22,7 +24,16 @@ int main() {
     PageShowEnd(1);
     PageHalt();
   }
-  ClockStart();
-  TakeKeysTypedAhead();
-  RunProgram();
+  // A restart unwinds the program to here; the machine, the program and the session start
+  // again in that order (restart.h).
+  for (;;) {
+    try {
+      PaceBegin();
+      TakeKeysTypedAhead();
+      RunProgram();
+    } catch (const SessionRestart&) {
+      MachineReset();
+      ResetProgram();
+    }
+  }
 }

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "hosts/web/web.h"
+#include "hosts/web/web_keys.h"
 
 // clang-format off
 EM_JS(void, PageSetStateJs, (const char* state), { VestrelPage.setState(UTF8ToString(state)); });
@@ -30,6 +31,12 @@ int PageTakeKey(char* key, int keySize, char* code, int codeSize) { return PageT
 bool PageKeyWaiting() { return PageKeyWaitingJs() != 0; }
 void PageSleep(double millis, bool wakeOnKey) { PageSleepJs(millis, wakeOnKey ? 1 : 0); }
 void PageShowEnd(int status) { PageShowEndJs(status); }
+
+// The page asks, for each key pressed, whether it is a host key, and carries out the action
+// of that name itself (fullscreen must start inside the key's own event). "" for the program's keys.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebHostKeyAction(const char* key, const char* code, int modifiers) {
+  return HostActionName(WebHostAction(key, code, unsigned(modifiers)));
+}
 
 [[noreturn]] void PageHalt() {
   PageHaltJs();

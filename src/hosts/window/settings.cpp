@@ -1,11 +1,6 @@
 // The settings store and its file: "key = value" lines, "#" comments, read once, written once.
 #include "settings.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +11,9 @@
 #include <system_error>
 #include <vector>
 
-#include "machine/output_file.h"
+#include "system/folders.h"
+#include "system/output_file.h"
+#include "system/plain_files.h"
 
 WindowSettings Settings;
 WindowSettings SavedSettings;
@@ -29,8 +26,14 @@ namespace {
 constexpr int MaxReportedLines = 10;
 // Bad lines named one by one in the window's notice; the rest are counted there.
 constexpr int MaxNoticeLines = 3;
-// Longer lines are no settings (and a binary file is not read into memory whole as one line).
+// Longer lines are no settings; they are reported, and kept as they are when the file is
+// written back.
 constexpr size_t MaxLineBytes = 4096;
+// A larger file is no settings file (a log, a disk image, a file of some other kind in its
+// place): like a file that is no regular file it is reported, and neither read nor written.
+constexpr uint64_t MaxFileBytes = 64 * 1024;
+// A player's text in a message is cut after this many bytes.
+constexpr size_t MaxShownBytes = 80;
 
 enum SettingKind { KindChoice, KindText, KindNumber };
 
@@ -51,8 +54,8 @@ constexpr SettingKey SettingKeys[] = {
     {"aspect", KindChoice, &WindowSettings::Aspect, nullptr, {"4:3", "square", nullptr}, 0, 0, nullptr},
     {"renderer", KindChoice, &WindowSettings::Renderer, nullptr, {"auto", "gpu", "software"}, 0, 0, nullptr},
     {"screenshots", KindText, nullptr, &WindowSettings::Screenshots, {}, 0, 0, nullptr},
-    {"width", KindNumber, &WindowSettings::Width, nullptr, {}, 320, 16384, nullptr},
-    {"height", KindNumber, &WindowSettings::Height, nullptr, {}, 240, 16384, nullptr},
+    {"width", KindNumber, &WindowSettings::Width, nullptr, {}, 320, MaxWindowSide, nullptr},
+    {"height", KindNumber, &WindowSettings::Height, nullptr, {}, 240, MaxWindowSide, nullptr},
     {"x", KindNumber, &WindowSettings::X, nullptr, {}, -32768, 32767, &WindowSettings::HasPosition},
     {"y", KindNumber, &WindowSettings::Y, nullptr, {}, -32768, 32767, &WindowSettings::HasPosition},
 };
@@ -78,6 +81,27 @@ bool ReadWholeNumber(const std::string& text, int least, int most, int* value) {
   return true;
 }
 
+// A text of the file as a message shows it, quoted: control bytes, DEL, a backslash and a
+// double quote as \xNN, cut at a whole UTF-8 character after MaxShownBytes, so that a file of
+// another kind can neither flood nor drive the terminal.
+std::string Shown(const std::string& text) {
+  size_t keep = text.size() > MaxShownBytes ? MaxShownBytes - 3 : text.size();
+  while (keep < text.size() && keep > 0 && (uint8_t(text[keep]) & 0xC0) == 0x80) --keep;
+  std::string shown = "\"";
+  for (size_t k = 0; k < keep; ++k) {
+    uint8_t c = uint8_t(text[k]);
+    if (c < 32 || c == 127 || c == '\\' || c == '"') {
+      static const char hex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += hex[c >> 4];
+      shown += hex[c & 15];
+    } else {
+      shown += char(c);
+    }
+  }
+  return shown + (keep < text.size() ? "...\"" : "\"");
+}
+
 std::string ChoiceList(const SettingKey& key) {
   std::string list;
   for (int k = 0; k < 3 && key.Choices[k]; ++k) list += std::string(k == 0 ? "" : " or ") + key.Choices[k];
@@ -91,58 +115,62 @@ std::string SettingValueText(const SettingKey& key, const WindowSettings& from) 
   if (key.Kind == KindText) return from.*key.Text;
   // A size or position not known is left out rather than written as a value it never had.
   if (key.Present ? !(from.*key.Present) : from.*key.Number == 0) return "";
-  return std::to_string(from.*key.Number);
+  // Written as a value the reader takes back: a window made larger than the file can hold is
+  // saved at the largest size it can.
+  return std::to_string(std::clamp(from.*key.Number, key.Least, key.Most));
 }
 
-// The settings file's lines, without their line feeds; each longer than MaxLineBytes is cut
-// there and marked in *tooLong. False with a sentence in *problem when the file cannot be read
-// or is no regular file (opened without blocking, so a pipe in its place cannot hang the
-// start); a missing file is no lines and no problem.
+// The settings file's lines, without their line feeds and byte for byte; each longer than
+// MaxLineBytes is marked in *tooLong. False with a sentence in *problem when the file cannot be
+// read, is no regular file (opened without blocking, so a pipe in its place cannot hang the
+// start) or is larger than MaxFileBytes (never read into memory); a missing file is no lines
+// and no problem.
 bool ReadSettingsLines(const std::string& path, std::vector<std::string>* lines, std::vector<bool>* tooLong,
                        std::string* problem) {
   lines->clear();
   tooLong->clear();
-  int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
-    if (errno == ENOENT) return true;
-    *problem = std::strerror(errno);
-    return false;
+  int descriptor = -1, error = 0;
+  switch (OpenForReading(path, &descriptor, &error)) {
+    case FileOpened:
+      break;
+    case FileOpenFailed:
+      if (error == ENOENT) return true;
+      *problem = std::strerror(error);
+      return false;
+    default:
+      *problem = "it is not a regular file";
+      return false;
   }
-  struct stat status {};
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    *problem = "it is not a regular file";
-    close(descriptor);
-    return false;
-  }
-  std::string line;
-  bool cut = false, more = true;
+  // The size the file system gives is checked first, and the read stops past the limit too,
+  // for a file that grows while it is read.
+  uint64_t size = 0;
+  std::string text;
+  bool more = true;
   char buffer[8192];
-  while (more) {
-    ssize_t got = read(descriptor, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+  if (FileSizeOf(descriptor, &size) && size > MaxFileBytes) more = false;
+  while (more && text.size() <= MaxFileBytes) {
+    long long got = ReadBytes(descriptor, buffer, sizeof buffer, &error);
     if (got < 0) {
-      *problem = std::strerror(errno);
-      close(descriptor);
+      *problem = std::strerror(error);
+      CloseFile(descriptor, &error);
       return false;
     }
     more = got > 0;
-    for (ssize_t k = 0; k < got; ++k) {
-      if (buffer[k] != '\n') {
-        if (line.size() < MaxLineBytes) line += buffer[k];
-        else cut = true;
-        continue;
-      }
-      lines->push_back(line);
-      tooLong->push_back(cut);
-      line.clear();
-      cut = false;
-    }
+    text.append(buffer, size_t(got));
   }
-  if (!line.empty() || cut) {
-    lines->push_back(line);
-    tooLong->push_back(cut);
+  CloseFile(descriptor, &error);
+  if (size > MaxFileBytes || text.size() > MaxFileBytes) {
+    *problem = "it is larger than 64 KB (" + std::to_string(std::max<uint64_t>(size, text.size())) +
+               " bytes), so no settings file";
+    return false;
   }
-  close(descriptor);
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines->push_back(text.substr(start, end - start));
+    tooLong->push_back(end - start > MaxLineBytes);
+    start = end + 1;
+  }
   return true;
 }
 
@@ -158,7 +186,7 @@ LineKind ReadSettingLine(const std::string& line, bool tooLong, WindowSettings* 
   if (text.empty() || text[0] == '#') return LineNothing;
   size_t equals = text.find('=');
   if (equals == std::string::npos) {
-    *problem = "not a setting (KEY = VALUE): \"" + text + "\"";
+    *problem = "not a setting (KEY = VALUE): " + Shown(text);
     return LineBad;
   }
   std::string name = Trimmed(text.substr(0, equals));
@@ -170,13 +198,6 @@ LineKind ReadSettingLine(const std::string& line, bool tooLong, WindowSettings* 
 
 }  // namespace
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && *home) return home;
-  const passwd* entry = getpwuid(getuid());
-  return entry && entry->pw_dir ? entry->pw_dir : "";
-}
-
 std::string ExpandHome(const std::string& text) {
   if (text.empty() || text[0] != '~') return text;
   size_t slash = text.find('/');
@@ -185,8 +206,7 @@ std::string ExpandHome(const std::string& text) {
   if (name.empty()) {
     home = HomeFolder();
   } else {
-    const passwd* entry = getpwnam(name.c_str());
-    if (entry && entry->pw_dir) home = entry->pw_dir;
+    home = HomeFolderOf(name);
   }
   // "~name" of no one is a relative name like any other.
   if (home.empty()) return text;
@@ -201,17 +221,8 @@ std::string SettingPath(const std::string& text) {
 }
 
 std::string SettingsPath() {
-  // A relative XDG_CONFIG_HOME is to be ignored, as the base directory rules say.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (config && config[0] == '/') {
-    base = config;
-  } else {
-    std::string home = HomeFolder();
-    if (home.empty()) return "";
-    base = home + "/.config";
-  }
-  return base + "/vestrel/vestrel.conf";
+  std::string folder = SettingsFolder();
+  return folder.empty() ? folder : folder + "/vestrel.conf";
 }
 
 bool SetSetting(WindowSettings* into, const std::string& key, const std::string& value, std::string* problem) {
@@ -230,7 +241,7 @@ bool SetSetting(WindowSettings* into, const std::string& key, const std::string&
       }
       *problem = key;
       *problem += " is " + ChoiceList(setting);
-      *problem += ", not \"" + value + "\"";
+      *problem += ", not " + Shown(value);
       return false;
     }
     int number;
@@ -238,14 +249,14 @@ bool SetSetting(WindowSettings* into, const std::string& key, const std::string&
       *problem = key;
       *problem += " is a whole number from " + std::to_string(setting.Least);
       *problem += " to " + std::to_string(setting.Most);
-      *problem += ", not \"" + value + "\"";
+      *problem += ", not " + Shown(value);
       return false;
     }
     into->*setting.Number = number;
     if (setting.Present) into->*setting.Present = 1;
     return true;
   }
-  *problem = "no setting is called \"" + key + "\"";
+  *problem = "no setting is called " + Shown(key);
   return false;
 }
 

@@ -4,11 +4,17 @@
 #pragma once
 #include <string>
 
+#include "system/folders.h"  // HomeFolder
+
 enum ScaleMode : int { ScaleFit, ScaleInteger };
 enum AspectMode : int { AspectFourThree, AspectSquare };
 // RendererAuto: the host scales the picture itself when SDL's renderer draws in software, else
 // the GPU does; RendererGpu and RendererSoftware choose one of the two.
 enum RendererMode : int { RendererAuto, RendererGpu, RendererSoftware };
+
+// The largest window side the settings file takes; the window is held to it too, so that the
+// size it is saved at is one the file reads back (and SDL never meets a size it cannot draw).
+inline constexpr int MaxWindowSide = 16384;
 
 struct WindowSettings {
   int Fullscreen = 0;            // 1: desktop fullscreen
@@ -33,8 +39,6 @@ extern WindowSettings SavedSettings;
 // The settings file this run reads and writes back; "" for none.
 extern std::string SettingsFile;
 
-// The home folder: $HOME, else the password database's; "" when neither names one.
-std::string HomeFolder();
 // "~" and "~/..." as the home folder, "~NAME/..." as NAME's; anything else as it stands.
 std::string ExpandHome(const std::string& text);
 // A folder or file a setting names, as the player meant it wherever the game runs: "~" expanded

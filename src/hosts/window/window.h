@@ -12,6 +12,7 @@
 
 #include "hosts/session/arrival.h"
 #include "hosts/session/clock.h"
+#include "hosts/session/host_keys.h"
 
 // Opens SDL's video, the window titled "Vestrel" and what presents the picture in it (by the
 // renderer setting: SDL's renderer and its textures, or the window's own pixels, which the host
@@ -39,10 +40,15 @@ void SetWindowIcon(SDL_Window* window);
 // the textures, the renderer and the window. Safe to call when nothing is open.
 void VideoClose();
 
+// The host key a key press is (HostNoAction: the program's), by the one table
+// (hosts/session/host_keys.h). `textBehind` is the text SDL queued right behind the key ("" for
+// none): it tells a Right Alt that is AltGr, whose keys type.
+HostAction InputHostAction(const SDL_KeyboardEvent& event, const char* textBehind);
 // A key pressed (or repeated by the system): the keys that type no text go into the keyboard
 // ring as BIOS words; for the others it notes the key's scan code for the text that follows.
-void InputKeyDown(const SDL_KeyboardEvent& event);
-// A key the host kept for itself (Alt+S, Alt+A): the text it may type next is dropped too.
+// `textBehind` as above: a keypad key that sends text even with NumLock off is that text.
+void InputKeyDown(const SDL_KeyboardEvent& event, const char* textBehind);
+// A key the host kept for itself: the text it may type next is dropped too.
 void InputHostKey();
 // Text typed (UTF-8): each character that code page 437 holds goes into the ring with the
 // scan code of the key that typed it; others are dropped.
@@ -50,6 +56,20 @@ void InputText(const char* text);
 
 // Saves the screen as it stands now as two PNGs in the screenshots folder and says where.
 void ScreenshotSave();
+// Writes count bytes into a new file (never over an existing one), through a temporary file
+// that is synced before it gets the name, so no half-written file is ever seen under it.
+bool WriteNewFile(const std::string& path, const void* bytes, size_t count, std::string* error);
+
+// Saved states (window_states.cpp) in $XDG_DATA_HOME/vestrel/states (default
+// ~/.local/share/vestrel/states): Alt+F5 saves the session so far, Alt+F9 loads the newest state
+// there, each saying so in a notice.
+void StateSave();
+void StateLoadLast();
+// --resume FILE: the state (or any key script) the session starts at, read before the window
+// opens. False with *error when the file cannot be read or parsed.
+bool StateResume(const std::string& path, std::string* error);
+// The digest of the data folder this session runs on (DataFolderDigest), taken at the start.
+extern std::string SessionDataDigest;
 
 // A notice from the host over the picture for about two seconds: `text` (lines split at '\n',
 // ASCII; at most 4 lines of 80 characters are shown), replacing any notice still showing. Call

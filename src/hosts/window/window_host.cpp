@@ -1,69 +1,68 @@
-// The window host's side of the seam: the retrace waits on the session's clock (real time), the
-// idle wait for an event, the end of the program, and the dispatch of SDL's events.
+// The window host's side of the seam: the session's pace (real time) over SDL's events and the
+// window's present, the end of the program, and the dispatch of SDL's events.
 #include <chrono>
 #include <cstdlib>
 
 #include "machine/host.h"
 #include "machine/machine.h"
+#include "hosts/session/pace.h"
 #include "settings.h"
 #include "window.h"
 
 namespace {
 
-// The idle wait wakes at least this often even when no event comes.
-constexpr int IdleWaitMillis = 250;
-
 // What closing the window ends the program with: 0, or 1 once the fatal report is on screen,
 // so that closing the window from there does not turn the failure into success.
 int CloseStatus;
 
-bool AltEnter(const SDL_KeyboardEvent& event) {
-  return (event.keysym.sym == SDLK_RETURN || event.keysym.sym == SDLK_KP_ENTER) && (event.keysym.mod & KMOD_ALT);
-}
-
-// Left Alt only: AltGr with a letter types a character on many layouts.
-bool LeftAltWith(const SDL_KeyboardEvent& event, SDL_Keycode key) {
-  return event.keysym.sym == key && (event.keysym.mod & KMOD_LALT) && !(event.keysym.mod & (KMOD_CTRL | KMOD_GUI));
-}
-
 [[noreturn]] void EndAtOnce() { MachineExit(CloseStatus); }
 
-// Keys the host keeps for itself (never typed, never recorded): Alt+Enter, Alt+S, Alt+A and
-// the screenshot keys, PrintScreen and Alt+F12 (desktops often take PrintScreen for
-// themselves); F12 alone is the program's, as every function key. The system repeats a held
-// key; only the press itself acts.
-bool HostKey(const SDL_KeyboardEvent& event) {
-  bool screenshot = event.keysym.sym == SDLK_PRINTSCREEN ||
-                    (event.keysym.sym == SDLK_F12 && (event.keysym.mod & KMOD_ALT) && !(event.keysym.mod & (KMOD_CTRL | KMOD_GUI)));
-  bool scale = LeftAltWith(event, SDLK_s), aspect = LeftAltWith(event, SDLK_a);
-  if (!AltEnter(event) && !screenshot && !scale && !aspect) return false;
-  // The text a letter key sends after it must not reach the program either.
-  if (scale || aspect) InputHostKey();
-  if (event.repeat) return true;
-  if (screenshot) {
-    ScreenshotSave();
-  } else if (scale) {
-    VideoSwitchScale();
-  } else if (aspect) {
-    VideoSwitchAspect();
-  } else {
-    VideoToggleFullscreen();
-  }
-  return true;
+// The event queued behind the one being handled, looked at by TextBehind.
+SDL_Event NextEvent;
+
+// The text SDL queued right behind the event being handled (X and Windows send a key's text
+// with the key), or "".
+const char* TextBehind() {
+  if (SDL_PeepEvents(&NextEvent, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && NextEvent.type == SDL_TEXTINPUT)
+    return NextEvent.text.text;
+  return "";
 }
 
-// Handles events until real time reaches retrace `retrace`, sleeping between them.
-void SleepUntilRetrace(uint32_t retrace) {
-  for (;;) {
-    HandlePendingEvents();
-    int millis = ClockMillisUntil(retrace);
-    if (millis <= 0) return;
-    int repeat = GamepadMillisUntilRepeat();
-    if (repeat >= 0 && repeat < millis) millis = repeat;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, millis)) HandleEvent(event);
-    GamepadRepeat();
+// A key the host keeps for itself (hosts/session/host_keys.h): never typed, never recorded. The
+// system repeats a held key; only the press itself acts.
+bool TakeHostKey(const SDL_KeyboardEvent& event, const char* textBehind) {
+  HostAction action = InputHostAction(event, textBehind);
+  if (action == HostNoAction) return false;
+  // The text a letter key sends after it must not reach the program either.
+  InputHostKey();
+  if (event.repeat) return true;
+  switch (action) {
+    case HostFullscreen:
+      VideoToggleFullscreen();
+      break;
+    case HostScale:
+      VideoSwitchScale();
+      break;
+    case HostAspect:
+      VideoSwitchAspect();
+      break;
+    case HostScreenshot:
+      ScreenshotSave();
+      break;
+    case HostSaveState:
+      StateSave();
+      break;
+    case HostLoadState:
+      StateLoadLast();
+      break;
+    case HostRewind:
+      PaceRewind();
+      NoticeShow("Back 5 seconds");
+      break;
+    case HostNoAction:
+      break;
   }
+  return true;
 }
 
 }  // namespace
@@ -76,9 +75,11 @@ void HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) EndAtOnce();
       VideoWindowEvent(event.window);
       break;
-    case SDL_KEYDOWN:
-      if (!HostKey(event.key)) InputKeyDown(event.key);
+    case SDL_KEYDOWN: {
+      const char* textBehind = TextBehind();
+      if (!TakeHostKey(event.key, textBehind)) InputKeyDown(event.key, textBehind);
       break;
+    }
     case SDL_TEXTINPUT:
       InputText(event.text.text);
       break;
@@ -113,43 +114,22 @@ int64_t HostClockNanos() {
 
 uint32_t HostRetraceCount() { return ProgramRetraces(); }
 
-void HostAwaitRetrace(uint32_t retrace) {
-  if (retrace <= ProgramRetraces()) return;
-  // What the program drew before this wait shows now, unless the wait already comes late:
-  // then the picture is dropped (a later one shows it) so that the clock catches up.
-  if (RetraceWaitInTime(retrace)) VideoShowIfChanged();
-  SleepUntilRetrace(retrace);
-  BeginRetrace(retrace);
-}
+void HostAwaitRetrace(uint32_t retrace) { PaceAwaitRetrace(retrace); }
 
-void HostIdle() {
-  VideoShowIfChanged();
-  if (!PlaybackOver()) {
-    // A key without @ comes at the start of the next retrace, as a key typed at the keyboard
-    // while the program waits; so its recording, a key timed at that retrace, replays the same.
-    uint64_t next = PlaybackNextDue(ProgramRetraces() + 1);
-    uint32_t due = next > UINT32_MAX ? UINT32_MAX : uint32_t(next);
-    SleepUntilRetrace(due);
-    BeginRetrace(due);
-    return;
-  }
-  if (!KeysArrived()) {
-    int millis = IdleWaitMillis;
+void HostIdle() { PaceIdle(); }
+
+void HostPresent() { VideoShowIfChanged(); }
+
+void HostWaitEvents(int millis) {
+  HandlePendingEvents();
+  if (millis > 0) {
     int repeat = GamepadMillisUntilRepeat();
     if (repeat >= 0 && repeat < millis) millis = repeat;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, millis)) HandleEvent(event);
     HandlePendingEvents();
-    GamepadRepeat();
   }
-  if (KeysArrived()) {
-    // A key enters the ring at the start of the retrace after it arrives, as while busy.
-    uint32_t next = NextKeyRetrace();
-    SleepUntilRetrace(next);
-    BeginRetrace(next);
-  }
-  // An exposure or a resize among the events draws the window again.
-  VideoShowIfChanged();
+  GamepadRepeat();
 }
 
 [[noreturn]] void HostExit(int status) {

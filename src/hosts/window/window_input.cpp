@@ -4,6 +4,7 @@
 
 #include "machine/code_page.h"
 #include "machine/machine.h"
+#include "hosts/session/host_keys.h"
 #include "hosts/session/keys.h"
 #include "window.h"
 
@@ -48,14 +49,26 @@ const KeyPlace* NamedPlaceOf(SDL_Keycode sym) {
   return place && place->Word != 0 ? place : nullptr;
 }
 
+// Whether a Right Alt held with the key is the layout's AltGr, a level shift: it is when the key
+// sends text behind it other than its own letter (Right Alt as a plain Alt sends the letter, as
+// X does for Alt_R, or nothing). SDL gives AltGr no modifier of its own (X's ISO_Level3_Shift
+// and Windows' Ctrl with Right Alt both read as Right Alt).
+bool RightAltIsAltGr(const SDL_Keysym& key, const char* textBehind) {
+  if (!(key.mod & KMOD_RALT) || textBehind[0] == 0) return false;
+  bool ownLetter = textBehind[1] == 0 && key.sym >= SDLK_a && key.sym <= SDLK_z && (textBehind[0] | 0x20) == key.sym;
+  return !ownLetter;
+}
+
 // The word a key that types no text gives, or 0 when the key types text or nothing at all.
-uint16_t KeyWord(const SDL_Keysym& key) {
+uint16_t KeyWord(const SDL_Keysym& key, const char* textBehind) {
   bool shift = (key.mod & KMOD_SHIFT) != 0;
   const KeyPlace* place = PlaceOf(key.scancode);
   if (place && place->Cursor != 0) {
     // Shift turns NumLock round for the keypad, as on the PC; with digits on, text follows.
+    // A keypad key that types its character on every level (the extra keypad point, X's
+    // KP_Decimal) sends that text behind it even with NumLock off: the text is the key.
     bool digits = ((key.mod & KMOD_NUM) != 0) != shift;
-    return digits ? 0 : place->Cursor;
+    return digits || textBehind[0] != 0 ? 0 : place->Cursor;
   }
   const KeyPlace* named = NamedPlaceOf(key.sym);
   if (named) return NamedKeyWord(*named, shift);
@@ -71,11 +84,23 @@ uint16_t KeyWord(const SDL_Keysym& key) {
 
 }  // namespace
 
-void InputKeyDown(const SDL_KeyboardEvent& event) {
+HostAction InputHostAction(const SDL_KeyboardEvent& event, const char* textBehind) {
+  const SDL_Keysym& key = event.keysym;
+  unsigned modifiers = (key.mod & KMOD_SHIFT ? HostShift : 0) | (key.mod & KMOD_CTRL ? HostCtrl : 0) |
+                       (key.mod & KMOD_GUI ? HostLogo : 0);
+  if ((key.mod & KMOD_LALT) || ((key.mod & KMOD_RALT) && !RightAltIsAltGr(key, textBehind))) modifiers |= HostAlt;
+  // The key's letter on the layout (SDL's keycode of a letter key), else its place.
+  return HostKeyAction(HostKeyPlace(PlaceOf(key.scancode), uint32_t(key.sym)), modifiers);
+}
+
+void InputKeyDown(const SDL_KeyboardEvent& event, const char* textBehind) {
+  const SDL_Keymod mod = SDL_Keymod(event.keysym.mod);
   TextScanCode = TextScanCodeOf(event.keysym.scancode);
-  // With left Alt held the BIOS types no character: the key is an extended one or nothing.
-  TextSuppressed = (event.keysym.mod & KMOD_LALT) != 0;
-  uint16_t word = KeyWord(event.keysym);
+  // With left Alt, Ctrl or the logo key held the BIOS types no character: the key is an
+  // extended one, a control code or nothing (Ctrl+1 types no 1). Ctrl with Right Alt is how
+  // Windows gives AltGr, which types.
+  TextSuppressed = (mod & (KMOD_LALT | KMOD_GUI)) || ((mod & KMOD_CTRL) && !(mod & KMOD_RALT));
+  uint16_t word = KeyWord(event.keysym, textBehind);
   if (word != 0) KeyArrives(word);
 }
 

@@ -5,14 +5,17 @@
 #include "flow/screens.h"
 #include "machine/data_folder.h"
 #include "machine/machine.h"
-#include "machine/output_file.h"
-#include "machine/process.h"
+#include "system/output_file.h"
+#include "system/process.h"
+#include "hosts/session/pace.h"
+#include "hosts/session/restart.h"
 #include "settings.h"
 #include "window.h"
 #include "window_options.h"
 
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
+  UseUtf8Arguments(&argc, &argv);
   std::string problem;
   if (!ReadWindowOptions(argc, argv, &problem)) {
     std::fprintf(stderr, "vestrel: %s (see vestrel --help)\n", problem.c_str());
@@ -33,8 +36,8 @@ int main(int argc, char** argv) {
   if (!SettingsFile.empty() && !ReadSettings(SettingsFile, &notice)) SettingsFile.clear();
   if (!notice.empty()) NoticeShow(notice);
   ApplyOptionSettings();
-  if (!OptionKeys.empty() && !OptionKeysFile.empty()) {
-    std::fprintf(stderr, "vestrel: give --keys or --keys-file, not both (see vestrel --help)\n");
+  if (int(!OptionKeys.empty()) + int(!OptionKeysFile.empty()) + int(!OptionResume.empty()) > 1) {
+    std::fprintf(stderr, "vestrel: give one of --keys, --keys-file and --resume (see vestrel --help)\n");
     return 2;
   }
   if (!OptionKeys.empty() || !OptionKeysFile.empty()) {
@@ -51,8 +54,15 @@ int main(int argc, char** argv) {
   // can be its target, and only replaced once the window is open: a start that fails leaves it.
   const std::string& record = OptionRecord;
   if (!OptionKeysFile.empty()) OutputProtectInput(OptionKeysFile);
+  if (!OptionResume.empty()) OutputProtectInput(OptionResume);
   if (!EnterDataFolder("vestrel", OptionData)) return 1;
   ProtectGameFiles();
+  SessionDataDigest = DataFolderDigest();
+  // The state to start at is read before the window opens: a bad one ends the start.
+  if (!OptionResume.empty() && !StateResume(OptionResume, &problem)) {
+    std::fprintf(stderr, "vestrel: %s\n", problem.c_str());
+    return 2;
+  }
   if (!record.empty()) {
     if (OutputIsProtected(record)) {
       std::fprintf(stderr, "vestrel: --record %s would replace one of the run's inputs (a data file or the script that --keys-file plays)\n",
@@ -78,9 +88,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   GamepadOpen();
-  ClockStart();
-  // Script keys due at retrace 0 are in the ring before the program's first poll.
-  MachineResetKeyboard();
-  KeysEnterRing(0);
-  RunProgram();
+  // A restart unwinds the program to here; the machine, the program and the session start
+  // again in that order (restart.h).
+  for (;;) {
+    try {
+      PaceBegin();
+      RunProgram();
+    } catch (const SessionRestart&) {
+      MachineReset();
+      ResetProgram();
+    }
+  }
 }

@@ -11,6 +11,7 @@ std::string OptionVersion;
 std::string OptionRecord;
 std::string OptionKeys;
 std::string OptionKeysFile;
+std::string OptionResume;
 std::vector<std::pair<std::string, std::string>> OptionSettings;
 
 const WindowOption WindowOptions[] = {
@@ -38,6 +39,9 @@ const WindowOption WindowOptions[] = {
      "plays a script of keys (the language of vestrel-replay) at its own\n"
      "pace; the keyboard and gamepads count again once it is used up"},
     {"--keys-file", "FILE", nullptr, nullptr, &OptionKeysFile, true, "the same, with the script read from FILE"},
+    {"--resume", "FILE", nullptr, nullptr, &OptionResume, true,
+     "starts at a saved state (Alt+F5), or at the end of any script of\n"
+     "keys (a recording): the game runs there unseen, then goes on"},
     {"--help", nullptr, nullptr, "yes", &OptionHelp, false, "shows this text"},
     {"--version", nullptr, nullptr, "yes", &OptionVersion, false, "shows the version"},
 };
@@ -132,7 +136,8 @@ std::string WindowUsage() {
       "\n"
       "Keys: any key on the title and exit screens; 1, 2 and 3 in the main menu; the arrow keys,\n"
       "+ and -, Q, Enter and Esc in the demonstrations.\n"
-      "Keys of the window, which the game never sees:\n"
+      "Keys of the window, which the game never sees (Alt is either Alt, with or without Ctrl;\n"
+      "a Right Alt that the layout makes AltGr types its characters):\n"
       "  Alt+Enter             fullscreen or a window\n"
       "  Alt+S                 scale: fit or integer\n"
       "  Alt+A                 aspect: 4:3 or square\n"
@@ -140,6 +145,13 @@ std::string WindowUsage() {
       "                        palette) and -4x3.png (1600 x 1200) in the screenshots folder\n"
       "                        (setting screenshots, else $XDG_PICTURES_DIR/Vestrel, else\n"
       "                        ~/Pictures/Vestrel)\n"
+      "  Alt+F5                saves the session so far as a state, vestrel-DATE-TIME.state\n"
+      "                        in $XDG_DATA_HOME/vestrel/states (default\n"
+      "                        ~/.local/share/vestrel/states): a script of keys that\n"
+      "                        vestrel-replay --keys-file and vestrel --resume take\n"
+      "  Alt+F9                loads the newest state there: the game shows again exactly\n"
+      "                        what it showed when the state was saved\n"
+      "  Alt+Backspace         goes back 5 seconds; the keys after that moment are forgotten\n"
       "Gamepads: D-pad and left stick the arrow keys (held, they repeat), A Enter, B and Start\n"
       "Esc, X -, Y +, the left and right shoulders 1 and 2, Back 3, the right stick's press Q,\n"
       "any other button Space.\n"

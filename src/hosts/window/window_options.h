@@ -26,6 +26,7 @@ extern std::string OptionVersion;
 extern std::string OptionRecord;    // --record FILE
 extern std::string OptionKeys;      // --keys SCRIPT
 extern std::string OptionKeysFile;  // --keys-file FILE
+extern std::string OptionResume;    // --resume FILE
 // The settings the command line gives, in its order, for ApplyOptionSettings.
 extern std::vector<std::pair<std::string, std::string>> OptionSettings;
 

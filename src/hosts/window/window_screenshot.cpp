@@ -1,8 +1,6 @@
 // The window host's screenshots: screen memory in the colour registers' palette as an 8-bit
 // indexed 320 x 200 PNG, and a 1600 x 1200 copy at 4:3 (each pixel 5 x 6), in the screenshots
 // folder, named by the date and time.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,7 +13,9 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "machine/output_file.h"
+#include "system/local_time.h"
+#include "system/output_file.h"
+#include "system/plain_files.h"
 #include "png/png_io.h"
 #include "settings.h"
 #include "window.h"
@@ -30,31 +30,14 @@ constexpr int CopyScaleY = 6;
 // ~/Pictures/Vestrel; empty when none can be named.
 std::string ScreenshotFolder() {
   if (!Settings.Screenshots.empty()) return SettingPath(Settings.Screenshots);
-  const char* pictures = std::getenv("XDG_PICTURES_DIR");
-  if (pictures && pictures[0] == '/') return std::string(pictures) + "/Vestrel";
-  std::string home = HomeFolder();
-  if (!home.empty()) return home + "/Pictures/Vestrel";
-  return "";
-}
-
-// Writes the bytes into a new file (never over an existing one), through a temporary file
-// that is synced before it gets the name, so no half-written picture is ever seen under it.
-bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  OutputFile file;
-  int failure = 0;
-  OutputProblem problem = OutputCreate(path, &file, &failure);
-  if (problem == OutputOk) problem = OutputWrite(&file, bytes.data(), bytes.size(), &failure);
-  if (problem == OutputOk) problem = OutputFinishNew(&file, &failure);
-  if (problem == OutputOk) return true;
-  *error = path + ": " + OutputProblemText(problem, failure, file);
-  return false;
+  return PicturesFolder();
 }
 
 // "vestrel-YYYY-MM-DD-HHMMSS" in local time, with "-2", "-3", ... when that name is taken.
 std::string FreeBaseName(const std::string& folder) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  LocalTime(now, &local);
   char stamp[64];
   std::strftime(stamp, sizeof stamp, "vestrel-%Y-%m-%d-%H%M%S", &local);
   std::string base = stamp;
@@ -96,15 +79,26 @@ bool SaveScreenshot(std::string* shot, std::string* copy, std::string* error) {
   std::string base = folder + "/" + FreeBaseName(folder);
   *shot = base + ".png";
   *copy = base + "-4x3.png";
-  if (!WriteNewFile(*shot, screenPng, error)) return false;
-  if (!WriteNewFile(*copy, widePng, error)) {
-    unlink(shot->c_str());
+  if (!WriteNewFile(*shot, screenPng.data(), screenPng.size(), error)) return false;
+  if (!WriteNewFile(*copy, widePng.data(), widePng.size(), error)) {
+    RemoveFile(*shot);
     return false;
   }
   return true;
 }
 
 }  // namespace
+
+bool WriteNewFile(const std::string& path, const void* bytes, size_t count, std::string* error) {
+  OutputFile file;
+  int failure = 0;
+  OutputProblem problem = OutputCreate(path, &file, &failure);
+  if (problem == OutputOk) problem = OutputWrite(&file, bytes, count, &failure);
+  if (problem == OutputOk) problem = OutputFinishNew(&file, &failure);
+  if (problem == OutputOk) return true;
+  *error = path + ": " + OutputProblemText(problem, failure, file);
+  return false;
+}
 
 void ScreenshotSave() {
   std::string shot, copy, error;

@@ -397,8 +397,10 @@ bool VideoOpen() {
   if (Settings.Fullscreen) SDL_ShowCursor(SDL_DISABLE);
   if (!OpenPresentation()) return false;
   // After the renderer: an OpenGL renderer makes the window anew, and the new one would lose
-  // the size hints. No window manager may shrink it below the picture's 4:3 size at one step.
+  // the size hints. No window manager may shrink it below the picture's 4:3 size at one step,
+  // nor grow it past the largest size the settings file takes.
   SDL_SetWindowMinimumSize(Window, AspectWidth, AspectHeight);
+  SDL_SetWindowMaximumSize(Window, MaxWindowSide, MaxWindowSide);
   SetWindowIcon(Window);
   // Input is the keyboard only; mouse events would only wake the idle wait.
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,

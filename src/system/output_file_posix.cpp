@@ -1,6 +1,7 @@
 // Replacing writes over POSIX files: temporary file, sync, rename, directory sync; the table of
 // temporary files that the signal handlers clear, and the table of a run's protected inputs.
-#include "machine/output_file.h"
+// (output_file_win32.cpp is the same over Win32; output_file_common.cpp, what both share.)
+#include "system/output_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,11 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/files.h"
+#include "system/folders.h"
 
 namespace {
-
-constexpr char TemporarySuffix[] = ".tmp-XXXXXX";
 
 // The temporary files being written. A slot is claimed (Filling) before its name is copied and
 // shown to the handler (Active) only once the name is complete; the handler reads Active slots
@@ -96,7 +95,7 @@ bool IsProtected(const struct stat& info);
 // the file the game would open next time.
 bool ShadowsProtected(const std::string& path) {
   struct stat info;
-  for (const std::string& other : DosCaseMatches(path))
+  for (const std::string& other : FolderCaseMatches(path))
     if (stat(other.c_str(), &info) == 0 && IsProtected(info)) return true;
   return false;
 }
@@ -191,22 +190,6 @@ void RemoveTemporaries(int signal) {
   _exit(128 + signal);
 }
 
-OutputProblem FromCreateErrno(int error) {
-  switch (error) {
-    case ENAMETOOLONG:
-      return OutputNameTooLong;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return OutputDenied;
-    case ENOENT:
-    case ENOTDIR:
-      return OutputNoDirectory;
-    default:
-      return OutputCreateFailed;
-  }
-}
-
 // The file a write to path replaces: a link's destination, checked to be a regular file (or
 // not there yet) in a directory that exists, and not a protected input.
 OutputProblem ResolveTarget(const std::string& path, OutputFile* file, mode_t* mode, int* error) {
@@ -237,7 +220,7 @@ OutputProblem ResolveTarget(const std::string& path, OutputFile* file, mode_t* m
     if (IsProtected(info)) return OutputIsInput;
     if (access(file->Target.c_str(), W_OK) != 0) {
       *error = errno;
-      return FromCreateErrno(*error);
+      return OutputProblemOfCreation(*error);
     }
     *mode = info.st_mode & 07777;
   } else if (errno == ENAMETOOLONG) {
@@ -250,16 +233,6 @@ OutputProblem ResolveTarget(const std::string& path, OutputFile* file, mode_t* m
 
 }  // namespace
 
-std::string DirectoryOf(const std::string& name) {
-  size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : name.substr(0, slash));
-}
-
-bool DirectoryExists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 OutputProblem OutputCreate(const std::string& path, OutputFile* file, int* error) {
   *error = 0;
   file->Descriptor = -1;
@@ -267,29 +240,13 @@ OutputProblem OutputCreate(const std::string& path, OutputFile* file, int* error
   mode_t mode;
   OutputProblem problem = ResolveTarget(path, file, &mode, error);
   if (problem != OutputOk) return problem;
-  file->Temporary = file->Target + TemporarySuffix;
+  file->Temporary = file->Target + OutputTemporarySuffix;
   file->Descriptor = CreateTemporary(&file->Temporary, &file->Slot);
   if (file->Descriptor < 0) {
     *error = errno;
-    return FromCreateErrno(*error);
+    return OutputProblemOfCreation(*error);
   }
   fchmod(file->Descriptor, mode);
-  return OutputOk;
-}
-
-OutputProblem OutputWrite(OutputFile* file, const void* bytes, size_t count, int* error) {
-  const auto* from = static_cast<const uint8_t*>(bytes);
-  while (count > 0) {
-    ssize_t n = write(file->Descriptor, from, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = n < 0 ? errno : ENOSPC;
-      OutputDiscard(file);
-      return OutputWriteFailed;
-    }
-    from += n;
-    count -= size_t(n);
-  }
   return OutputOk;
 }
 
@@ -344,45 +301,6 @@ void OutputDiscard(OutputFile* file) {
   file->Descriptor = -1;
   if (file->Slot >= 0) unlink(file->Temporary.c_str());
   ReleaseSlot(file);
-}
-
-OutputProblem OutputWriteWhole(const std::string& path, const void* bytes, size_t count, OutputFile* file, int* error) {
-  OutputProblem problem = OutputCreate(path, file, error);
-  if (problem == OutputOk) problem = OutputWrite(file, bytes, count, error);
-  if (problem == OutputOk) problem = OutputFinish(file, error);
-  return problem;
-}
-
-std::string OutputProblemText(OutputProblem problem, int error, const OutputFile& file) {
-  std::string reason = std::strerror(error);
-  switch (problem) {
-    case OutputOk:
-      return "";
-    case OutputNoDirectory:
-      return "its directory does not exist";
-    case OutputDanglingLink:
-      return "is a symbolic link to " + (file.Target.empty() ? std::string("nothing") : file.Target) +
-             ", which does not exist; refusing to write through a dangling link";
-    case OutputNotRegular:
-      return "is not a regular file that can be replaced";
-    case OutputNameTooLong:
-      return "the name is too long for the file system (the temporary file written beside it adds " +
-             std::to_string(sizeof TemporarySuffix - 1) + " characters)";
-    case OutputIsInput:
-      return "is one of this run's inputs (or, its name differing only in case, would take one's place); "
-             "refusing to write over it";
-    case OutputDenied:
-      return "cannot be written: " + reason;
-    case OutputCreateFailed:
-      return "cannot create a temporary file beside it: " + reason;
-    case OutputWriteFailed:
-      return "write failed: " + reason;
-    case OutputRenameFailed:
-      return "cannot put the new file in place: " + reason;
-    case OutputSyncFailed:
-      return "was put in place, but its directory could not be synced: " + reason;
-  }
-  return reason;
 }
 
 bool OutputProtectInput(const std::string& path) {

@@ -1,5 +1,6 @@
 // What every program does before it opens anything and when its output ends: descriptors 0 to
-// 2 held open, and standard output checked for a write that never arrived.
+// 2 held open, the arguments in UTF-8, and standard output checked for a write that never
+// arrived.
 #pragma once
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file the program
@@ -7,6 +8,12 @@
 // the contrary mode (0 for writing, 1 and 2 for reading), so a read or write that would have
 // failed on the closed descriptor still fails: help into a closed stdout is still an error.
 void OpenStandardDescriptors();
+
+// Makes *argv the command line's arguments in UTF-8, as every other name is held. On POSIX
+// systems they are already (bytes as given); on Windows main's arguments are in the ANSI code
+// page, so they are taken again from the wide command line (GetCommandLineW), converted, and
+// kept for the process's life. Call first thing in main.
+void UseUtf8Arguments(int* argc, char*** argv);
 
 // Flushes standard output; if any of it could not be written, says so on stderr as
 // "PROGRAM: cannot write the output: REASON" and turns a status of 0 into 1.

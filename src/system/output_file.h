@@ -1,13 +1,14 @@
 // Files written in place of others, by every program: the bytes go to a temporary file beside
 // the target, which is synced, renamed over the target and its directory synced, so a failed
 // or interrupted write leaves the old file as it was. A table of the temporary files lets
-// SIGINT, SIGTERM and SIGHUP remove them before the process ends, and a table of a run's
-// inputs keeps any output from replacing one of them.
+// SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl+C, Ctrl+Break and the console's close) remove
+// them before the process ends, and a table of a run's inputs keeps any output from replacing
+// one of them.
 #pragma once
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
+
+#include "system/folders.h"
 
 enum OutputProblem {
   OutputOk,
@@ -23,6 +24,9 @@ enum OutputProblem {
   OutputRenameFailed,   // the finished file could not be put in place
   OutputSyncFailed,     // the new file is in place but its directory could not be synced
 };
+
+// The temporary file's name: the target's, then this with the X's made a name no file has.
+inline constexpr char OutputTemporarySuffix[] = ".tmp-XXXXXX";
 
 // A file being written. Target is the file it replaces: a symbolic link's destination (the
 // link itself is kept), else the name as given.
@@ -51,10 +55,8 @@ void OutputDiscard(OutputFile* file);
 // OutputProblemText what was resolved.
 OutputProblem OutputWriteWhole(const std::string& path, const void* bytes, size_t count, OutputFile* file, int* error);
 
-// The directory a file name lies in: "." for a bare name, "/" for a name at the root.
-std::string DirectoryOf(const std::string& name);
-// Whether path names a directory (followed through links).
-bool DirectoryExists(const std::string& path);
+// What a temporary file's creation that failed with errno value error is (for the system files).
+OutputProblem OutputProblemOfCreation(int error);
 
 // A sentence for a person: "its directory does not exist", "the name is too long ...".
 std::string OutputProblemText(OutputProblem problem, int error, const OutputFile& file);

@@ -1,0 +1,40 @@
+// The pace of a host that runs in real time (the window, the page), one rule for both: a
+// retrace wait shows what the program drew unless it comes late, sleeps to the retrace and
+// lets the keys that arrived meanwhile enter the ring at its start; the key wait's idle point
+// sleeps until a key comes, which enters at the start of the next retrace; a stall longer than a
+// few retraces is a pause. While the program catches up after a restart (restart.h) the same
+// procedures run it in virtual time and show nothing, and go over to real time at the retrace
+// caught up to. The host supplies its time source (clock.h) and these two procedures:
+#pragma once
+#include <cstdint>
+
+// Shows the picture (screen memory through the colour registers) when it differs from what
+// the host last showed, or when the host must draw it again.
+void HostPresent();
+// Handles the host's input and window events, sleeping at most `millis` for one (0: only those
+// already waiting); it returns early once an event came. Keys go to KeyArrives, host keys may
+// ask for a restart (RestartAsk).
+void HostWaitEvents(int millis);
+
+// The host's HostAwaitRetrace and HostIdle, and the host's clock (HostRetraceCount is the
+// program's clock, ProgramRetraces). Both throw SessionRestart once a restart is asked for.
+void PaceAwaitRetrace(uint32_t retrace);
+void PaceIdle();
+// The program (re)starts (after MachineReset and ResetProgram): the program's clock at 0,
+// then RestartBegin. Without a restart to catch up to, real time starts again at retrace 0.
+void PaceBegin();
+
+// The session's moment now, as a save or a rewind takes it: the program's clock while it
+// runs; while it waits for a key, real time (the wait is part of the session).
+uint32_t PaceNow();
+
+// The retraces a rewind goes back: 5 seconds.
+inline constexpr uint32_t RewindRetraces = 350;
+// Asks for the session RewindRetraces back from PaceNow (at most to its start): a restart with
+// the keys of the tape up to then, those after it forgotten.
+void PaceRewind();
+
+// A wait that comes later than this after its retrace began in real time is a stall (the
+// process stopped, a hidden tab, a laptop's sleep), not lateness: real time starts again from
+// the program's clock, as a stopped DOS machine would go on.
+inline constexpr uint32_t PaceStallRetraces = 8;

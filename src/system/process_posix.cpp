@@ -1,0 +1,21 @@
+// Descriptors 0 to 2 on /dev/null when closed, the arguments as they are,
+// over POSIX (process_common.cpp: the last check of standard output).
+#include "system/process.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+void OpenStandardDescriptors() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    // open() takes the lowest free number, which is this one: those below it are open.
+    int opened = open("/dev/null", descriptor == 0 ? O_WRONLY : O_RDONLY);
+    if (opened >= 0 && opened != descriptor) close(opened);
+  }
+}
+
+// The bytes of a POSIX command line are the names as given: nothing to convert.
+void UseUtf8Arguments(int*, char***) {}

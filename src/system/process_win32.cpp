@@ -1,0 +1,42 @@
+// Descriptors 0 to 2 on NUL when closed, the arguments from the wide command line,
+// over Win32 (process_common.cpp: the last check of standard output).
+#include <windows.h>
+#include <shellapi.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "system/process.h"
+#include "system/win32_support.h"
+
+void OpenStandardDescriptors() {
+  // A program started without a console (from the Start menu, or the window host, built for
+  // the Windows subsystem) has no standard streams at all: each gets NUL, in the contrary
+  // mode, as on POSIX systems, so a message to stderr goes nowhere instead of into a file.
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (_get_osfhandle(descriptor) != -1) continue;
+    FILE* stream = descriptor == 0 ? stdin : descriptor == 1 ? stdout : stderr;
+    if (!std::freopen("NUL", descriptor == 0 ? "w" : "r", stream)) continue;
+    int opened = _fileno(stream);
+    if (opened >= 0 && opened != descriptor) _dup2(opened, descriptor);
+  }
+}
+
+void UseUtf8Arguments(int* argc, char*** argv) {
+  static std::vector<std::string> texts;
+  static std::vector<char*> pointers;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return;  // the ANSI arguments, then: better than none
+  texts.clear();
+  for (int k = 0; k < count; ++k) texts.push_back(Utf8Name(wide[k]));
+  LocalFree(wide);
+  pointers.clear();
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  *argc = count;
+  *argv = pointers.data();
+}
