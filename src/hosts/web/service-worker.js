@@ -20,13 +20,17 @@ async function isWhole(bytes, file) {
 
 // A file of the list, whole, as a response to keep. The program's parts (their names never
 // change their bytes) may come from the HTTP cache, where the page's own download left them;
-// the rest is asked of the server again (a "304 Not Modified" costs no download).
+// the rest is asked of the server again (a "304 Not Modified" costs no download). The page is
+// asked for as "./" first, the address a visit and the manifest's start use, whose copy the
+// HTTP cache holds.
 async function fetchWhole(file) {
-  const modes = /^vestrel-[0-9a-f]{16}\./.test(file.url) ? ["force-cache", "reload"] : ["no-cache", "reload"];
+  const tries = /^vestrel-[0-9a-f]{16}\./.test(file.url) ? [[file.url, "force-cache"], [file.url, "reload"]]
+    : file.url === "index.html" ? [["./", "no-cache"], [file.url, "no-cache"], [file.url, "reload"]]
+      : [[file.url, "no-cache"], [file.url, "reload"]];
   let problem = "";
-  for (const cache of modes) {
+  for (const [url, cache] of tries) {
     try {
-      const response = await fetch(file.url, { cache });
+      const response = await fetch(url, { cache });
       if (!response.ok) {
         problem = `status ${response.status}`;
         continue;
