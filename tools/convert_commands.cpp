@@ -1,5 +1,5 @@
 // The converting commands of vestrel-asset: to-png, from-png, map-png, map-csv, map-from-csv,
-// map-tmx and map-from-tmx.
+// map-tmx, map-from-tmx and import (a whole Tiled folder back).
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -21,6 +21,7 @@
 #include "png/png_io.h"
 #include "shown_text.h"
 #include "system/folders.h"
+#include "system/process.h"
 #include "sheets.h"
 #include "tool_files.h"
 
@@ -288,49 +289,6 @@ std::string DirectoryPrefix(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// The records of a map control file as the game's reader reads them: those it stores, and
-// those past its room (101 and 1000), which it reads and drops, taken from what the reader
-// made of each field, so that they travel to Tiled and back with the file's counts.
-bool ReadRecords(const std::string& path, MapControlRecords* records, std::string* error) {
-  MapControlLayout layout;
-  MapControlFailure failure = ReadMapControlFrom(path, &layout);
-  if (!failure.Message.empty()) {
-    *error = failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")";
-    return false;
-  }
-  records->Count1 = MapControlCount1;
-  records->Count2 = MapControlCount2;
-  for (int k = 0; k < MapControlCount1 && k < MapControlCapacity1; ++k)
-    records->List1.push_back({MapControlList1[0][k], MapControlList1[1][k], MapControlList1[2][k],
-                              MapControlList1[3][k], MapControlList1[4][k], MapControlList1[5][k]});
-  for (int k = 0; k < MapControlCount2 && k < MapControlCapacity2; ++k)
-    records->List2.push_back({{MapControlList2[0][k], MapControlList2[1][k], MapControlList2[2][k],
-                               MapControlList2[3][k], MapControlList2[4][k]},
-                              MapControlStrings2[k]});
-  if (MapControlCount1 <= MapControlCapacity1 && MapControlCount2 <= MapControlCapacity2) return true;
-  if (layout.Fields.size() >= MapControlLayoutFields) {
-    *error = "holds more records than map-tmx carries (" + std::to_string(MapControlLayoutFields) + " fields)";
-    return false;
-  }
-  records->List1.resize(size_t(std::max<int>(MapControlCount1, 0)));
-  records->List2.resize(size_t(std::max<int>(MapControlCount2, 0)));
-  for (const MapControlField& field : layout.Fields) {
-    if (field.List == 1 && field.Record >= MapControlCapacity1) {
-      records->List1[size_t(field.Record)][size_t(field.Field - 1)] = field.Value;
-    } else if (field.List == 2 && field.Record >= MapControlCapacity2 && field.Field <= 5) {
-      records->List2[size_t(field.Record)].Fields[size_t(field.Field - 1)] = field.Value;
-    } else if (field.List == 2 && field.Record >= MapControlCapacity2) {
-      if (field.Text.size() >= 40) {  // the reader's note keeps 40 bytes of a text
-        *error = "list 2, record " + std::to_string(field.Record) + ": a record past the game's " +
-                 std::to_string(MapControlCapacity2) + " travels to Tiled only with a text under 40 bytes";
-        return false;
-      }
-      records->List2[size_t(field.Record)].Text = field.Text;
-    }
-  }
-  return true;
-}
-
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 }  // namespace
@@ -373,9 +331,18 @@ bool ReadEarlierOutput(const std::string& path, uint64_t maxBytes, std::vector<u
   return false;
 }
 
-std::string BringBack(const std::string& command, const std::string& how) {
-  return "; bring it back with 'vestrel-asset " + command + "' " + how +
-         ", or give --replace to write over it on purpose (nothing was written)";
+// The pixels of a tile sheet drawn in the 13 cells after tile 178, as a refusal names them.
+std::string SparePixels(size_t spare, int x, int y) {
+  return std::to_string(spare) + " pixel" + (spare == 1 ? " is" : "s are") + " drawn in the 13 cells after tile 178 " +
+         "(first at (" + std::to_string(x) + ", " + std::to_string(y) + "))";
+}
+
+// The end of a refusal: the command that brings the work back, on a line of its own as a shell
+// takes it (names with spaces or quotes included), ready to be copied.
+std::string BringBack(std::vector<std::string> command) {
+  command.insert(command.begin(), "vestrel-asset");
+  return "; nothing was written. Bring it back with the command below, or give --replace to write over it on "
+         "purpose:\n  " + ShellCommand(command);
 }
 
 }  // namespace
@@ -405,7 +372,7 @@ int MapTmxCommand(int argc, char** argv) {
   DosError opened = DosOpenRead(controlPath.c_str(), &handle);
   if (opened == DosOk) DosClose(handle);
   bool withRecords = opened != DosFileNotFound;
-  if (withRecords && !ReadRecords(controlPath, &records, &error)) return ReportBadFile(controlPath, error);
+  if (withRecords && !ReadMapControlRecords(controlPath, &records, &error)) return ReportBadFile(controlPath, error);
   // A text byte above 127 goes to Tiled as code page 437's letter, but the font holds codes 0 to
   // 127 only, and map-from-tmx takes no letter it cannot draw: said now, not on the way back.
   std::vector<std::string> warnings;
@@ -438,7 +405,8 @@ int MapTmxCommand(int argc, char** argv) {
     std::string differs = MapDiffers(old, format, cells.data(), withRecords ? &records : nullptr, &oldHasRecords, &source);
     if (!differs.empty())
       return ReportBadFile(output, differs + " (edited and not brought back?)" +
-                                       BringBack("map-from-tmx", output + " " + dir + (withRecords ? " --mcf" : "")));
+                                       BringBack(withRecords ? std::vector<std::string>{"map-from-tmx", output, dir, "--mcf"}
+                                                             : std::vector<std::string>{"map-from-tmx", output, dir}));
     std::string bare;
     FormatMapTmx(cells.data(), nullptr, format, &bare, &error);
     // A map without records that is exactly what map-tmx wrote takes the records afresh;
@@ -497,14 +465,12 @@ int MapTmxCommand(int argc, char** argv) {
                 SheetToPayload(sheet, SheetTiles, &newTiles, &error) && oldTiles == newTiles;
     if (!same)
       return ReportBadFile(imagePath, "holds tiles other than " + tilePath + " (drawn and not brought back?)" +
-                                          BringBack("from-png", imagePath + " " + tilePath + " tiles"));
+                                          BringBack({"from-png", imagePath, tilePath, "tiles"}));
     int x = 0, y = 0;
     size_t spare = SpareCellPixels(oldSheet, &x, &y);
     if (spare > 0)
-      return ReportBadFile(imagePath, std::to_string(spare) + " pixel" + (spare == 1 ? " is" : "s are") +
-                                          " drawn in the 13 cells after tile 178 (first at (" + std::to_string(x) +
-                                          ", " + std::to_string(y) +
-                                          ")), which hold no tile of the game and which map-tmx would clear; copy them "
+      return ReportBadFile(imagePath, SparePixels(spare, x, y) +
+                                          ", which hold no tile of the game and which map-tmx would clear; copy them "
                                           "into a tile of 0..178 and bring that back, or give --replace to clear them "
                                           "on purpose (nothing was written)");
   }
@@ -513,6 +479,8 @@ int MapTmxCommand(int argc, char** argv) {
   error.clear();
   if (!EncodeIndexedPng(sheet, palette, &png, &error) || !MarkColourZeroTransparent(&png))
     return ReportBadFile(imagePath, error.empty() ? "cannot encode the tile sheet" : error);
+  // The map's folder is made when it is missing, as pack makes its own.
+  if (!mapFolder.empty() && !MakeDirectories(mapFolder, &error)) return ReportBadFile(mapFolder, error);
   std::vector<std::string> paths = {imagePath};
   std::vector<std::vector<uint8_t>> contents = {png};
   if (!tilesetInMap) {
@@ -525,10 +493,12 @@ int MapTmxCommand(int argc, char** argv) {
   }
   std::string badPath;
   if (!WriteFilesReplacing(paths, contents, &badPath, &error)) return ReportBadFile(badPath, error);
-  // The record kinds for Tiled's object menus; files of these names already there are the
-  // author's (perhaps with types of their own added) and are kept.
+  // The record kinds for Tiled's object menus, and the project's command; files of these
+  // names already there are the author's (perhaps with types of their own added) and are kept.
+  std::string toolFolder = ExecutableFolder();
+  std::string assetTool = toolFolder.empty() ? "" : JoinPath(toolFolder, "vestrel-asset");
   if (withRecords)
-    for (const auto& [path, text] : {std::pair{typesPath, FormatObjectTypes()}, std::pair{projectPath, FormatTiledProject()}}) {
+    for (const auto& [path, text] : {std::pair{typesPath, FormatObjectTypes()}, std::pair{projectPath, FormatTiledProject(assetTool, ResolvedPath(dir))}}) {
       std::vector<uint8_t> existing;
       std::string ignored;
       if (!ReadWholeFile(path, MaxTiledFileBytes, &existing, &ignored) && !WriteFileReplacing(path, Bytes(text), &error))
@@ -538,16 +508,21 @@ int MapTmxCommand(int argc, char** argv) {
   return 0;
 }
 
-int MapFromTmxCommand(int argc, char** argv) {
-  std::vector<std::string> operands;
-  bool writeControl = false;
-  int early = TwoOperandsAndFlag(argc, argv, "map-from-tmx", "--mcf", "IN.tmx DIR [--mcf]", &operands, &writeControl);
-  if (early >= 0) return early;
-  std::string input = operands[0], dir = operands[1];
+namespace {
+
+// Whether map-from-tmx brings the records back: never, always (--mcf), or when the map has a
+// "map control" layer (import).
+enum RecordsBack { RecordsLeft, RecordsAsked, RecordsWhenThere };
+
+// The files a Tiled map brings back into dir: the three map pieces and, as asked, 1.mcf, added
+// to paths and contents. A refusal is reported and its status returned; -1 to go on. The
+// objects and properties no record takes are named on stderr, the first hundred of them.
+int MapFilesFromTmx(const std::string& input, const std::string& dir, RecordsBack back, std::vector<std::string>* paths,
+                    std::vector<std::vector<uint8_t>>* contents) {
   std::string controlPath = JoinPath(dir, "1.mcf");
   for (const MapPiece& piece : MapPieces)
     if (SameFile(input, JoinPath(dir, piece.Name))) return RefuseOverwrite(JoinPath(dir, piece.Name), input);
-  if (writeControl && SameFile(input, controlPath)) return RefuseOverwrite(controlPath, input);
+  if (back != RecordsLeft && SameFile(input, controlPath)) return RefuseOverwrite(controlPath, input);
   std::vector<uint8_t> bytes;
   std::string error;
   if (!ReadWholeFile(input, MaxTiledFileBytes, &bytes, &error)) return ReportBadFile(input, error);
@@ -555,30 +530,141 @@ int MapFromTmxCommand(int argc, char** argv) {
   MapControlRecords records;
   bool hasRecords = false;
   std::vector<std::string> warnings;
-  if (!ParseMapTmx(bytes.data(), bytes.size(), TiledFormatOf(input), writeControl, cells.data(), &records, &hasRecords,
-                   &error, &warnings))
+  if (!ParseMapTmx(bytes.data(), bytes.size(), TiledFormatOf(input), back != RecordsLeft, cells.data(), &records,
+                   &hasRecords, &error, &warnings))
     return ReportBadFile(input, error);
-  // Each object or property that no record takes is named, so that nothing is dropped unseen;
-  // a flood of them stops after the first hundred.
   constexpr size_t ShownWarnings = 100;
   for (size_t k = 0; k < warnings.size() && k < ShownWarnings; ++k) ReportBadFile(input, "warning: " + warnings[k]);
   if (warnings.size() > ShownWarnings)
     ReportBadFile(input, "warning: and " + std::to_string(warnings.size() - ShownWarnings) + " more like these");
   std::string control;
-  if (writeControl) {
+  bool withControl = back == RecordsAsked || (back == RecordsWhenThere && hasRecords);
+  if (withControl) {
     if (!hasRecords)
       return ReportBadFile(input, "has no \"map control\" object layer, so --mcf has no records to write");
     if (!FormatMapControlText(records, &control, &error)) return ReportBadFile(input, error);
+    // The font holds codes 0 to 127: a letter beyond them would show as another glyph.
+    for (size_t k = 0; k < records.List2.size(); ++k)
+      for (char c : records.List2[k].Text)
+        if (uint8_t(c) >= 0x80)
+          return ReportBadFile(input, "list 2, record " + std::to_string(k) + ": its text holds " +
+                                          ShownCodePoint(Cp437CodePoint(uint8_t(c))) +
+                                          ", which the game's font cannot draw: it holds codes 0 to 127 (ASCII) only "
+                                          "(nothing was written)");
   }
   std::string badFile;
+  if (!MapPieceFiles(dir, cells.data(), paths, contents, &badFile, &error)) return ReportBadFile(badFile, error);
+  if (withControl) {
+    paths->push_back(DosFoldName(controlPath));
+    contents->push_back(Bytes(control));
+  }
+  return -1;
+}
+
+// The one Tiled map of a folder: its .tmx or .tmj file; a refusal is reported and its status
+// returned, -1 to go on.
+int TheMapOf(const std::string& folder, std::string* map) {
+  std::vector<std::string> names, maps;
+  if (!ListFolder(folder, &names)) return ReportBadFile(folder, "cannot be read as a folder");
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    std::string lower = LowerBaseName(name);
+    bool ours = lower.size() > 4 && (lower.compare(lower.size() - 4, 4, ".tmx") == 0 ||
+                                     lower.compare(lower.size() - 4, 4, ".tmj") == 0);
+    if (ours && IsRegularFile(JoinPath(folder, name))) maps.push_back(name);
+  }
+  if (maps.empty()) return ReportBadFile(folder, "holds no Tiled map (a .tmx or .tmj file)");
+  if (maps.size() > 1) {
+    std::string list;
+    for (size_t k = 0; k < maps.size() && k < 4; ++k) list += (k ? ", " : "") + ShownText(maps[k], 40);
+    return ReportBadFile(folder, "holds " + std::to_string(maps.size()) + " Tiled maps (" + list + (maps.size() > 4 ? ", ..." : "") +
+                                     "); bring one back with 'vestrel-asset map-from-tmx MAP DIR --mcf'");
+  }
+  *map = JoinPath(folder, maps[0]);
+  return -1;
+}
+
+// The tile sheet a map's tile set names, as a path from the map's folder (the tile set kept
+// beside the map or in a folder of its own, or inside the map); a refusal is reported.
+int SheetOfMap(const std::string& map, std::string* sheet) {
+  std::vector<uint8_t> bytes;
+  std::string error, source, folder = DirectoryPrefix(map);
+  if (!ReadWholeFile(map, MaxTiledFileBytes, &bytes, &error)) return ReportBadFile(map, error);
+  source = MapTilesetSource(bytes, TiledFormatOf(map));
+  *sheet = TmxTilesImageFile;
+  if (source.empty()) return -1;
+  std::string tileset;
+  if (!PathInsideMapFolder("", source, &tileset))
+    return ReportBadFile(map, "names its tile set '" + ShownText(source, 60) + "', outside the map's folder");
+  if (!ReadWholeFile(folder + tileset, MaxTiledFileBytes, &bytes, &error)) return ReportBadFile(folder + tileset, error);
+  std::string image = TmxTilesImageFile, why;
+  UpdatedTileset(bytes, TiledFormatOf(tileset), &image, &why);
+  if (!why.empty()) return ReportBadFile(folder + tileset, why);
+  if (!PathInsideMapFolder(tileset.substr(0, tileset.rfind('/') + 1), image, sheet))
+    return ReportBadFile(folder + tileset, "names its image '" + ShownText(image, 60) + "', outside the map's folder");
+  return -1;
+}
+
+}  // namespace
+
+int MapFromTmxCommand(int argc, char** argv) {
+  std::vector<std::string> operands;
+  bool writeControl = false;
+  int early = TwoOperandsAndFlag(argc, argv, "map-from-tmx", "--mcf", "IN.tmx DIR [--mcf]", &operands, &writeControl);
+  if (early >= 0) return early;
   // The map pieces and the map control file go in place together, or none of them.
   std::vector<std::string> paths;
   std::vector<std::vector<uint8_t>> contents;
-  if (!MapPieceFiles(dir, cells.data(), &paths, &contents, &badFile, &error)) return ReportBadFile(badFile, error);
-  if (writeControl) {
-    paths.push_back(DosFoldName(controlPath));
-    contents.push_back(Bytes(control));
-  }
+  int status = MapFilesFromTmx(operands[0], operands[1], writeControl ? RecordsAsked : RecordsLeft, &paths, &contents);
+  if (status >= 0) return status;
+  std::string badFile, error;
   if (!WriteFilesReplacing(paths, contents, &badFile, &error)) return ReportBadFile(badFile, error);
   return 0;
+}
+
+int ImportCommand(int argc, char** argv) {
+  std::vector<std::string> operands;
+  bool play = false;
+  int early = TwoOperandsAndFlag(argc, argv, "import", "--play", "TILED_DIR DATA_DIR [--play]", &operands, &play);
+  if (early >= 0) return early;
+  std::string tiled = operands[0], data = operands[1], map, sheet;
+  int status = TheMapOf(tiled, &map);
+  if (status < 0) status = SheetOfMap(map, &sheet);
+  if (status >= 0) return status;
+  sheet = JoinPath(tiled, sheet);
+  std::string tilePath = DosFoldName(JoinPath(data, "mtil01.mpx"));
+  if (SameFile(sheet, tilePath)) return RefuseOverwrite(tilePath, sheet);
+  // The map, its records when it has them, and the tiles go in place together, or none.
+  std::vector<std::string> paths;
+  std::vector<std::vector<uint8_t>> contents;
+  status = MapFilesFromTmx(map, data, RecordsWhenThere, &paths, &contents);
+  if (status >= 0) return status;
+  for (const std::string& path : paths)
+    if (SameFile(sheet, path)) return RefuseOverwrite(path, sheet);
+  std::vector<uint8_t> bytes, payload;
+  std::string error, badFile;
+  uint8_t palette[PaletteBytes];
+  ExpandPalette(DefaultPalette, palette);
+  ColourPicture colours;
+  IndexedPicture picture;
+  if (!ReadWholeFile(sheet, MaxPngBytes, &bytes, &error) ||
+      !DecodeColourPng(bytes.data(), bytes.size(), MaxPngSide, MaxPngSide, &colours, &error) ||
+      !MatchColours(colours, palette, &picture, &error) || !SheetToPayload(picture, SheetTiles, &payload, &error))
+    return ReportBadFile(sheet, error);
+  std::vector<std::string> warnings = MatchWarnings(colours, picture, palette, true);
+  int x = 0, y = 0;
+  size_t spare = SpareCellPixels(picture, &x, &y);
+  if (spare > 0)
+    return ReportBadFile(sheet, SparePixels(spare, x, y) +
+                                    ", which hold no tile of the game; move them into a tile of 0..178 (nothing was "
+                                    "written)");
+  paths.push_back(tilePath);
+  contents.emplace_back();
+  if (!ImageFileFor(tilePath, payload, &contents.back(), &error)) return ReportBadFile(tilePath, error);
+  if (!WriteFilesReplacing(paths, contents, &badFile, &error)) return ReportBadFile(badFile, error);
+  for (const std::string& warning : warnings) ReportBadFile(sheet, "warning: " + warning);
+  if (!play) return 0;
+  int failure = 0;
+  RunBesideInstead("vestrel", {"vestrel", "--data", data}, &failure);
+  return ReportBadFile(data, std::string("is brought back, but vestrel cannot be started: ") + std::strerror(failure));
 }

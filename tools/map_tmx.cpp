@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "assets/map_control.h"
 #include "flow/stores.h"
 #include "machine/code_page.h"
 #include "shown_text.h"
@@ -511,7 +512,7 @@ bool ReadRecords(pugi::xml_node layer, MapControlRecords* records, std::vector<s
       std::string text;
       PropertyValue(properties, "text", &text);
       uint32_t bad = 0;
-      if (!Utf8ToFontText(text, &sign.Text, &bad)) {
+      if (!Utf8ToCp437(text, &sign.Text, &bad)) {
         *error = what + ": its text holds " + ShownCodePoint(bad) +
                  ", which the game's font cannot draw: it holds codes 0 to 127 (ASCII) only";
         return false;
@@ -764,7 +765,7 @@ std::string FormatObjectTypes() {
   return Saved(document);
 }
 
-std::string FormatTiledProject() {
+std::string FormatTiledProject(const std::string& assetTool, const std::string& dataFolder) {
   // Tiled 1.8 takes the object types from objectTypesFile; 1.9 and later from the class types
   // marked for objects (and ignore the file).
   nlohmann::ordered_json classes = nlohmann::ordered_json::array();
@@ -780,8 +781,21 @@ std::string FormatTiledProject() {
                        {"type", "class"},
                        {"useAs", {"object"}}});
   }
+  // "Import and play" brings the folder back into the data folder and starts the game there.
+  // Tiled takes the command line apart at spaces outside double quotes, and no shell sees it;
+  // a path holding a double quote cannot be given, and the command is left out.
+  nlohmann::ordered_json commands = nlohmann::ordered_json::array();
+  if (!assetTool.empty() && (assetTool + dataFolder).find('"') == std::string::npos)
+    commands.push_back({{"arguments", "import \"%mappath\" \"" + dataFolder + "\" --play"},
+                        {"command", assetTool},
+                        {"enabled", true},
+                        {"name", "Import and play"},
+                        {"saveBeforeExecute", true},
+                        {"shortcut", ""},
+                        {"showOutput", true},
+                        {"workingDirectory", "%mappath"}});
   nlohmann::ordered_json project = {{"automappingRulesFile", ""},
-                                    {"commands", nlohmann::ordered_json::array()},
+                                    {"commands", commands},
                                     {"extensionsPath", "extensions"},
                                     {"folders", {"."}},
                                     {"objectTypesFile", ObjectTypesFile},
@@ -990,6 +1004,13 @@ std::string UpdatedTileset(const std::vector<uint8_t>& old, TiledFormat format, 
   return kept;
 }
 
+std::string MapTilesetSource(const std::vector<uint8_t>& bytes, TiledFormat format) {
+  pugi::xml_document document;
+  std::string why;
+  if (!LoadTiledDocument(bytes.data(), bytes.size(), format, &document, &why)) return "";
+  return OurTileset(document.child("map")).attribute("source").as_string();
+}
+
 std::string MapDiffers(const std::vector<uint8_t>& bytes, TiledFormat format, const int16_t* cells,
                        const MapControlRecords* records, bool* hasRecords, std::string* tilesetSource) {
   std::vector<int16_t> old(MapCells);
@@ -998,9 +1019,7 @@ std::string MapDiffers(const std::vector<uint8_t>& bytes, TiledFormat format, co
   *hasRecords = false;
   if (!ParseMapTmx(bytes.data(), bytes.size(), format, true, old.data(), &oldRecords, hasRecords, &why))
     return "is no map map-tmx can compare (it " + why + ")";
-  pugi::xml_document document;
-  LoadTiledDocument(bytes.data(), bytes.size(), format, &document, &why);
-  *tilesetSource = OurTileset(document.child("map")).attribute("source").as_string();
+  *tilesetSource = MapTilesetSource(bytes, format);
   size_t cell = 0;
   while (cell < size_t(MapCells) && old[cell] == cells[cell]) ++cell;
   if (cell < size_t(MapCells))
@@ -1063,5 +1082,45 @@ bool PathInsideMapFolder(const std::string& folder, const std::string& source, s
   if (parts.empty()) return false;
   path->clear();
   for (const std::string& part : parts) *path += (path->empty() ? "" : "/") + part;
+  return true;
+}
+
+bool ReadMapControlRecords(const std::string& path, MapControlRecords* records, std::string* error) {
+  MapControlLayout layout;
+  MapControlFailure failure = ReadMapControlFrom(path, &layout);
+  if (!failure.Message.empty()) {
+    *error = failure.Detail.empty() ? failure.Message : failure.Message + " (" + failure.Detail + ")";
+    return false;
+  }
+  records->Count1 = MapControlCount1;
+  records->Count2 = MapControlCount2;
+  for (int k = 0; k < MapControlCount1 && k < MapControlCapacity1; ++k)
+    records->List1.push_back({MapControlList1[0][k], MapControlList1[1][k], MapControlList1[2][k],
+                              MapControlList1[3][k], MapControlList1[4][k], MapControlList1[5][k]});
+  for (int k = 0; k < MapControlCount2 && k < MapControlCapacity2; ++k)
+    records->List2.push_back({{MapControlList2[0][k], MapControlList2[1][k], MapControlList2[2][k],
+                               MapControlList2[3][k], MapControlList2[4][k]},
+                              MapControlStrings2[k]});
+  if (MapControlCount1 <= MapControlCapacity1 && MapControlCount2 <= MapControlCapacity2) return true;
+  if (layout.Fields.size() >= MapControlLayoutFields) {
+    *error = "holds more records than map-tmx carries (" + std::to_string(MapControlLayoutFields) + " fields)";
+    return false;
+  }
+  records->List1.resize(size_t(std::max<int>(MapControlCount1, 0)));
+  records->List2.resize(size_t(std::max<int>(MapControlCount2, 0)));
+  for (const MapControlField& field : layout.Fields) {
+    if (field.List == 1 && field.Record >= MapControlCapacity1) {
+      records->List1[size_t(field.Record)][size_t(field.Field - 1)] = field.Value;
+    } else if (field.List == 2 && field.Record >= MapControlCapacity2 && field.Field <= 5) {
+      records->List2[size_t(field.Record)].Fields[size_t(field.Field - 1)] = field.Value;
+    } else if (field.List == 2 && field.Record >= MapControlCapacity2) {
+      if (field.Text.size() >= 40) {  // the reader's note keeps 40 bytes of a text
+        *error = "list 2, record " + std::to_string(field.Record) + ": a record past the game's " +
+                 std::to_string(MapControlCapacity2) + " travels to Tiled only with a text under 40 bytes";
+        return false;
+      }
+      records->List2[size_t(field.Record)].Text = field.Text;
+    }
+  }
   return true;
 }

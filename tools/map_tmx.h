@@ -27,6 +27,12 @@ struct MapControlRecords {
   std::vector<Sign> List2;
 };
 
+// Reads a map control file with the game's reader (found as the game finds it): the records
+// it stores, and those past its room, which it reads and drops, taken from what the reader made
+// of each field, so that they travel to Tiled and back with the file's counts. The reader's
+// stores are overwritten. A file the game cannot load fails with its message in *error.
+bool ReadMapControlRecords(const std::string& path, MapControlRecords* records, std::string* error);
+
 // Tiled's two forms of the same files, told by the file's extension: .tmj, .tsj and .json
 // are JSON, anything else XML.
 enum TiledFormat { TiledXml, TiledJson };
@@ -51,7 +57,9 @@ std::string FormatTileset(TiledFormat format);
 // The object types list1 and list2 with their fields (all int 0 but list 2's string text), as
 // Tiled 1.8's objecttypes.xml, and the project file that names it.
 std::string FormatObjectTypes();
-std::string FormatTiledProject();
+// The project also names the command "Import and play": assetTool (this program's path) import
+// the map's folder into dataFolder (absolute paths) and start the game there.
+std::string FormatTiledProject(const std::string& assetTool, const std::string& dataFolder);
 
 // Reads a map in either form: one tile layer of 257 x 257 with CSV (in JSON: an array),
 // base64, base64+zlib or base64+gzip data (or the old XML <tile> elements), the map's own tile
@@ -77,6 +85,10 @@ bool ParseMapTmx(const uint8_t* text, size_t size, TiledFormat format, bool read
 // The largest Tiled file read: an honest 257 x 257 map with every record is under 3 MB in any
 // form; a file far larger is refused before it is read, so memory stays near the file's size.
 inline constexpr uint64_t MaxTiledFileBytes = 8u << 20;
+
+// The file a map keeps its game tile set in, as the map names it; "" when the map holds the
+// tile set itself (or is no map).
+std::string MapTilesetSource(const std::vector<uint8_t>& bytes, TiledFormat format);
 
 // What a map file left from an earlier export holds that the folder does not: "" when its
 // cells and (when it has a map control layer, *hasRecords) records are the folder's, else a

@@ -6,6 +6,7 @@
 #include "system/plain_files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -127,17 +128,60 @@ bool WriteFilesReplacing(const std::vector<std::string>& paths, const std::vecto
     problem = OutputCreate(paths[at], &files[at], &failure);
     if (problem == OutputOk) problem = OutputWrite(&files[at], contents[at].data(), contents[at].size(), &failure);
   }
-  // All written: each is synced and renamed in turn. A rename that fails now is as unlikely as
-  // the first one failing; the files before it are in place, the rest keep their old bytes.
+  // All written: all are synced, and only then renamed in turn, with the signals held off so
+  // that an interruption cannot leave some new and some old. A rename that fails now is as
+  // unlikely as the first one failing; the files before it are in place, the rest keep their
+  // old bytes.
+  for (size_t k = 0; problem == OutputOk && k < paths.size(); ++k) {
+    at = k + 1;
+    problem = OutputSync(&files[k], &failure);
+  }
+  OutputHoldSignals(true);
   for (size_t k = 0; problem == OutputOk && k < paths.size(); ++k) {
     at = k + 1;
     problem = OutputFinish(&files[k], &failure);
   }
+  OutputHoldSignals(false);
   if (problem == OutputOk) return true;
   *badPath = paths[at - 1];
   *error = OutputProblemText(problem, failure, files[at - 1]);
   for (OutputFile& file : files) OutputDiscard(&file);
   return false;
+}
+
+std::string ShellCommand(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty()) line += ' ';
+    bool plain = !word.empty(), control = false;
+    for (char c : word) {
+      uint8_t byte = uint8_t(c);
+      control = control || byte < 32 || byte == 127;
+      plain = plain && (std::isalnum(byte) || std::strchr("%+,-./:=@_", c)) && byte < 128;
+    }
+    if (plain) {
+      line += word;
+    } else if (control) {
+      static const char hex[] = "0123456789abcdef";
+      line += "$'";
+      for (char c : word) {
+        uint8_t byte = uint8_t(c);
+        if (byte < 32 || byte == 127 || c == '\'' || c == '\\') {
+          line += "\\x";
+          line += hex[byte >> 4];
+          line += hex[byte & 15];
+        } else {
+          line += c;
+        }
+      }
+      line += "'";
+    } else {
+      line += "'";
+      for (char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      line += "'";
+    }
+  }
+  return line;
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
@@ -179,6 +223,26 @@ bool CommandOperands(int argc, char** argv, std::vector<std::string>* operands, 
     } else {
       operands->push_back(argument);
     }
+  }
+  return true;
+}
+
+bool MakeDirectories(const std::string& dir, std::string* error) {
+  for (size_t at = 1; at <= dir.size(); ++at) {
+    // At each separator ('/', on Windows '\\' too), the folder so far; a drive or folder that
+    // is there already is left as it is.
+    if (at < dir.size() && LastSeparator(dir.substr(at, 1)) == std::string::npos) continue;
+    std::string part = dir.substr(0, at);
+    if (DirectoryExists(part)) continue;
+    int failure = 0;
+    if (!MakeFolder(part, &failure) && failure != EEXIST) {
+      *error = "cannot create the directory: " + std::string(std::strerror(failure));
+      return false;
+    }
+  }
+  if (!DirectoryExists(dir)) {
+    *error = "is not a directory";
+    return false;
   }
   return true;
 }

@@ -44,10 +44,20 @@ bool ImageFileFor(const std::string& path, const std::vector<uint8_t>& payload, 
                   std::string* error);
 
 // Writes several files as one: every file goes to its temporary file first, and only when all
-// of them are written and synced are they renamed into place, so a failure leaves every old
-// file as it was. *badPath names the file that failed.
+// of them are written and synced are they renamed into place, with SIGINT, SIGTERM and SIGHUP
+// held off until the last rename, so a failure or a signal leaves every old file as it was, or
+// every new one. *badPath names the file that failed.
 bool WriteFilesReplacing(const std::vector<std::string>& paths, const std::vector<std::vector<uint8_t>>& contents,
                          std::string* badPath, std::string* error);
+
+// A command line as a POSIX shell takes it back word for word: a word of letters, digits and
+// "%+,-./:=@_" as it stands, any other in single quotes (a quote inside as '\''), one holding a
+// control byte as $'...' with the byte as \xNN, so that a message never carries it raw.
+std::string ShellCommand(const std::vector<std::string>& words);
+
+// Creates dir and any missing parents; a folder there already is fine. False with a sentence
+// in *error (the caller puts the folder's name before it).
+bool MakeDirectories(const std::string& dir, std::string* error);
 
 // path joined to a directory: "DIR/name" ("name" alone when dir is empty).
 std::string JoinPath(const std::string& dir, const std::string& name);

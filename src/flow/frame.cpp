@@ -66,8 +66,10 @@ void ResetFatalReport() { ReportRow = 0; }
   ReportRow = 0;
   ReportLineBreak();
   ReportText(message + " in module VESTREL at address 0001:0000");
+  std::string console = where + (where.empty() ? "" : ": ") + message + (note.empty() ? "" : "\n" + note);
   std::fprintf(stderr, "vestrel: %s%s%s\n", where.c_str(), where.empty() ? "" : ": ", message.c_str());
   if (!note.empty()) std::fprintf(stderr, "vestrel: %s\n", note.c_str());
+  MachineNoteReport(console.c_str());
   DosCloseAll();
   if (MachineHasConsole()) {
     ReportLineBreak();

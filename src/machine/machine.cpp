@@ -24,6 +24,7 @@ uint8_t DacComponent;
 uint32_t LastRetraceSeen;
 bool InRetrace;
 bool ClearSeen;
+char ReportNote[256];
 
 uint8_t ReadInputStatus() {
   uint32_t now = HostRetraceCount();
@@ -107,7 +108,15 @@ void MachineReset() {
   LastRetraceSeen = 0;
   InRetrace = false;
   ClearSeen = false;
+  ReportNote[0] = 0;
 }
+
+void MachineNoteReport(const char* lines) {
+  std::strncpy(ReportNote, lines, sizeof ReportNote - 1);
+  ReportNote[sizeof ReportNote - 1] = 0;
+}
+
+const char* MachineReportNote() { return ReportNote; }
 
 void MachineIdle() { HostIdle(); }
 

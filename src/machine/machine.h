@@ -109,4 +109,10 @@ void MachineIdle();
 bool MachineHasConsole();
 // From now on, closing the program from outside (its window, a signal) ends it with `status`.
 void MachineSetCloseStatus(int status);
+// The fatal report's lines for the console ("mtil01.mpx: File not found"), which the program
+// also writes on stderr: kept for a host whose player sees no stderr (the window shows them in
+// a notice). At most 255 bytes are kept, the rest cut; "" until a report is made and after
+// MachineReset.
+void MachineNoteReport(const char* lines);
+const char* MachineReportNote();
 

@@ -43,6 +43,10 @@ OutputProblem OutputCreate(const std::string& path, OutputFile* file, int* error
 // Writes all count bytes (a write that takes none is ENOSPC). On failure the temporary file is
 // removed and the file closed.
 OutputProblem OutputWrite(OutputFile* file, const void* bytes, size_t count, int* error);
+// Syncs the finished temporary file to disk and leaves it open, so that several outputs can all
+// be on disk before the first of them is renamed (OutputFinish then syncs nothing new). On a
+// failure the temporary file is removed and the file closed.
+OutputProblem OutputSync(OutputFile* file, int* error);
 // Syncs the file, renames it over the target and syncs the directory. On a failure before the
 // rename the temporary file is removed and the target left as it was.
 OutputProblem OutputFinish(OutputFile* file, int* error);

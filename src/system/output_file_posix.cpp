@@ -292,6 +292,13 @@ OutputProblem FinishAs(OutputFile* file, bool replace, int* error) {
 
 }  // namespace
 
+OutputProblem OutputSync(OutputFile* file, int* error) {
+  if (SyncToDisk(file->Descriptor)) return OutputOk;
+  *error = errno;
+  OutputDiscard(file);
+  return OutputWriteFailed;
+}
+
 OutputProblem OutputFinish(OutputFile* file, int* error) { return FinishAs(file, true, error); }
 
 OutputProblem OutputFinishNew(OutputFile* file, int* error) { return FinishAs(file, false, error); }

@@ -301,6 +301,14 @@ OutputProblem OutputCreate(const std::string& path, OutputFile* file, int* error
   return OutputOk;
 }
 
+OutputProblem OutputSync(OutputFile* file, int* error) {
+  auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file->Descriptor));
+  if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle)) return OutputOk;
+  *error = ErrnoFromWin32(GetLastError());
+  OutputDiscard(file);
+  return OutputWriteFailed;
+}
+
 OutputProblem OutputFinish(OutputFile* file, int* error) { return FinishAs(file, true, error); }
 
 OutputProblem OutputFinishNew(OutputFile* file, int* error) { return FinishAs(file, false, error); }

@@ -2,6 +2,8 @@
 // 2 held open, the arguments in UTF-8, and standard output checked for a write that never
 // arrived.
 #pragma once
+#include <string>
+#include <vector>
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file the program
 // opens takes its number (a message to stderr would land inside an output). Each is opened in
@@ -18,3 +20,8 @@ void UseUtf8Arguments(int* argc, char*** argv);
 // Flushes standard output; if any of it could not be written, says so on stderr as
 // "PROGRAM: cannot write the output: REASON" and turns a status of 0 into 1.
 int FinishStandardOutput(const char* program, int status);
+
+// Replaces the running program with the program `name` that lies beside its executable (on
+// Windows, name.exe), given the arguments (the first is its own name, as argv[0]); no shell
+// takes them apart. Returns only when it could not be started, with *error an errno value.
+void RunBesideInstead(const std::string& name, const std::vector<std::string>& arguments, int* error);

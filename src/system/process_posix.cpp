@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "system/folders.h"
+
 void OpenStandardDescriptors() {
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
     if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
@@ -19,3 +21,19 @@ void OpenStandardDescriptors() {
 
 // The bytes of a POSIX command line are the names as given: nothing to convert.
 void UseUtf8Arguments(int*, char***) {}
+
+void RunBesideInstead(const std::string& name, const std::vector<std::string>& arguments, int* error) {
+  std::string folder = ExecutableFolder();
+  if (folder.empty()) {
+    *error = ENOENT;
+    return;
+  }
+  std::string path = folder + "/" + name;
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  execv(path.c_str(), argv.data());
+  *error = errno;
+}

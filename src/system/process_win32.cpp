@@ -5,10 +5,13 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <process.h>
 #include <string>
 #include <vector>
 
+#include "system/folders.h"
 #include "system/process.h"
 #include "system/win32_support.h"
 
@@ -39,4 +42,37 @@ void UseUtf8Arguments(int* argc, char*** argv) {
   pointers.push_back(nullptr);
   *argc = count;
   *argv = pointers.data();
+}
+
+void RunBesideInstead(const std::string& name, const std::vector<std::string>& arguments, int* error) {
+  std::string folder = ExecutableFolder();
+  if (folder.empty()) {
+    *error = ENOENT;
+    return;
+  }
+  // _wexecv passes each argument as it is only when none needs quoting; each is quoted as
+  // the C runtime's command line parser takes it apart again.
+  std::vector<std::wstring> wide;
+  wide.reserve(arguments.size());
+  for (const std::string& argument : arguments) {
+    std::wstring plain = WideName(argument), quoted = L"\"";
+    for (size_t at = 0;; ++at) {
+      size_t slashes = 0;
+      while (at < plain.size() && plain[at] == L'\\') ++at, ++slashes;
+      if (at == plain.size()) {
+        quoted.append(2 * slashes, L'\\');  // doubled before the closing quote
+        break;
+      }
+      quoted.append(plain[at] == L'"' ? 2 * slashes + 1 : slashes, L'\\');
+      quoted += plain[at];
+    }
+    wide.push_back(quoted + L"\"");
+  }
+  std::vector<const wchar_t*> argv;
+  argv.reserve(wide.size() + 1);
+  for (const std::wstring& argument : wide) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  _wexecv(WideName(folder + "\\" + name + ".exe").c_str(), argv.data());
+  *error = errno;
 }

@@ -2,8 +2,6 @@
 // byte, memory-image files put together here, and calls expected to end through FatalError.
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,32 +12,37 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
 #include "test_host.h"
+
+// A UTF-8 name as a path (the names of the tests' folders are UTF-8 on every system).
+inline std::filesystem::path Utf8Path(const std::string& name) { return std::u8string(name.begin(), name.end()); }
 
 // Runs each test in a fresh empty directory, as the program runs in its data directory.
 class AssetDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestResetMachine();
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    OldDirectory = cwd;
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/vestrel-assets-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    Directory = pattern;
-    ASSERT_EQ(chdir(Directory.c_str()), 0);
+    OldDirectory = std::filesystem::current_path();
+    Directory = MakeTempDir("assets");
+    ASSERT_FALSE(Directory.empty());
+    std::filesystem::current_path(Utf8Path(Directory));
   }
   void TearDown() override {
     TestResetMachine();  // closes any handle a test left open
-    ASSERT_EQ(chdir(OldDirectory.c_str()), 0);
+    std::filesystem::current_path(OldDirectory);
+    // A test may have taken its rights away from a file or the folder.
+    constexpr auto open = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                          std::filesystem::perms::others_exec;
     std::error_code ignored;
-    for (auto& entry : std::filesystem::recursive_directory_iterator(Directory, ignored))
-      chmod(entry.path().c_str(), 0755);
-    chmod(Directory.c_str(), 0755);
-    std::filesystem::remove_all(Directory, ignored);
+    for (auto& entry : std::filesystem::recursive_directory_iterator(Utf8Path(Directory), ignored))
+      std::filesystem::permissions(entry.path(), open, ignored);
+    std::filesystem::permissions(Utf8Path(Directory), open, ignored);
+    std::filesystem::remove_all(Utf8Path(Directory), ignored);
   }
   std::string Directory;
-  std::string OldDirectory;
+  std::filesystem::path OldDirectory;
 };
 
 inline void WriteFileBytes(const std::string& name, const std::vector<uint8_t>& bytes) {

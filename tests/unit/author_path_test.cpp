@@ -103,7 +103,8 @@ TEST_F(AuthorPathTest, FromPngReadsEveryKindOfPngByColour) {
       {"RGBA, 16-bit, interlaced", {4, 2, PNG_COLOR_TYPE_RGB_ALPHA, 16, true, Wide(rgba), {}, {}},
        {0, 40, 100, 0, 200, 15, 0, 2}, ""},
       {"off-palette colours", {4, 2, PNG_COLOR_TYPE_RGB, 8, false, offPalette, {}, {}}, {},
-       "pixel (2, 1) is #010203, not a colour of the palette; 2 pixels are off the palette"},
+       "pixel (2, 1) is #010203, not a colour of the palette (the nearest is colour 16, #000000); 2 pixels are off "
+       "the palette"},
       {"16-bit colour between two 8-bit ones", {4, 2, PNG_COLOR_TYPE_RGB, 16, false, betweenTwo, {}, {}}, {},
        "pixel (1, 1) is #FF12FFFFFFFF (16-bit"},
       {"partly transparent", {4, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, halfSeen, {}, {}}, {},
@@ -325,10 +326,10 @@ class TiledMapTest : public AuthorPathTest {
 };
 
 TEST_F(TiledMapTest, OurTmxRoundTripsEveryByteOfTheMapAndControlFile) {
-  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 1);  // no such folder: nothing half-written
-  EXPECT_NE(Err.find("tiled/"), std::string::npos) << Err;
-  ASSERT_EQ(mkdir(Path("tiled").c_str(), 0755), 0);
-  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;
+  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;  // the folder is made
+  WriteText("plain", "a file");
+  EXPECT_EQ(Run({"map-tmx", ".", "plain/world.tmx"}), 1);  // where no folder can be
+  EXPECT_EQ(Err.find("plain/world.tmx: cannot open: Not a directory"), 0u) << Err;
   std::string tmx = ReadText("tiled/world.tmx");
   EXPECT_NE(tmx.find("width=\"257\" height=\"257\" tilewidth=\"16\" tileheight=\"16\""), std::string::npos);
   EXPECT_NE(tmx.find("<data encoding=\"csv\">"), std::string::npos);

@@ -62,6 +62,15 @@ std::vector<std::string> Entries(const std::string& dir) {
   return names;
 }
 
+// Whether system call nr is the one the signal waits for.
+bool IsAwaitedCall(uint64_t nr, const ChildOptions& options) {
+  if (!options.AtFirstRename) return nr == SYS_fsync;
+#ifdef SYS_rename
+  if (nr == SYS_rename) return true;
+#endif
+  return nr == SYS_renameat || nr == SYS_renameat2;
+}
+
 // Follows every thread of the child through its system calls until the first fsync() entry,
 // sends the signal to the process there, then lets it run on (passing signals) to its end.
 int WaitSignallingAtFsync(pid_t child, const ChildOptions& options, ChildRun* run) {
@@ -87,7 +96,7 @@ int WaitSignallingAtFsync(pid_t child, const ChildOptions& options, ChildRun* ru
     } else if (signal == (SIGTRAP | 0x80)) {
       __ptrace_syscall_info info{};
       if (!run->Signalled && ptrace(PTRACE_GET_SYSCALL_INFO, thread, reinterpret_cast<void*>(sizeof info), &info) > 0 &&
-          info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_fsync) {
+          info.op == PTRACE_SYSCALL_INFO_ENTRY && IsAwaitedCall(info.entry.nr, options)) {
         run->ListedAtSignal = Entries(options.ListAtSignal);
         kill(child, options.SignalAtFirstFsync);
         run->Signalled = true;

@@ -12,6 +12,9 @@ struct ChildOptions {
   // of its threads first enters fsync(), that is, in the middle of replacing a file; the entries
   // of ListAtSignal are read at that moment.
   int SignalAtFirstFsync = 0;
+  // With SignalAtFirstFsync: the signal comes at the first rename() instead (rename, renameat,
+  // renameat2), that is, as the first of a program's outputs is put in place.
+  bool AtFirstRename = false;
   std::string ListAtSignal;
 };
 

@@ -78,6 +78,8 @@ TEST_F(FlowTest, FatalErrorIsReadableOnScreenAndOnStderrAndEndsWithStatusOne) {
   // Closing the window at the report would end the program as a failure too.
   EXPECT_EQ(TestCloseStatus, 1);
   EXPECT_NE(err.find("mfig03.mpx: File not found"), std::string::npos) << err;
+  // The same line is kept for a host that shows it (the window's notice), until a reset.
+  EXPECT_STREQ(MachineReportNote(), "mfig03.mpx: File not found");
   // The default palette is back, and the report stands alone in white on a cleared screen, in
   // the second and third text rows.
   EXPECT_EQ(ColourRegisters[15][0], 63);

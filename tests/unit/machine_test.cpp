@@ -28,6 +28,17 @@ TEST_F(MachineTest, DacWritesKeepSixBitsAndIndexMovesOn) {
   EXPECT_EQ(InPort(PortDacData), 7);
 }
 
+TEST_F(MachineTest, TheReportNoteIsKeptCutAndReset) {
+  MachineReset();
+  EXPECT_STREQ(MachineReportNote(), "");
+  MachineNoteReport("1.agm: File not found\nnote");
+  EXPECT_STREQ(MachineReportNote(), "1.agm: File not found\nnote");
+  MachineNoteReport(std::string(300, 'x').c_str());
+  EXPECT_EQ(std::string(MachineReportNote()), std::string(255, 'x'));
+  MachineReset();
+  EXPECT_STREQ(MachineReportNote(), "");
+}
+
 TEST_F(MachineTest, ModeSwitchLoadsDefaultPalette) {
   EXPECT_EQ(ColourRegisters[1][2], 42);
   EXPECT_EQ(ColourRegisters[15][0], 63);

@@ -1,6 +1,6 @@
 // The system level's services, the same tests on POSIX systems and on Windows: names and
 // folders, plain files, replacing writes and the protected inputs, the user's folders, and on
-// Windows the console's Ctrl+Break removing a temporary file and the arguments in UTF-8.
+// Windows the console's Ctrl+C removing a temporary file and the arguments in UTF-8.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -319,7 +319,7 @@ TEST(SystemFolders, TheUsersFolders) {
 
 // The test program started again to run one of the DISABLED_ cases below, with the extra
 // arguments after it; its exit status.
-DWORD RunChild(const std::string& test, const std::wstring& extra, bool newGroup, HANDLE* process) {
+DWORD RunChild(const std::string& test, const std::wstring& extra, HANDLE* process) {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring filter(test.begin(), test.end());
@@ -327,7 +327,7 @@ DWORD RunChild(const std::string& test, const std::wstring& extra, bool newGroup
   STARTUPINFOW start{};
   start.cb = sizeof start;
   PROCESS_INFORMATION child{};
-  if (!CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, newGroup ? CREATE_NEW_PROCESS_GROUP : 0, nullptr, nullptr,
+  if (!CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &start, &child))
     return DWORD(-1);
   CloseHandle(child.hThread);
@@ -355,11 +355,11 @@ TEST(SystemProcess, DISABLED_ArgumentsChild) {
 TEST(SystemProcess, ArgumentsArriveInUtf8) {
   std::wstring wide(WideLetters.size(), L'\0');
   wide.resize(size_t(MultiByteToWideChar(CP_UTF8, 0, WideLetters.data(), int(WideLetters.size()), wide.data(), int(wide.size()))));
-  EXPECT_EQ(RunChild("SystemProcess.DISABLED_ArgumentsChild", wide, false, nullptr), 0u);
+  EXPECT_EQ(RunChild("SystemProcess.DISABLED_ArgumentsChild", wide, nullptr), 0u);
 }
 
-// The child: a temporary file being written when Ctrl+Break comes; the handler removes it and
-// ends the process with 130, as SIGINT does on POSIX systems.
+// The child: a temporary file being written when Ctrl+C comes; the handler removes it and ends
+// the process with 130, as SIGINT does on POSIX systems.
 TEST(SystemOutput, DISABLED_InterruptedChild) {
   const char* dir = std::getenv("VESTREL_TEST_INTERRUPT_DIR");
   ASSERT_TRUE(dir);
@@ -370,22 +370,32 @@ TEST(SystemOutput, DISABLED_InterruptedChild) {
   ASSERT_EQ(OutputWrite(&file, "half", 4, &error), OutputOk);
   ASSERT_TRUE(WriteAll(std::string(dir) + "/ready", "ready"));
   Sleep(30000);
-  FAIL() << "no Ctrl+Break came";
+  FAIL() << "no Ctrl+C came";
 }
 
-TEST(SystemOutput, CtrlBreakRemovesTheTemporaryFiles) {
+// The test itself lets Ctrl+C pass while it sends one to its console.
+BOOL WINAPI IgnoreControl(DWORD event) { return event == CTRL_C_EVENT; }
+
+TEST(SystemOutput, CtrlCRemovesTheTemporaryFiles) {
+  // Console events travel within a console; a run without one (wine with its output in a
+  // pipe, as under ctest) cannot send any.
+  if (!GetConsoleWindow()) GTEST_SKIP() << "no console to send Ctrl+C in (run it in a terminal)";
   std::string dir = MakeTempDir("system-interrupt");
   SetEnvironmentVariableA("VESTREL_TEST_INTERRUPT_DIR", dir.c_str());
   HANDLE child = nullptr;
-  ASSERT_EQ(RunChild("SystemOutput.DISABLED_InterruptedChild", L"", true, &child), 0u);
+  ASSERT_EQ(RunChild("SystemOutput.DISABLED_InterruptedChild", L"", &child), 0u);
   for (int wait = 0; wait < 3000 && !IsRegularFile(dir + "/ready"); ++wait) Sleep(10);
   ASSERT_TRUE(IsRegularFile(dir + "/ready"));
   EXPECT_EQ(Listing(dir).size(), 2u);  // ready, and the temporary file
-  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, GetProcessId(child)));
-  ASSERT_EQ(WaitForSingleObject(child, 30000), WAIT_OBJECT_0);
+  SetConsoleCtrlHandler(IgnoreControl, TRUE);
+  bool sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  DWORD waited = WaitForSingleObject(child, 30000);
+  SetConsoleCtrlHandler(IgnoreControl, FALSE);
+  if (!sent || waited != WAIT_OBJECT_0) TerminateProcess(child, 1);
   DWORD status = 0;
   GetExitCodeProcess(child, &status);
   CloseHandle(child);
+  ASSERT_TRUE(sent) << "Ctrl+C could not be sent (error " << GetLastError() << ")";
   EXPECT_EQ(status, 130u);
   EXPECT_EQ(Listing(dir), std::vector<std::string>{"ready"});
 }

@@ -247,6 +247,53 @@ TEST_F(TiledAuthorTest, TheJsonFormReadsWhatTiledWritesAndRefusesTheRest) {
   }
 }
 
+TEST_F(TiledAuthorTest, ImportBringsAWholeTiledFolderBack) {
+  ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;  // the folder is made
+  std::string project = Text("tiled/vestrel.tiled-project");
+  EXPECT_NE(project.find("\"name\": \"Import and play\""), std::string::npos) << project;
+  EXPECT_NE(project.find("\"arguments\": \"import \\\"%mappath\\\" \\\"" + Dir), std::string::npos) << project;
+  // Unchanged, the folder comes back byte for byte; a tile drawn in the sheet comes back too.
+  for (const char* name : FolderFiles) WriteFileText(Path("out/") + name, "old");
+  ASSERT_EQ(Run({"import", "tiled", "out"}), 0) << Err;
+  for (const char* name : FolderFiles) EXPECT_EQ(Text(std::string("out/") + name), Text(name)) << name;
+  EXPECT_EQ(Text("out/mtil01.mpx"), Text("mtil01.mpx"));
+  std::vector<uint8_t> tiles = ReadFileBytes(Path("mtil01.mpx"));
+  tiles[7 + 4 + 100] ^= 1;
+  WriteFileBytes(Path("drawn.mpx"), tiles);
+  ASSERT_EQ(Run({"to-png", "drawn.mpx", "tiled/mtil01.png"}), 0) << Err;
+  ASSERT_EQ(Run({"import", "tiled", "out"}), 0) << Err;
+  EXPECT_EQ(ReadFileBytes(Path("out/mtil01.mpx")), tiles);
+  // check names a Tiled folder whose project imports into the data and whose map holds work
+  // not brought back, and is quiet once it is.
+  std::string out, err;
+  ASSERT_EQ(Run({"import", "tiled", "."}), 0) << Err;
+  ASSERT_EQ(RunProgram(Dir, {AssetBinary(), "check", "."}, &out, &err), 0) << err;
+  EXPECT_EQ(out.find("tiled/world.tmx"), std::string::npos) << out;
+  std::string tmx = Text("tiled/world.tmx");
+  size_t cell = tmx.find("<data encoding=\"csv\">\n") + 22;
+  WriteFileText(Path("tiled/world.tmx"), tmx.substr(0, cell) + "8" + tmx.substr(tmx.find(',', cell)));
+  ASSERT_EQ(RunProgram(Dir, {AssetBinary(), "check", "."}, &out, &err), 0) << err;
+  EXPECT_NE(out.find("tiled/world.tmx: warning: holds cells other than the folder's map (first: cell (0, 0) is tile 7"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("bring it back with 'vestrel-asset import "), std::string::npos) << out;
+  WriteFileText(Path("tiled/world.tmx"), tmx);
+  // What cannot come back leaves every file as it was.
+  std::vector<uint8_t> before = ReadFileBytes(Path("out/1.agm"));
+  WriteFileText(Path("tiled/other.tmj"), "{}");
+  EXPECT_EQ(Run({"import", "tiled", "out"}), 1);
+  EXPECT_EQ(Err.find("tiled: holds 2 Tiled maps (other.tmj, world.tmx)"), 0u) << Err;
+  ASSERT_EQ(unlink(Path("tiled/other.tmj").c_str()), 0);
+  WriteFileText(Path("tiled/world.tmx"), Replaced(Text("tiled/world.tmx"), "<data", "encoding=\"csv\"", "encoding=\"hex\""));
+  EXPECT_EQ(Run({"import", "tiled", "out"}), 1);
+  EXPECT_EQ(Err.find("tiled/world.tmx: tile layer 'map': layer data in the encoding \"hex\""), 0u) << Err;
+  EXPECT_EQ(ReadFileBytes(Path("out/1.agm")), before);
+  EXPECT_EQ(ReadFileBytes(Path("out/mtil01.mpx")), tiles);
+  ASSERT_EQ(mkdir(Path("empty").c_str(), 0755), 0);
+  EXPECT_EQ(Run({"import", "empty", "out"}), 1);
+  EXPECT_EQ(Err, "empty: holds no Tiled map (a .tmx or .tmj file)\n");
+}
+
 TEST_F(TiledAuthorTest, ACellTiledLeftEmptyInItsCsvIsTileZero) {
   ASSERT_EQ(Run({"map-csv", ".", "map.csv"}), 0) << Err;
   std::string csv = Text("map.csv");

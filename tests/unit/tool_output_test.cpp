@@ -130,8 +130,19 @@ TEST(ToolOutput, ASignalMidWriteKeepsTheOldFile) {
     std::vector<std::string> Arguments;
     const char* Output;
     int Signal;
+    // The outputs that go in place together; the signal comes at the first rename, and they
+    // are then all new (the signals are held off across their renames). Empty: at the first
+    // fsync, and Output stays old.
+    std::vector<std::string> Together = {};
   };
   const Case cases[] = {
+      {"map-from-csv SIGTERM at the first rename", {AssetBinary(), "map-from-csv", "map.csv", "."}, "1.agm", SIGTERM,
+       {"1.agm", "1a.agm", "1b.agm"}},
+      {"pack --replace SIGTERM at the first rename", {AssetBinary(), "pack", "--replace", "."}, "mfig01.mpx", SIGTERM,
+       {"mfig01.mpx", "mfig02.mpx", "mfig03.mpx", "mfig04.mpx", "mtil01.mpx", "triangle.mpx", "1.agm", "1a.agm",
+        "1b.agm", "1.mcf"}},
+      {"replay --gif --digests SIGINT at the first rename", {ReplayBinary(), "--keys", "x 3 y", "--gif", "out", "--digests", "d.tsv"},
+       "out", SIGINT, {"out", "d.tsv"}},
       {"to-png SIGINT", {AssetBinary(), "to-png", "mtil01.mpx", "out"}, "out", SIGINT},
       {"map-csv SIGTERM", {AssetBinary(), "map-csv", ".", "out"}, "out", SIGTERM},
       {"map-from-csv SIGHUP", {AssetBinary(), "map-from-csv", "map.csv", "."}, "1.agm", SIGHUP},
@@ -150,9 +161,12 @@ TEST(ToolOutput, ASignalMidWriteKeepsTheOldFile) {
     ASSERT_EQ(RunProgram(dir, {AssetBinary(), "map-csv", ".", "map.csv"}, &out, &err), 0) << err;
     ASSERT_EQ(RunProgram(dir, {AssetBinary(), "to-png", "mtil01.mpx", "tiles.png"}, &out, &err), 0) << err;
     std::ofstream(dir + "/" + c.Output, std::ios::binary | std::ios::trunc) << "the old file\n";
+    for (const std::string& name : c.Together)
+      std::ofstream(dir + "/" + name, std::ios::binary | std::ios::trunc) << "the old file\n";
     std::vector<std::string> before = Listing(dir);
     ChildOptions options;
     options.SignalAtFirstFsync = c.Signal;
+    options.AtFirstRename = !c.Together.empty();
     options.ListAtSignal = dir;
     options.TimeoutSeconds = 60;
     ChildRun run = RunChild(dir, c.Arguments, options);
@@ -160,7 +174,10 @@ TEST(ToolOutput, ASignalMidWriteKeepsTheOldFile) {
     ASSERT_TRUE(run.Signalled) << "no fsync came; status " << run.Status << " " << run.Stderr;
     EXPECT_FALSE(Temporaries(run.ListedAtSignal).empty()) << "the signal came outside a write";
     EXPECT_EQ(run.Status, 128 + c.Signal) << run.Stderr;
-    EXPECT_EQ(ReadText(dir + "/" + c.Output), "the old file\n");
+    for (const std::string& name : c.Together) EXPECT_NE(ReadText(dir + "/" + name), "the old file\n") << name;
+    if (c.Together.empty()) {
+      EXPECT_EQ(ReadText(dir + "/" + c.Output), "the old file\n");
+    }
     EXPECT_EQ(Temporaries(Listing(dir)), std::vector<std::string>{});
   }
 }

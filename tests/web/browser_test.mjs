@@ -443,16 +443,18 @@ try {
   check(/whole steps/i.test(ctrlAltS[0]) && /integer/.test(ctrlAltS[1]), `Ctrl+Alt+S switches the scale (${ctrlAltS})`);
   check(/square/i.test(rightAltA[0]) && /square/.test(rightAltA[1]), `Right Alt+A switches the aspect (${rightAltA})`);
   check(/"fit"/.test((await shownSettings())[1]) && /4:3/.test((await shownSettings())[1]), "Right Alt+S and Ctrl+Alt+A switch back");
+  // The button's files go first: a screenshot within the same second has their names.
+  for (const name of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, name), { force: true });
   await chord(["Alt"], "F12");
   const keyShots = await (async () => {
     for (let tries = 0; tries < 300; tries++) {
       const names = fs.readdirSync(downloads).filter(name => name.endsWith(".png"));
-      if (names.length === 4) return names;
+      if (names.length === 2) return names;
       await pause(50);
     }
     return fs.readdirSync(downloads);
   })();
-  check(keyShots.length === 4 && /^Saved vestrel-/.test((await shownSettings())[0]), `Alt+F12 saves a screenshot (${keyShots.length - 2} more files)`);
+  check(keyShots.length === 2 && /^Saved vestrel-/.test((await shownSettings())[0]), `Alt+F12 saves a screenshot (${keyShots.join(", ")})`);
   for (const key of ["1", "2", "-", "=", "'", ";", ",", "."]) await chord(["Control"], key);
   await pause(300);
   check((await canvasState(page)).idles === 1, "the host keys and Ctrl with a digit or a sign never reach the game");
@@ -826,6 +828,10 @@ try {
   await waitForIdlePoint(disk, 1);
   const diskInstall = await disk.evaluate(() => document.querySelector('link[rel="manifest"]') === null);
   check(diskInstall, "the page runs from file://, without a manifest");
+  // A click of the mouse on the picture passes the title, as a tap does.
+  await disk.click("#canvas");
+  const clicked = await waitForIdlePoint(disk, 2).then(() => true, () => false);
+  check(clicked, "a mouse click on the picture passes the title");
 
   // ---- A data file missing: the report on the canvas and as text naming the file, after its
   // pause of 35 retraces. The title needs none of the tile set; the key that leaves it loads it.

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The keys through the window, under Xvfb, typed with xdotool while recording: the host keys
 # (Alt with or without Ctrl) act and never reach the program, Ctrl and the logo key type no
-# characters, and the extra keypad point is one key.
+# characters, the extra keypad point is one key, and a click is Space; fullscreen and back
+# without a window manager keeps the window's size.
 # Usage: host_keys_test.sh VESTREL PACK_DIR [SANITIZED]
 # Exits 77 (skipped) when Xvfb, xdotool or xmodmap is missing, or there is no pack.
 set -u
@@ -47,6 +48,8 @@ if xmodmap -pke | grep -q -E '^keycode +129 = KP_Decimal KP_Decimal'; then
 else
   echo "no extra keypad point in this X server's keymap: not typed"
 fi
+# A click of the main button is Space (a tap on the page), the other buttons nothing.
+find_window && xdotool mousemove --window "$window" 100 100 click 1 click 3 click 2 2>/dev/null
 # A key of the program's last: every key before it has been taken once it is recorded.
 send_keys x
 wait_for 10 lines_at_least "$record" 1 || fail "nothing was recorded"
@@ -62,11 +65,33 @@ if grep -q -e "Sanitizer" -e "runtime error" "$work/game.err"; then
 fi
 
 typed=$(cut -d ' ' -f 2 "$record" | tr '\n' ' ')
-[ "$typed" = "${point}x " ] || fail "the program got \"$typed\", not \"${point}x \""
+[ "$typed" = "${point}Space x " ] || fail "the program got \"$typed\", not \"${point}Space x \""
 conf=$(cat "$XDG_CONFIG_HOME/vestrel/vestrel.conf")
 for line in "fullscreen = yes" "scale = integer" "aspect = square"; do
   echo "$conf" | grep -qx "$line" || fail "the settings lack \"$line\" after Ctrl+Alt+Enter, Ctrl+Alt+S and Alt+A: $conf"
 done
+
+# Fullscreen and back with no window manager (SDL then leaves the window at the screen's
+# size): the window's own size comes back and is the one saved.
+printf 'width = 960\nheight = 720\n' >"$XDG_CONFIG_HOME/vestrel/vestrel.conf"
+(cd "$pack" && exec "$vestrel") >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+if find_window; then
+  sleep 1
+  send_keys alt+Return
+  sleep 0.5
+  send_keys alt+Return
+  sleep 0.5
+  kill -TERM "$game_pid"
+  wait "$game_pid"
+  game_pid=""
+  conf=$(cat "$XDG_CONFIG_HOME/vestrel/vestrel.conf")
+  for line in "fullscreen = no" "width = 960" "height = 720"; do
+    echo "$conf" | grep -qx "$line" || fail "after fullscreen and back the settings lack \"$line\": $conf"
+  done
+else
+  fail "no window for fullscreen and back"
+fi
 
 [ "$failures" -eq 0 ] || { cat "$record" "$work/game.err"; exit 1; }
 echo "host keys in the window: all checks passed"

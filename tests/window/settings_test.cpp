@@ -153,7 +153,7 @@ TEST_F(SettingsTest, WrittenBackWholeThroughATemporaryFile) {
   SavedSettings.HasPosition = 1;
   ASSERT_TRUE(WriteSettings(path));
   EXPECT_EQ(ReadAll(path).substr(ReadAll(path).find('\n') + 1),
-            "fullscreen = no\nscale = fit\naspect = square\nrenderer = auto\nscreenshots = /tmp/shots\nwidth = 16384\n"
+            "fullscreen = no\nscale = fit\naspect = square\nrenderer = auto\nscreenshots = /tmp/shots\nwatch = no\nwidth = 16384\n"
             "height = 720\n"
             "x = 0\ny = -5\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder + "/new/vestrel"), fs::directory_iterator()), 1)
@@ -200,7 +200,7 @@ TEST_F(SettingsTest, WritingBackKeepsThePlayersLines) {
   SavedSettings.Width = 800;       // the window's last size
   SavedSettings.Height = 600;
   ASSERT_TRUE(WriteSettings(path));
-  EXPECT_EQ(ReadAll(path), lines + "scale = fit\n" + after + "\nfullscreen = no\nrenderer = auto\nwidth = 800\nheight = 600\n");
+  EXPECT_EQ(ReadAll(path), lines + "scale = fit\n" + after + "\nfullscreen = no\nrenderer = auto\nwatch = no\nwidth = 800\nheight = 600\n");
   // Once more with nothing changed: the file stays as it is.
   std::string once = ReadAll(path);
   Settings = SavedSettings = WindowSettings{};

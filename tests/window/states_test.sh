@@ -132,6 +132,36 @@ if [ -n "${state:-}" ] && [ -f "$state" ]; then
   fi
 fi
 
+# A stall is a pause: the process stopped for a second during the title's fade goes on fading
+# from where it was (the next pictures are still part faded, and the menu comes a second
+# later), instead of running through the retraces it missed unseen.
+brightness() {
+  find_window && xwd -id "$window" -silent >"$work/window.xwd" 2>/dev/null &&
+    convert "xwd:$work/window.xwd" -colorspace gray -format '%[fx:int(mean * 1000000)]' info:
+}
+is_black() { b=$(brightness); [ "${b:-1}" -eq 0 ]; }
+now() { date +%s%N; }
+if start_game; then
+  sleep 1
+  bright_title=$(brightness)
+  send_keys x
+  pressed=$(now)
+  sleep 0.3
+  kill -STOP "$game_pid"
+  sleep 1
+  kill -CONT "$game_pid"
+  sleep 0.15
+  after=$(brightness)
+  [ "${after:-0}" -gt 0 ] || fail "after the stall the fade had run to black at once (brightness ${after:-none})"
+  [ "${after:-0}" -lt "${bright_title:-0}" ] || fail "after the stall the title had not faded at all ($after of $bright_title)"
+  wait_for 10 is_black ||
+    fail "the fade never reached black"
+  black=$(now)
+  # The fade takes 63 retraces to black (0.9 s) from the key; the stall adds its second.
+  [ $(((black - pressed) / 1000000)) -ge 1800 ] || fail "black $(((black - pressed) / 1000000)) ms after the key: the stall was not a pause"
+  stop_game
+fi
+
 # A state that does not parse ends the start with status 2 and names the file.
 printf '#vestrel-state retrace=10\n@5 Nonsense\n' >"$work/bad.state"
 (cd "$pack" && "$vestrel" --resume "$work/bad.state") >/dev/null 2>"$work/bad.err"

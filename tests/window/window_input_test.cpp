@@ -172,6 +172,18 @@ TEST_F(WindowInput, HostKeysAreReadThroughTheOneTable) {
     EXPECT_EQ(InputHostAction(KeyEvent(test.Sym, test.Scancode, test.Mod), test.TextBehind), test.Action) << test.Name;
 }
 
+TEST_F(WindowInput, AClickOfTheMainButtonIsSpace) {
+  SDL_MouseButtonEvent click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button = SDL_BUTTON_LEFT;
+  InputClick(click);
+  click.button = SDL_BUTTON_RIGHT;
+  InputClick(click);
+  click.button = SDL_BUTTON_MIDDLE;
+  InputClick(click);
+  EXPECT_EQ(TakeAllKeys(), (std::vector<uint16_t>{0x3920}));
+}
+
 TEST_F(WindowInput, TextWithoutAKeyOfItsOwnGetsScanCodeZero) {
   InputKeyDown(KeyEvent(SDLK_q, SDL_SCANCODE_Q), "q");
   InputText("q");
@@ -189,6 +201,53 @@ TEST_F(WindowInput, KeysTypedIntoAFullBufferAreDropped) {
   ASSERT_EQ(words.size(), 15u);
   EXPECT_EQ(words.front(), 'a');
   EXPECT_EQ(words.back(), 'o');
+}
+
+// The host's notices: wrapped between words instead of cut, and placed clear of the picture's
+// top and bottom text rows where they fit between them.
+TEST(WindowNotice, LongLinesAreWrappedBetweenWords) {
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  NoticeShow("vestrel.conf:2: no setting is called \"volume\": this is not a setting of the window");
+  NoticeImage(&pixels, &width, &height);
+  // Three lines of at most NoticeColumns characters, 8 pixels each, 2 between, 3 around.
+  EXPECT_LE(width, int(NoticeColumns) * 8 + 6);
+  EXPECT_EQ(height, 3 * 10 - 2 + 6);
+  // A word longer than a line is split, and no more than NoticeLines lines are kept.
+  NoticeShow(std::string(100, 'x'));
+  NoticeImage(&pixels, &width, &height);
+  EXPECT_EQ(width, int(NoticeColumns) * 8 + 6);
+  EXPECT_EQ(height, 3 * 10 - 2 + 6);
+  NoticeShow(std::string(20, '\n'));
+  NoticeImage(&pixels, &width, &height);
+  EXPECT_EQ(height, int(NoticeLines) * 10 - 2 + 6);
+}
+
+TEST(WindowNotice, SitsClearOfTheTopAndBottomTextRows) {
+  struct PlaceCase {
+    int PictureWidth, PictureHeight, NoticeHeight;
+    bool Between;  // whether it fits between the top row and the bottom one
+  };
+  const PlaceCase cases[] = {{960, 720, 16, true}, {320, 240, 16, true},  {1440, 1080, 36, true},
+                             {640, 400, 86, true}, {320, 200, 200, false}, {960, 720, 340, false}};
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.PictureWidth << " x " << c.PictureHeight << ", " << c.NoticeHeight);
+    int left = 0, top = 0, factor = 0;
+    NoticePlace(c.PictureWidth, c.PictureHeight, 100, c.NoticeHeight, &left, &top, &factor);
+    EXPECT_GE(factor, 1);
+    EXPECT_GT(left, 0);
+    if (c.Between) {
+      // Below the picture's row 8, above its row 192.
+      EXPECT_GE(top * 200, 8 * c.PictureHeight);
+      EXPECT_LE((top + c.NoticeHeight * factor) * 200, 192 * c.PictureHeight);
+    } else {
+      EXPECT_EQ(top, 4 * factor);
+    }
+  }
+  // Too wide for the picture at its factor: a smaller one.
+  int left = 0, top = 0, factor = 0;
+  NoticePlace(640, 1200, 400, 16, &left, &top, &factor);
+  EXPECT_EQ(factor, 1);
 }
 
 }  // namespace

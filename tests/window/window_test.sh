@@ -196,6 +196,10 @@ reach_fatal_report() {
 # The fatal report waits for a key in the window, and the key ends the program with status 1.
 if reach_fatal_report; then
   check_idle "at the fatal report"
+  # The file it names (stderr, which a player at the desktop never sees) shows in a notice
+  # at the foot of the report, for as long as the report waits: past an ordinary notice's time.
+  sleep 1
+  has_colour $white 0 160 320 192 || fail "the report's file is not shown in a notice at its foot"
   send_keys space
   expect_end 1 "a key at the fatal report"
 fi

@@ -25,27 +25,6 @@ void AppendRecord(std::vector<uint8_t>* payload, const Picture& picture) {
   payload->insert(payload->end(), picture.Pixels.begin(), picture.Pixels.end());
 }
 
-// Creates dir and any missing parents.
-bool MakeDirectories(const std::string& dir, std::string* error) {
-  for (size_t at = 1; at <= dir.size(); ++at) {
-    // At each separator ('/', on Windows '\\' too), the folder so far; a drive or folder that
-    // is there already is left as it is.
-    if (at < dir.size() && LastSeparator(dir.substr(at, 1)) == std::string::npos) continue;
-    std::string part = dir.substr(0, at);
-    if (DirectoryExists(part)) continue;
-    int failure = 0;
-    if (!MakeFolder(part, &failure) && failure != EEXIST) {
-      *error = "cannot create the directory: " + std::string(std::strerror(failure));
-      return false;
-    }
-  }
-  if (!DirectoryExists(dir)) {
-    *error = "is not a directory";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool BuildPack(std::vector<PackFile>* files, std::string* error) {

@@ -278,19 +278,24 @@ bool FramesCapture(uint32_t retrace, const char* trigger) {
 bool FramesClose(std::string* error) {
   FrameQueueStop();
   if (TsvWanted && !FramesFailed()) NewFramesCanMove();
-  if (GifStreamWanted()) GifStreamClose();
-  // A run that failed anywhere leaves the old lists as they were, and the earlier frames too.
+  // Every output is on disk before the first is put in place.
+  bool gif = GifStreamWanted();
+  if (gif) GifStreamFinish();
+  if (DigestsWanted) ReplayFileSync(&DigestsFile);
+  if (TsvWanted) ReplayFileSync(&TsvFile);
+  // Only this thread is left: with the signals held off, the GIF, the digests, the new frames,
+  // their list and the removal of the old ones go in as one step that an interruption cannot
+  // split. A run that failed anywhere leaves the old files as they were, the earlier frames too.
+  OutputHoldSignals(true);
+  if (gif) GifStreamClose();
   if (DigestsWanted) ReplayFileClose(&DigestsFile, FramesFailed());
   if (TsvWanted) {
-    // Only this thread is left: with the signals held off, the new frames, their list and the
-    // removal of the old ones go in as one step that an interruption cannot split.
-    OutputHoldSignals(true);
     if (!FramesFailed()) MoveNewFrames();
     ReplayFileClose(&TsvFile, FramesFailed());
     if (!FramesFailed()) RemoveOldFrames();
     RemoveNewDir();
-    OutputHoldSignals(false);
   }
+  OutputHoldSignals(false);
   TsvWanted = DigestsWanted = false;
   std::lock_guard<std::mutex> hold(FailureLock);
   if (FailureSeen) *error = FailureMessage;

@@ -122,7 +122,7 @@ void GifStreamWriteReady() {
   }
 }
 
-void GifStreamClose() {
+void GifStreamFinish() {
   if (!HaveLast) {
     // No frame came (the time ran out first): the file still gets one, the picture as it stands.
     ExpandPalette(ColourRegisters, GifGlobalPalette);
@@ -143,6 +143,10 @@ void GifStreamClose() {
   GifPutTrailer(&trailer);
   WriteGifBytes(trailer);
   if (HaveLast && GifFramesWritten != GifEntries.size()) FramesNoteFailure("the GIF file lacks frames");
+  ReplayFileSync(&GifFile);
+}
+
+void GifStreamClose() {
   // A run that failed anywhere leaves the old file as it was.
   ReplayFileClose(&GifFile, FramesFailed());
   GifWanted = false;

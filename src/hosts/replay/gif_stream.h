@@ -28,8 +28,10 @@ void GifStreamKeep(uint32_t number, std::vector<uint8_t>* image);
 // Writes every kept image whose turn has come and whose time on screen is known.
 void GifStreamWriteReady();
 // Ends the file: the last frame shown for a second, or, when no frame came, the picture now on
-// screen as the only one, and puts it in place unless the run has failed. Call after every
-// image is kept; a failure is noted for FramesClose.
+// screen as the only one, and syncs it to disk. Call after every image is kept; a failure is
+// noted for FramesClose.
+void GifStreamFinish();
+// Puts the finished file in place unless the run has failed (then the old file stays).
 void GifStreamClose();
 // Throws the file away, leaving the old one as it was (an open that failed further on).
 void GifStreamDiscard();

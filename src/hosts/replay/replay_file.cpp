@@ -39,6 +39,14 @@ void ReplayFileAdd(ReplayFile* file, const void* bytes, size_t count) {
   if (file->Pending.size() >= BlockBytes) WritePending(file);
 }
 
+void ReplayFileSync(ReplayFile* file) {
+  if (file->Open) WritePending(file);
+  if (!file->Open) return;
+  int error = 0;
+  OutputProblem problem = OutputSync(&file->Output, &error);
+  if (problem != OutputOk) NoteFailure(file, problem, error);
+}
+
 void ReplayFileClose(ReplayFile* file, bool failed) {
   if (file->Open && !failed) WritePending(file);
   if (!file->Open || failed) {

@@ -19,6 +19,9 @@ bool ReplayFileOpen(ReplayFile* file, const std::string& path, std::string* erro
 // Appends bytes; they reach the temporary file in blocks. A failed write is noted with
 // FramesNoteFailure.
 void ReplayFileAdd(ReplayFile* file, const void* bytes, size_t count);
+// Writes what is pending and syncs the temporary file to disk, the file kept open (a failure
+// noted): so that every output of the run is on disk before the first is put in place.
+void ReplayFileSync(ReplayFile* file);
 // Writes what is pending and puts the file in place (a failure noted), or, when failed is
 // true, throws the temporary file away and leaves the old file as it was.
 void ReplayFileClose(ReplayFile* file, bool failed);

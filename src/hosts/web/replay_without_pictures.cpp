@@ -25,5 +25,6 @@ int GifStreamHeight() { return 0; }
 bool GifStreamFrameCaptured(uint32_t, uint32_t, bool, const uint8_t*) { return false; }
 void GifStreamKeep(uint32_t, std::vector<uint8_t>*) {}
 void GifStreamWriteReady() {}
+void GifStreamFinish() {}
 void GifStreamClose() {}
 void GifStreamDiscard() {}

@@ -54,6 +54,7 @@ constexpr SettingKey SettingKeys[] = {
     {"aspect", KindChoice, &WindowSettings::Aspect, nullptr, {"4:3", "square", nullptr}, 0, 0, nullptr},
     {"renderer", KindChoice, &WindowSettings::Renderer, nullptr, {"auto", "gpu", "software"}, 0, 0, nullptr},
     {"screenshots", KindText, nullptr, &WindowSettings::Screenshots, {}, 0, 0, nullptr},
+    {"watch", KindChoice, &WindowSettings::Watch, nullptr, {"no", "yes", nullptr}, 0, 0, nullptr},
     {"width", KindNumber, &WindowSettings::Width, nullptr, {}, 320, MaxWindowSide, nullptr},
     {"height", KindNumber, &WindowSettings::Height, nullptr, {}, 240, MaxWindowSide, nullptr},
     {"x", KindNumber, &WindowSettings::X, nullptr, {}, -32768, 32767, &WindowSettings::HasPosition},
@@ -215,7 +216,7 @@ std::string ExpandHome(const std::string& text) {
 
 std::string SettingPath(const std::string& text) {
   std::string path = ExpandHome(text);
-  if (path.empty() || path[0] == '/') return path;
+  if (path.empty() || IsAbsolutePath(path)) return path;
   std::string home = HomeFolder();
   return home.empty() ? path : home + "/" + path;
 }

@@ -1,6 +1,7 @@
 // The window host's settings: the store the host reads while it runs, and the settings file
-// ($XDG_CONFIG_HOME/vestrel/vestrel.conf, else ~/.config/vestrel/vestrel.conf) that fills it
-// at the start and keeps the player's last choices when the program ends.
+// ($XDG_CONFIG_HOME/vestrel/vestrel.conf, else ~/.config/vestrel/vestrel.conf; on Windows
+// %APPDATA%\Vestrel\vestrel.conf: SettingsFolder) that fills it at the start and keeps the
+// player's last choices when the program ends.
 #pragma once
 #include <string>
 
@@ -22,6 +23,7 @@ struct WindowSettings {
   int Aspect = AspectFourThree;  // AspectFourThree: rows 1.2 times as tall; AspectSquare: square pixels
   int Renderer = RendererAuto;   // who scales the picture into the window
   std::string Screenshots;       // the folder for screenshots; "" when not set
+  int Watch = 0;                 // 1: the data folder is watched, a changed file reloaded (--watch)
   int Width = 0;                 // the window's last size, 0 when not known
   int Height = 0;
   int X = 0;                     // its last position, when HasPosition

@@ -50,6 +50,9 @@ HostAction InputHostAction(const SDL_KeyboardEvent& event, const char* textBehin
 void InputKeyDown(const SDL_KeyboardEvent& event, const char* textBehind);
 // A key the host kept for itself: the text it may type next is dropped too.
 void InputHostKey();
+// A mouse button pressed over the window: the main button is Space, as a tap on the page's
+// picture is (only the screens that take any key act on it); the others give nothing.
+void InputClick(const SDL_MouseButtonEvent& event);
 // Text typed (UTF-8): each character that code page 437 holds goes into the ring with the
 // scan code of the key that typed it; others are dropped.
 void InputText(const char* text);
@@ -68,17 +71,35 @@ void StateLoadLast();
 // --resume FILE: the state (or any key script) the session starts at, read before the window
 // opens. False with *error when the file cannot be read or parsed.
 bool StateResume(const std::string& path, std::string* error);
+// The live reload (window_watch.cpp): WatchStart, once the data folder is the current folder,
+// watches it and makes the game run on a copy of its own (false with *error when it cannot);
+// WatchPoll, after the host's events, notes changed data files and reloads once they are quiet;
+// WatchFatalError, when the program's fatal report begins; WatchAfterWait, at each of the
+// program's waits, takes a reload's outcome (falling back to the old files when the new ones
+// stopped the program while catching up); WatchEnd removes the copies.
+bool WatchStart(std::string* error);
+void WatchPoll();
+void WatchFatalError();
+void WatchAfterWait();
+void WatchEnd();
+
 // The digest of the data folder this session runs on (DataFolderDigest), taken at the start.
 extern std::string SessionDataDigest;
 
 // A notice from the host over the picture for about two seconds: `text` (lines split at '\n',
-// ASCII; at most 4 lines of 80 characters are shown), replacing any notice still showing. Call
+// ASCII; each wrapped between words at NoticeColumns, a longer word split; at most
+// NoticeLines lines are shown), replacing any notice still showing. Call
 // it for whatever the host does that the player should see: a switched scale or aspect, a
 // saved screenshot ("Saved vestrel-...png"), a bad settings line ("vestrel.conf line 3
 // ignored: ..."). It may be called before the window opens (the notice then shows from the
 // first picture). The notice is drawn over the window's presentation only, never into screen
 // memory, so the program, screenshots, recordings and replays never see it.
+constexpr size_t NoticeColumns = 38;  // what fits across the smallest picture, 320 pixels
+constexpr size_t NoticeLines = 8;
 void NoticeShow(const std::string& text);
+// The same notice, kept until another replaces it (the fatal report's line, for as long as
+// the report waits for its key).
+void NoticeKeep(const std::string& text);
 // For the presentation (window_video): whether a notice is to be drawn; whether one appeared or
 // ended since the last call (the window must then be drawn again); that it has been drawn (its
 // two seconds run from the first drawing); and its picture at one pixel per font pixel,
@@ -89,6 +110,12 @@ bool NoticeShowing();
 bool NoticeTakeChange();
 void NoticeDrawn();
 void NoticeImage(std::vector<uint32_t>* pixels, int* width, int* height);
+// Where a notice `width` x `height` font pixels goes over a picture `pictureWidth` x
+// `pictureHeight` output pixels: its corner (from the picture's) and its output pixels per
+// font pixel. At the left, its foot just above the picture's last text row, so the top row
+// (the walkaround's character name, the fatal report) and the bottom one (the walkaround's
+// help) stay clear; a notice too tall for that starts at the top.
+void NoticePlace(int pictureWidth, int pictureHeight, int width, int height, int* left, int* top, int* factor);
 
 // Opens SDL's game controller part; gamepads come and go through their events afterwards.
 void GamepadOpen();

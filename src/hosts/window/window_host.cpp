@@ -17,6 +17,17 @@ int CloseStatus;
 
 [[noreturn]] void EndAtOnce() { MachineExit(CloseStatus); }
 
+// The fatal report's lines (the file it names) have been put in a notice.
+bool ReportNoticeGiven;
+
+// Once the fatal report is made, its lines show in a notice over it for as long as it waits
+// for its key: a player who started the game from the desktop's menu sees no stderr.
+void ShowReportNote() {
+  if (ReportNoticeGiven || CloseStatus == 0 || MachineReportNote()[0] == 0) return;
+  ReportNoticeGiven = true;
+  NoticeKeep(MachineReportNote());
+}
+
 // The event queued behind the one being handled, looked at by TextBehind.
 SDL_Event NextEvent;
 
@@ -83,6 +94,9 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       InputText(event.text.text);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      InputClick(event.button);
+      break;
     case SDL_RENDER_TARGETS_RESET:
       VideoRendererReset(false);
       break;
@@ -114,11 +128,20 @@ int64_t HostClockNanos() {
 
 uint32_t HostRetraceCount() { return ProgramRetraces(); }
 
-void HostAwaitRetrace(uint32_t retrace) { PaceAwaitRetrace(retrace); }
+void HostAwaitRetrace(uint32_t retrace) {
+  WatchAfterWait();
+  PaceAwaitRetrace(retrace);
+}
 
-void HostIdle() { PaceIdle(); }
+void HostIdle() {
+  WatchAfterWait();
+  PaceIdle();
+}
 
-void HostPresent() { VideoShowIfChanged(); }
+void HostPresent() {
+  ShowReportNote();
+  VideoShowIfChanged();
+}
 
 void HostWaitEvents(int millis) {
   HandlePendingEvents();
@@ -130,9 +153,11 @@ void HostWaitEvents(int millis) {
     HandlePendingEvents();
   }
   GamepadRepeat();
+  WatchPoll();
 }
 
 [[noreturn]] void HostExit(int status) {
+  WatchEnd();
   VideoClose();
   if (!SettingsFile.empty()) WriteSettings(SettingsFile);
   SDL_Quit();
@@ -141,4 +166,7 @@ void HostWaitEvents(int millis) {
 
 bool HostHasConsole() { return true; }
 
-void HostSetCloseStatus(int status) { CloseStatus = status; }
+void HostSetCloseStatus(int status) {
+  CloseStatus = status;
+  if (status != 0) WatchFatalError();
+}

@@ -109,6 +109,11 @@ void InputHostKey() {
   TextSuppressed = true;
 }
 
+void InputClick(const SDL_MouseButtonEvent& event) {
+  uint16_t space = 0;
+  if (event.button == SDL_BUTTON_LEFT && ScriptKeyWord("Space", &space)) KeyArrives(space);
+}
+
 void InputText(const char* text) {
   uint8_t scan = TextScanCode;
   TextScanCode = 0;

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   if (!EnterDataFolder("vestrel", OptionData)) return 1;
   ProtectGameFiles();
   SessionDataDigest = DataFolderDigest();
+
   // The state to start at is read before the window opens: a bad one ends the start.
   if (!OptionResume.empty() && !StateResume(OptionResume, &problem)) {
     std::fprintf(stderr, "vestrel: %s\n", problem.c_str());
@@ -82,6 +83,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!record.empty() && !RecordOpen(record.c_str(), &problem)) {
+    std::fprintf(stderr, "vestrel: %s\n", problem.c_str());
+    VideoClose();
+    SDL_Quit();
+    return 1;
+  }
+  if (Settings.Watch && !WatchStart(&problem)) {
     std::fprintf(stderr, "vestrel: %s\n", problem.c_str());
     VideoClose();
     SDL_Quit();

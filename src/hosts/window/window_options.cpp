@@ -32,6 +32,11 @@ const WindowOption WindowOptions[] = {
      "scales it; auto (default): software where SDL's renderer is a\n"
      "software one (SDL's own, or OpenGL on llvmpipe, softpipe, swrast),\n"
      "else gpu. The game says which one runs on stderr at the start"},
+    {"--watch", nullptr, "watch", "yes", nullptr, false,
+     "watches the data folder: when a data file changes, the game starts\n"
+     "again on the new files and runs unseen to the same moment with the\n"
+     "same keys, so an edited tile or map cell shows at once; a file that\n"
+     "does not load leaves the game as it was (a notice names it)"},
     {"--record", "FILE", nullptr, nullptr, &OptionRecord, true,
      "writes the session's keys into FILE as they come, as a script for\n"
      "vestrel-replay --keys-file or vestrel --keys-file"},
@@ -135,7 +140,7 @@ std::string WindowUsage() {
   text +=
       "\n"
       "Keys: any key on the title and exit screens; 1, 2 and 3 in the main menu; the arrow keys,\n"
-      "+ and -, Q, Enter and Esc in the demonstrations.\n"
+      "+ and -, Q, Enter and Esc in the demonstrations. A click of the mouse is Space.\n"
       "Keys of the window, which the game never sees (Alt is either Alt, with or without Ctrl;\n"
       "a Right Alt that the layout makes AltGr types its characters):\n"
       "  Alt+Enter             fullscreen or a window\n"
@@ -159,6 +164,7 @@ std::string WindowUsage() {
       "\n"
       "Settings: " + std::string("$XDG_CONFIG_HOME/vestrel/vestrel.conf (default ~/.config/vestrel/vestrel.conf),\n") +
       "lines KEY = VALUE of fullscreen (yes|no), scale, aspect, renderer, screenshots (a folder),\n"
+      "watch (yes|no),\n"
       "and the window's last width, height, x and y, written back when the game ends. Options\n"
       "beat it.\n"
       "\n"

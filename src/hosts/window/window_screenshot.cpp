@@ -104,7 +104,8 @@ void ScreenshotSave() {
   std::string shot, copy, error;
   if (SaveScreenshot(&shot, &copy, &error)) {
     std::fprintf(stderr, "vestrel: screenshot saved as %s (4:3 copy %s)\n", shot.c_str(), copy.c_str());
-    NoticeShow("Saved " + std::filesystem::path(shot).filename().string());
+    std::filesystem::path saved(shot);
+    NoticeShow("Saved " + saved.filename().string() + " and its 4:3 copy in " + saved.parent_path().string());
   } else {
     std::fprintf(stderr, "vestrel: the screenshot could not be saved: %s\n", error.c_str());
     NoticeShow("No screenshot: " + error);

@@ -11,6 +11,7 @@
 #include "hosts/session/restart.h"
 #include "hosts/session/state.h"
 #include "system/folders.h"
+#include "system/local_time.h"
 #include "window.h"
 
 std::string SessionDataDigest;
@@ -24,10 +25,9 @@ std::string StatesFolder() {
   return data.empty() ? "" : data + "/states";
 }
 
-std::string LocalTime(const char* format) {
-  std::time_t now = std::time(nullptr);
+std::string Now(const char* format) {
   std::tm local{};
-  localtime_r(&now, &local);
+  LocalTime(std::time(nullptr), &local);
   char text[64];
   std::strftime(text, sizeof text, format, &local);
   return text;
@@ -66,8 +66,8 @@ void StateSave() {
   }
   if (error.empty()) {
     // Named by the date and time, "-2", "-3", ... when two come in the same second.
-    std::string stamp = LocalTime("vestrel-%Y-%m-%d-%H%M%S");
-    std::string text = StateText(SessionTape, PaceNow(), SessionDataDigest, LocalTime("%Y-%m-%d %H:%M:%S"));
+    std::string stamp = Now("vestrel-%Y-%m-%d-%H%M%S");
+    std::string text = StateText(SessionTape, PaceNow(), SessionDataDigest, Now("%Y-%m-%d %H:%M:%S"));
     for (int n = 1; n < 100; ++n) {
       std::string name = stamp + (n == 1 ? "" : "-" + std::to_string(n)) + StateSuffix;
       std::error_code ignored;

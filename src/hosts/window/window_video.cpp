@@ -109,6 +109,9 @@ SDL_Rect FirstWindowRect() {
   return rect;
 }
 
+// The window's size as a window, which leaving fullscreen gives back.
+int WindowedWidth, WindowedHeight;
+
 // The window's size and place, for the settings file; only as a window (fullscreen is the
 // desktop's size, not one to come back to).
 void NoteWindowGeometry() {
@@ -151,14 +154,6 @@ ScaleRect PictureRect(int outWidth, int outHeight, bool* wholeSteps) {
   *wholeSteps = Settings.Scale == ScaleInteger && outWidth >= ScreenWidth && outHeight >= ScreenHeight;
   if (*wholeSteps) return WholeStepRect(outWidth, outHeight, Settings.Aspect == AspectFourThree);
   return FitRect(outWidth, outHeight, ShapeHeight());
-}
-
-// The notice's size in output pixels per font pixel: about a third of a game pixel's height
-// and at least one, smaller where the notice would not fit across the picture.
-int NoticeFactor(const ScaleRect& picture, int noticeWidth) {
-  int factor = std::max(1, picture.H / 300);
-  while (factor > 1 && (noticeWidth + 8) * factor > picture.W) --factor;
-  return factor;
 }
 
 // The picture scaled up by whole factors on each axis, no larger than `fit` (nearest
@@ -210,8 +205,9 @@ void RenderNotice(const SDL_Rect& picture, bool noticeChanged) {
     SDL_SetTextureBlendMode(NoticeTexture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(NoticeTexture, SDL_ScaleModeNearest);
   }
-  int factor = NoticeFactor(ScaleRect{picture.x, picture.y, picture.w, picture.h}, NoticeWidth);
-  SDL_Rect at = {picture.x + 4 * factor, picture.y + 4 * factor, NoticeWidth * factor, NoticeHeight * factor};
+  int left = 0, top = 0, factor = 1;
+  NoticePlace(picture.w, picture.h, NoticeWidth, NoticeHeight, &left, &top, &factor);
+  SDL_Rect at = {picture.x + left, picture.y + top, NoticeWidth * factor, NoticeHeight * factor};
   SDL_RenderSetClipRect(Renderer, &picture);
   SDL_RenderCopy(Renderer, NoticeTexture, nullptr, &at);
   SDL_RenderSetClipRect(Renderer, nullptr);
@@ -244,8 +240,9 @@ void BlendNotice(const ScaleRect& picture, uint32_t* out, size_t pitch) {
   std::vector<uint32_t> image;
   int width = 0, height = 0;
   NoticeImage(&image, &width, &height);
-  int factor = NoticeFactor(picture, width);
-  int left = 4 * factor, top = 4 * factor;
+  int left = 0, top = 0, factor = 1;
+  NoticePlace(picture.W, picture.H, width, height, &left, &top, &factor);
+  top = std::max(top, 0);
   int right = std::min(picture.W, left + width * factor), bottom = std::min(picture.H, top + height * factor);
   for (int y = top; y < bottom; ++y) {
     uint32_t* row = out + size_t(y) * pitch;
@@ -394,6 +391,8 @@ bool VideoOpen() {
   if (Settings.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   Window = SDL_CreateWindow("Vestrel", first.x, first.y, first.w, first.h, flags);
   if (!Window) return false;
+  WindowedWidth = first.w;
+  WindowedHeight = first.h;
   if (Settings.Fullscreen) SDL_ShowCursor(SDL_DISABLE);
   if (!OpenPresentation()) return false;
   // After the renderer: an OpenGL renderer makes the window anew, and the new one would lose
@@ -402,9 +401,9 @@ bool VideoOpen() {
   SDL_SetWindowMinimumSize(Window, AspectWidth, AspectHeight);
   SDL_SetWindowMaximumSize(Window, MaxWindowSide, MaxWindowSide);
   SetWindowIcon(Window);
-  // Input is the keyboard only; mouse events would only wake the idle wait.
-  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
-                      SDL_TEXTEDITING})
+  // Input is the keyboard and a click (window_input); other mouse events would only wake the
+  // idle wait.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_TEXTEDITING})
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
   WindowStale = true;
@@ -461,8 +460,14 @@ void VideoRendererReset(bool deviceLost) {
 
 void VideoToggleFullscreen() {
   bool fullscreen = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
-  if (!fullscreen) NoteWindowGeometry();
+  if (!fullscreen) {
+    NoteWindowGeometry();
+    SDL_GetWindowSize(Window, &WindowedWidth, &WindowedHeight);
+  }
   SDL_SetWindowFullscreen(Window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Without a window manager SDL leaves the window at the screen's size: the window's own
+  // size is given back, so it neither stays that large nor is saved as the window's.
+  if (fullscreen && WindowedWidth > 0 && WindowedHeight > 0) SDL_SetWindowSize(Window, WindowedWidth, WindowedHeight);
   SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
   Settings.Fullscreen = SavedSettings.Fullscreen = fullscreen ? 0 : 1;
   NoticeShow(fullscreen ? "In a window" : "Fullscreen");
