@@ -44,8 +44,9 @@ namespace {
 
 // vestrel_plain: the library's routines built with their plain paths (tests/support/plain_paths.cpp),
 // where the work runs through a routine that has an SSE2 path.
-enum Impl { Vestrel, VestrelPlain, Allegro4, Allegro4Rle, Sdl2, Sdl2Rle, Limit, ImplCount };
-const char* const ImplNames[ImplCount] = {"vestrel", "vestrel_plain", "allegro4", "allegro4_rle", "sdl2", "sdl2_rle", "limit"};
+// visible: the floor of a clipped put, its visible bytes alone copied in one piece.
+enum Impl { Vestrel, VestrelPlain, Allegro4, Allegro4Rle, Sdl2, Sdl2Rle, Limit, Visible, ImplCount };
+const char* const ImplNames[ImplCount] = {"vestrel", "vestrel_plain", "allegro4", "allegro4_rle", "sdl2", "sdl2_rle", "limit", "visible"};
 
 enum Work { Tiles240, ClippedPutsWork, Text1000, Clear, Show, Redraw, Present, PresentUnchanged, FadePass, LoadAssets, WorkCount };
 const char* const WorkNames[WorkCount] = {"tiles240", "clipped_puts", "text1000",          "clear",     "show",
@@ -61,6 +62,8 @@ uint8_t LimitScreen[ScreenBytes];
 uint32_t LimitFrame[ScreenBytes];
 uint8_t LimitRegisters[256][3];
 int FadePasses;
+// How many of the clipped puts' pixels land on the screen.
+uint32_t VisibleBytes;
 
 // The walkaround screen from its start position as it must look.
 uint8_t ReferenceScreen[ScreenBytes];
@@ -160,6 +163,21 @@ void LimitClippedPuts(bool) {
   for (const ImagePut& put : Content.Clipped) LimitCopy(SpriteRecord(put.Image), put.X, put.Y, 16, 32, LimitBuffer);
 }
 
+// The puts' visible pixels as one copy: what is left when neither rows nor edges cost anything.
+void VisibleClippedPuts(bool) { std::memcpy(LimitBuffer, LimitScreen, VisibleBytes); }
+
+uint32_t CountVisibleBytes() {
+  uint32_t count = 0;
+  for (const ImagePut& put : Content.Clipped) {
+    const uint8_t* record = SpriteRecord(put.Image);
+    int w = RecordWidth(record), h = RecordHeight(record);
+    int across = std::min(put.X + w, int(ScreenWidth)) - std::max<int>(put.X, 0);
+    int down = std::min(put.Y + h, int(ScreenHeight)) - std::max<int>(put.Y, 0);
+    if (across > 0 && down > 0) count += uint32_t(across * down);
+  }
+  return count;
+}
+
 void VestrelText(bool) {
   for (int k = 0; k < TextLines; ++k) DrawText(FrameBufferBlock(), 0, 0, int16_t(8 * k), Content.Lines[k], TextColour, TextColour);
 }
@@ -230,6 +248,7 @@ const BenchCase BenchCases[] = {
     {ClippedPutsWork, Sdl2, Sdl2ClippedPuts},
     {ClippedPutsWork, Sdl2Rle, Sdl2RleClippedPuts},
     {ClippedPutsWork, Limit, LimitClippedPuts},
+    {ClippedPutsWork, Visible, VisibleClippedPuts},
     {Text1000, Vestrel, VestrelText},
     {Text1000, Allegro4, Allegro4Text},
     {Text1000, Sdl2, Sdl2Text},
@@ -499,8 +518,10 @@ std::string Check(Work work, Impl impl) {
   }
 }
 
-// The floor draws no transparency and no text, so only its plain copies can be compared.
+// The floor draws no transparency and no text, so only its plain copies can be compared (the
+// visible pixels' one copy draws nothing where they belong).
 bool Comparable(Work work, Impl impl) {
+  if (impl == Visible) return false;
   if (impl != Limit) return work != LoadAssets;
   return work == Clear || work == Show || work == FadePass;
 }
@@ -602,6 +623,7 @@ int main(int argc, char** argv) {
   SetKeyStringsAndNames();
   std::string notUsed = SetUpContent(VESTREL_BENCH_DATA_DIR);
   ReferenceRedraw(ReferenceScreen);
+  VisibleBytes = CountVisibleBytes();
 #if VESTREL_BENCH_ALLEGRO
   AllegroProblem = AllegroStart();
 #endif
@@ -611,6 +633,7 @@ int main(int argc, char** argv) {
   for (int k = 1; k < argc; ++k)
     if (std::strcmp(argv[k], "--check") == 0) return RunChecks();
   benchmark::AddCustomContext("vestrel_content", Content.Source + (notUsed.empty() ? "" : " (" + notUsed + ")"));
+  benchmark::AddCustomContext("vestrel_clipped_visible_bytes", std::to_string(VisibleBytes));
   benchmark::AddCustomContext("vestrel_compiler", VESTREL_BENCH_COMPILER);
   benchmark::AddCustomContext("vestrel_flags", VESTREL_BENCH_FLAGS);
   // Which path the library's own routines were built with; vestrel_plain is always the plain one.

@@ -6,7 +6,7 @@ import re
 import subprocess
 import sys
 
-IMPLS = ["vestrel", "allegro4", "allegro4_rle", "sdl2", "sdl2_rle", "limit"]
+IMPLS = ["vestrel", "allegro4", "allegro4_rle", "sdl2", "sdl2_rle", "limit", "visible"]
 PEERS = ["allegro4", "allegro4_rle", "sdl2", "sdl2_rle"]
 WORKS = ["tiles240", "clipped_puts", "text1000", "clear", "show", "redraw",
          "present", "present_unchanged", "fade_pass", "load_assets"]
@@ -82,7 +82,7 @@ def main():
             print("| %s | %s |" % (work, " | ".join(cells)))
     # The window host's scaler beside its plain path and the floor of writing its pixels.
     scales = [n[:-len("/vestrel")] for n in list(medians) + list(errors)
-              if n.startswith("scale_") and n.endswith("/vestrel")]
+              if (n.startswith("scale_") or n.startswith("walk_step")) and n.endswith("/vestrel")]
     if scales:
         print()
         print("| scaler work | vestrel | vestrel_plain | limit |")
@@ -113,10 +113,13 @@ def main():
         ("tiles240/vestrel at most 0.3 of the fastest peer", time("tiles240/vestrel"), fastest("tiles240", PEERS), 0.3),
         ("tiles240/vestrel at most 4 x tiles240/limit", time("tiles240/vestrel"), time("tiles240/limit"), 4.0),
         ("text1000/vestrel at most 0.15 of text1000/allegro4", time("text1000/vestrel"), time("text1000/allegro4"), 0.15),
+        ("clipped_puts/vestrel within 8 x clipped_puts/visible", time("clipped_puts/vestrel"), time("clipped_puts/visible"), 8.0),
         ("clear/vestrel within 1.2 of clear/limit", time("clear/vestrel"), time("clear/limit"), 1.2),
         ("show/vestrel within 1.2 of show/limit", time("show/vestrel"), time("show/limit"), 1.2),
         ("redraw/vestrel at most 0.3 of redraw/allegro4", time("redraw/vestrel"), time("redraw/allegro4"), 0.3),
         ("present/vestrel no slower than the faster peer", time("present/vestrel"), fastest("present", ["allegro4", "sdl2"]), 1.0),
+        ("scale_whole_1920x1080_4x3/vestrel_plain within 1.5 of its vestrel (SSE2)", time("scale_whole_1920x1080_4x3/vestrel_plain"),
+         time("scale_whole_1920x1080_4x3/vestrel"), 1.5),
         ("present_unchanged/vestrel at most 0.1 of present/vestrel", time("present_unchanged/vestrel"), time("present/vestrel"), 0.1),
     ]
     print()

@@ -25,6 +25,27 @@ std::string ColourText(const uint16_t* rgba) {
   return out;
 }
 
+// The palette's colour nearest to rgba (16-bit components), by the sum of the squared
+// differences of its 8-bit components, as " (the nearest is colour 23, #5A5A5A)"; of equals the
+// lowest number other than 0, as an opaque pixel of that colour would take.
+std::string NearestText(const uint16_t* rgba, const uint8_t* palette768) {
+  long best = -1;
+  int nearest = 0;
+  for (int step = 1; step <= 256; ++step) {
+    int c = step % 256;  // 1..255 first, colour 0 last
+    long distance = 0;
+    for (int part = 0; part < 3; ++part) {
+      long d = long(rgba[part] >> 8) - long(palette768[3 * c + part]);
+      distance += d * d;
+    }
+    if (best < 0 || distance < best) best = distance, nearest = c;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, " (the nearest is colour %d, #%02X%02X%02X)", nearest, palette768[3 * nearest],
+                palette768[3 * nearest + 1], palette768[3 * nearest + 2]);
+  return text;
+}
+
 bool InGameOrder(const ColourPicture& picture, const uint8_t* palette768) {
   if (!picture.Indexed || picture.Palette.empty()) return false;
   for (size_t k = 0; k < picture.Palette.size(); ++k)
@@ -52,7 +73,7 @@ bool MatchColours(const ColourPicture& picture, const uint8_t* palette768, Index
     // the game's, whatever the order of the palette.
     if (picture.Indexed && picture.Indices[k] >= paletteEntries) {
       why = "colour number " + std::to_string(picture.Indices[k]) + ", past the PNG's palette of " +
-            std::to_string(paletteEntries) + " entries";
+            std::to_string(paletteEntries) + " entries, not a colour of the palette";
     } else if (rgba[3] == 0) {
       continue;  // fully transparent: colour 0, as the picture was made
     } else if (gameOrder && rgba[3] == 0xFFFF) {
@@ -68,7 +89,7 @@ bool MatchColours(const ColourPicture& picture, const uint8_t* palette768, Index
         continue;
       }
       if (picture.Indexed) why = "colour number " + std::to_string(picture.Indices[k]) + ", ";
-      why += ColourText(rgba);
+      why += ColourText(rgba) + ", not a colour of the palette" + NearestText(rgba, palette768);
     }
     if (offPalette++ == 0) {
       first = k;
@@ -77,8 +98,8 @@ bool MatchColours(const ColourPicture& picture, const uint8_t* palette768, Index
   }
   if (offPalette == 0) return true;
   size_t width = size_t(picture.Width);
-  *error = "pixel (" + std::to_string(first % width) + ", " + std::to_string(first / width) + ") is " + firstText +
-           ", not a colour of the palette; " + std::to_string(offPalette) + " pixel" + (offPalette == 1 ? " is" : "s are") +
+  *error = "pixel (" + std::to_string(first % width) + ", " + std::to_string(first / width) + ") is " + firstText + "; " +
+           std::to_string(offPalette) + " pixel" + (offPalette == 1 ? " is" : "s are") +
            " off the palette, so nothing was written (use the palette's colours exactly, or --palette FILE)";
   numbers->Pixels.clear();
   return false;

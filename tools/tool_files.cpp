@@ -6,6 +6,7 @@
 #include "system/plain_files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -146,6 +147,41 @@ bool WriteFilesReplacing(const std::vector<std::string>& paths, const std::vecto
   *error = OutputProblemText(problem, failure, files[at - 1]);
   for (OutputFile& file : files) OutputDiscard(&file);
   return false;
+}
+
+std::string ShellCommand(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty()) line += ' ';
+    bool plain = !word.empty(), control = false;
+    for (char c : word) {
+      uint8_t byte = uint8_t(c);
+      control = control || byte < 32 || byte == 127;
+      plain = plain && (std::isalnum(byte) || std::strchr("%+,-./:=@_", c)) && byte < 128;
+    }
+    if (plain) {
+      line += word;
+    } else if (control) {
+      static const char hex[] = "0123456789abcdef";
+      line += "$'";
+      for (char c : word) {
+        uint8_t byte = uint8_t(c);
+        if (byte < 32 || byte == 127 || c == '\'' || c == '\\') {
+          line += "\\x";
+          line += hex[byte >> 4];
+          line += hex[byte & 15];
+        } else {
+          line += c;
+        }
+      }
+      line += "'";
+    } else {
+      line += "'";
+      for (char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      line += "'";
+    }
+  }
+  return line;
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {

@@ -50,6 +50,11 @@ bool ImageFileFor(const std::string& path, const std::vector<uint8_t>& payload, 
 bool WriteFilesReplacing(const std::vector<std::string>& paths, const std::vector<std::vector<uint8_t>>& contents,
                          std::string* badPath, std::string* error);
 
+// A command line as a POSIX shell takes it back word for word: a word of letters, digits and
+// "%+,-./:=@_" as it stands, any other in single quotes (a quote inside as '\''), one holding a
+// control byte as $'...' with the byte as \xNN, so that a message never carries it raw.
+std::string ShellCommand(const std::vector<std::string>& words);
+
 // Creates dir and any missing parents; a folder there already is fine. False with a sentence
 // in *error (the caller puts the folder's name before it).
 bool MakeDirectories(const std::string& dir, std::string* error);

@@ -58,7 +58,7 @@ std::string Cp437ToUtf8(const std::string& bytes) {
   return out;
 }
 
-bool Utf8ToFontText(const std::string& text, std::string* bytes, uint32_t* bad) {
+bool Utf8ToCp437(const std::string& text, std::string* bytes, uint32_t* bad) {
   bytes->clear();
   const unsigned char* at = reinterpret_cast<const unsigned char*>(text.c_str());
   size_t k = 0;
@@ -69,11 +69,12 @@ bool Utf8ToFontText(const std::string& text, std::string* bytes, uint32_t* bad) 
       ++k;
     else
       point = NextCodePoint(at, &k);
-    if (point >= 0x80) {
+    uint8_t code = point < 0x80 ? uint8_t(point) : Cp437Code(point);
+    if (point >= 0x80 && (code == 0 || point == 0xFFFD)) {
       *bad = point;
       return false;
     }
-    *bytes += char(point);
+    *bytes += char(code);
   }
   return true;
 }

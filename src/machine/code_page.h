@@ -16,11 +16,12 @@ uint32_t Cp437CodePoint(uint8_t code);
 // unchanged.
 std::string Cp437ToUtf8(const std::string& bytes);
 
-// UTF-8 text as the bytes of the game's texts. The game's font holds codes 0 to 127 only (the
-// text renderer draws code c as glyph c & 0x7F), so only those characters pass, as themselves;
-// any other character, or malformed UTF-8, fails with *bad its code point (0xFFFD for
-// malformed text).
-bool Utf8ToFontText(const std::string& text, std::string* bytes, uint32_t* bad);
+// UTF-8 text as code page 437 bytes. Fails on a character the code page has no code for, or
+// on malformed UTF-8, with *bad the offending code point (0xFFFD for malformed text); ASCII,
+// the control characters included, passes through unchanged. The game's font holds codes 0 to
+// 127 only (its text renderer draws code c as glyph c & 0x7F): a caller writing a text for
+// the game refuses the codes above 127 that this lets through.
+bool Utf8ToCp437(const std::string& text, std::string* bytes, uint32_t* bad);
 
 // A character for a message: the character itself in quotes and its code point, as
 // "'é' (U+00E9)"; 0xFFFD reads "malformed UTF-8".

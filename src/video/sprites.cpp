@@ -127,6 +127,48 @@ inline void CopyRow(uint8_t* destination, const uint8_t* source, int32_t count) 
 
 #endif
 
+#if VESTREL_SPRITES_SSE2
+
+// Rows of at most 16 pixels (those of a put cut by the left or right edge, and the whole rows
+// of 16-pixel images cut at the top or bottom), one masked 16-byte blend each: count visible
+// pixels a row, the first at surface byte at and image byte source, rows of them
+// stride image bytes apart. Each row's window of 16 surface bytes starts at the visible pixels,
+// or as far left of them as keeps it inside the screen row (at the right edge); the 16 image
+// bytes read with it lie at the same distance before the visible ones. Lanes outside the
+// visible ones are masked away: they keep the surface's bytes and the image's bytes there are
+// never used. A row whose 16 image bytes would leave the image's block (the first rows of a
+// record at the block's start, the last of one at its end) is drawn by the row routine.
+// Returns false, drawing nothing, when the last row's window would leave the surface's block.
+template <bool Solid>
+bool PutMaskedRows(MemoryBlock image, const uint8_t* source, int64_t stride, int32_t rows, int32_t count, MemoryBlock surface,
+                   uint64_t at, int32_t column) {
+  const int32_t lane = std::max<int32_t>(0, column + 16 - ScreenWidth);  // where the first visible pixel lands
+  if (at - uint64_t(lane) + uint64_t(rows - 1) * ScreenWidth + 16 > surface.Size) return false;
+  // Rows [first, end) have their 16 image bytes inside the image's block.
+  const int64_t read = (source - image.Bytes) - lane;
+  // Nearly always every row's are; only a record at either end of its block needs a division.
+  const int64_t first = read >= 0 ? 0 : std::min<int64_t>(rows, (-read + stride - 1) / stride);
+  const int64_t room = int64_t(image.Size) - 16 - read;
+  const int64_t end = room >= (rows - 1) * stride ? rows : std::max<int64_t>(first, room < 0 ? 0 : room / stride + 1);
+  uint8_t* destination = surface.Bytes + at;
+  for (int64_t r = 0; r < first; ++r) (Solid ? CopyRow : BlendRow)(destination + r * ScreenWidth, source + r * stride, count);
+  for (int64_t r = end; r < rows; ++r) (Solid ? CopyRow : BlendRow)(destination + r * ScreenWidth, source + r * stride, count);
+  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i shown = _mm_and_si128(_mm_cmpgt_epi8(lanes, _mm_set1_epi8(char(lane - 1))),
+                                      _mm_cmplt_epi8(lanes, _mm_set1_epi8(char(lane + count))));
+  const uint8_t* from = image.Bytes + (read + first * stride);
+  uint8_t* window = destination - lane + first * ScreenWidth;
+  for (int64_t r = first; r < end; ++r, from += stride, window += ScreenWidth) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+    __m128i out = Solid ? _mm_or_si128(_mm_and_si128(shown, s), _mm_andnot_si128(shown, d)) : Blend(_mm_and_si128(shown, s), d);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(window), out);
+  }
+  return true;
+}
+
+#endif
+
 // The put in the pixels' own order, bottom-right corner first, right to left, bottom row first,
 // for a record that shares bytes with the surface it is drawn into.
 void PutInPixelOrder(const ImageShape& shape, int16_t x, int16_t y, MemoryBlock surface, uint16_t surfaceOffset, bool solid) {
@@ -202,6 +244,32 @@ bool PutInside(const ImageShape& shape, int16_t x, int16_t y, MemoryBlock surfac
   return true;
 }
 
+// The rows of a clipped put, count pixels each, the first visible one at surface byte at.
+template <bool Solid>
+void PutClippedRows(MemoryBlock image, const ImageShape& shape, const ClippedPut& clip, int16_t x, MemoryBlock surface, uint64_t at,
+                    int32_t count) {
+  const uint8_t* source = shape.Pixels + int64_t(clip.FirstRow) * shape.Width + clip.FirstColumn;
+  const int32_t rows = clip.EndRow - clip.FirstRow;
+#if VESTREL_SPRITES_SSE2
+  if (count <= 16 && PutMaskedRows<Solid>(image, source, shape.Width, rows, count, surface, at, x + clip.FirstColumn)) return;
+#else
+  (void)image, (void)x;
+#endif
+  uint8_t* destination = surface.Bytes + at;
+  if (at + uint64_t(rows - 1) * ScreenWidth + uint64_t(count) <= surface.Size) {
+    // Every row lies inside the surface's block: no test per row.
+    for (int32_t r = 0; r < rows; ++r, source += shape.Width, destination += ScreenWidth)
+      (Solid ? CopyRow : BlendRow)(destination, source, count);
+    return;
+  }
+  for (int32_t r = 0; r < rows; ++r, at += ScreenWidth, source += shape.Width) {
+    // A surface that runs past the end of its block loses the bytes past it.
+    if (at >= surface.Size) break;
+    int32_t inBlock = int32_t(std::min<uint64_t>(uint64_t(count), surface.Size - at));
+    (Solid ? CopyRow : BlendRow)(surface.Bytes + at, source, inBlock);
+  }
+}
+
 void PutClipped(MemoryBlock image, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surface, uint16_t surfaceOffset, bool solid) {
   ImageShape shape = ReadShape(image, imageOffset);
   if (shape.Rows == 0 || PutInside(shape, x, y, surface, surfaceOffset, solid)) return;
@@ -212,17 +280,11 @@ void PutClipped(MemoryBlock image, uint16_t imageOffset, int16_t x, int16_t y, M
     return;
   }
   const int32_t count = clip.EndColumn - clip.FirstColumn;
-  uint64_t at = uint64_t(surfaceOffset) + uint64_t(y + clip.FirstRow) * ScreenWidth + uint64_t(x + clip.FirstColumn);
-  for (int32_t r = clip.FirstRow; r < clip.EndRow; ++r, at += ScreenWidth) {
-    // A surface that runs past the end of its block loses the bytes past it.
-    if (at >= surface.Size) break;
-    const uint8_t* source = shape.Pixels + int64_t(r) * shape.Width + clip.FirstColumn;
-    int32_t inBlock = int32_t(std::min<uint64_t>(uint64_t(count), surface.Size - at));
-    if (solid)
-      CopyRow(surface.Bytes + at, source, inBlock);
-    else
-      BlendRow(surface.Bytes + at, source, inBlock);
-  }
+  const uint64_t at = uint64_t(surfaceOffset) + uint64_t(y + clip.FirstRow) * ScreenWidth + uint64_t(x + clip.FirstColumn);
+  if (solid)
+    PutClippedRows<true>(image, shape, clip, x, surface, at, count);
+  else
+    PutClippedRows<false>(image, shape, clip, x, surface, at, count);
 }
 
 }  // namespace

@@ -103,7 +103,8 @@ TEST_F(AuthorPathTest, FromPngReadsEveryKindOfPngByColour) {
       {"RGBA, 16-bit, interlaced", {4, 2, PNG_COLOR_TYPE_RGB_ALPHA, 16, true, Wide(rgba), {}, {}},
        {0, 40, 100, 0, 200, 15, 0, 2}, ""},
       {"off-palette colours", {4, 2, PNG_COLOR_TYPE_RGB, 8, false, offPalette, {}, {}}, {},
-       "pixel (2, 1) is #010203, not a colour of the palette; 2 pixels are off the palette"},
+       "pixel (2, 1) is #010203, not a colour of the palette (the nearest is colour 16, #000000); 2 pixels are off "
+       "the palette"},
       {"16-bit colour between two 8-bit ones", {4, 2, PNG_COLOR_TYPE_RGB, 16, false, betweenTwo, {}, {}}, {},
        "pixel (1, 1) is #FF12FFFFFFFF (16-bit"},
       {"partly transparent", {4, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, halfSeen, {}, {}}, {},

@@ -156,9 +156,24 @@ TEST_F(AuthorWorkTest, MapTmxKeepsWhatWasMadeInTiledSinceTheLastExport) {
   // The edited map is brought back as the message says, and then map-tmx runs again.
   WriteText("t/world.tmx", Replaced(tmx, "\n" + firstCell, "\n7,"));
   ASSERT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 1);
-  EXPECT_NE(Err.find("'vestrel-asset map-from-tmx' t/world.tmx . --mcf"), std::string::npos) << Err;
+  EXPECT_NE(Err.find("purpose:\n  vestrel-asset map-from-tmx t/world.tmx . --mcf\n"), std::string::npos) << Err;
   ASSERT_EQ(Run({"map-from-tmx", "t/world.tmx", ".", "--mcf"}), 0) << Err;
   EXPECT_EQ(Run({"map-tmx", ".", "t/world.tmx"}), 0) << Err;
+  // The command the message gives is the one a shell runs, whatever the names hold.
+  const std::string odd = "it's a \"map\" $HOME";
+  ASSERT_EQ(mkdir(Path(odd).c_str(), 0755), 0);
+  ASSERT_EQ(Run({"map-tmx", ".", odd + "/world.tmx"}), 0) << Err;
+  WriteText(odd + "/world.tmx", Replaced(ReadText(odd + "/world.tmx"), "\n" + firstCell, "\n8,"));
+  ASSERT_EQ(Run({"map-tmx", ".", odd + "/world.tmx"}), 1);
+  std::string suggested = Err.substr(Err.rfind("\n  ") + 3);
+  suggested.pop_back();  // the line feed
+  std::string out, err;
+  std::string asset = AssetBinary();
+  ASSERT_EQ(RunProgram(Dir, {"/bin/sh", "-c", "'" + asset + "'" + suggested.substr(std::strlen("vestrel-asset"))}, &out,
+                       &err),
+            0)
+      << suggested << "\n" << err;
+  EXPECT_EQ(Run({"map-tmx", ".", odd + "/world.tmx"}), 0) << Err;
   // The map may not take the name of the files written beside it.
   for (const char* name : {"t/mtil01.png", "t/MTIL01.TSX"}) {
     EXPECT_EQ(Run({"map-tmx", ".", name, "--replace"}), 1) << name;
@@ -650,7 +665,9 @@ TEST_F(AuthorWorkTest, TextsTheFontCannotDrawAreNamedAndRefused) {
     SCOPED_TRACE(named);
     WriteText("typed.tmx", Replaced(tmx, "caf~", typed));
     EXPECT_EQ(Run({"map-from-tmx", "typed.tmx", ".", "--mcf"}), 1);
-    EXPECT_NE(Err.find("typed.tmx: map control object 1 (id "), std::string::npos) << Err;
+    EXPECT_TRUE(Err.rfind("typed.tmx: list 2, record 0: ", 0) == 0 ||
+                Err.rfind("typed.tmx: map control object 1 (id ", 0) == 0)
+        << Err;
     EXPECT_NE(Err.find(std::string("its text holds ") + named +
                        ", which the game's font cannot draw: it holds codes 0 to 127 (ASCII) only"),
               std::string::npos)
@@ -665,7 +682,10 @@ TEST_F(AuthorWorkTest, TextsTheFontCannotDrawAreNamedAndRefused) {
                  "(it draws codes 0 to 127, ASCII, only); Tiled shows it as '\xC3\xA9' (U+00E9), which map-from-tmx "
                  "--mcf refuses\n");
   EXPECT_EQ(Run({"map-from-tmx", "high.tmx", ".", "--mcf"}), 1);
-  EXPECT_NE(Err.find("U+00E9"), std::string::npos) << Err;
+  EXPECT_EQ(Err, "high.tmx: list 2, record 0: its text holds '\xC3\xA9' (U+00E9), which the game's font cannot draw: "
+                 "it holds codes 0 to 127 (ASCII) only (nothing was written)\n");
+  // The export itself compares as unchanged the next time.
+  EXPECT_EQ(Run({"map-tmx", ".", "high.tmx"}), 0) << Err;
 }
 
 // ---- Names that differ only in case, and what stands in a file's place ----

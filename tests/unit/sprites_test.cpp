@@ -241,6 +241,37 @@ TEST_F(SpritesTest, NothingPastTheSurfaceBlockIsWritten) {
   EXPECT_EQ(store[0], TilePixel(0, 3));
 }
 
+TEST_F(SpritesTest, PutsCutByTheSideEdgesMatchTheReferenceAtTheEndsOfTheirBlocks) {
+  // Images of 16 pixels or fewer cut by the left or right edge (each visible column count),
+  // and 16-pixel images cut at the top and bottom: the first record of a block that holds
+  // nothing before it and the last of one that holds nothing after it, each in a block of its
+  // own size, into a surface whose block ends with the last row drawn or just after it.
+  for (int width : {16, 5, 15}) {
+    Bytes store;
+    for (int k = 0; k < 3; ++k) {
+      Bytes record = MakeRecord(uint16_t(width * 8), 32, [&](int c, int r) { return uint8_t((c * 7 + r * 3 + k) % 5 == 0 ? 0 : 1 + (c + r + k) % 250); });
+      store.insert(store.end(), record.begin(), record.end());
+    }
+    const uint16_t recordBytes = uint16_t(4 + width * 32);
+    std::vector<std::pair<int, int>> places;
+    for (int x = -width + 1; x < 0; ++x) places.push_back({x, 40 + x});
+    for (int x = 320 - width + 1; x < 320; ++x) places.push_back({x, 168});
+    for (int x : {-3, 0, 100, 310}) places.push_back({x, -17}), places.push_back({x, 185});
+    for (auto [x, y] : places)
+      for (uint16_t which : {uint16_t(0), uint16_t(2 * recordBytes)})
+        for (int slack : {0, 1, 64})
+          for (bool solid : {false, true}) {
+            Bytes image = store;  // exactly the records' bytes, nothing before or after them
+            const int lastRow = std::min(y + 31, 199);
+            const uint32_t end = uint32_t(lastRow * 320 + std::min(x + width, 320) + slack);
+            Bytes a(end, 0xAA), b = a;
+            (solid ? PutSpriteSolid : PutSprite)(BlockOfVector(image), which, int16_t(x), int16_t(y), BlockOfVector(a), 0);
+            (solid ? ReferencePutSpriteSolid : ReferencePutSprite)(BlockOfVector(image), which, int16_t(x), int16_t(y), BlockOfVector(b), 0);
+            ASSERT_TRUE(a == b) << width << " wide at (" << x << ", " << y << ") record " << which << " slack " << slack << (solid ? " solid" : "");
+          }
+  }
+}
+
 TEST_F(SpritesTest, FastCopiesGroupsOfFourAndCountsRowsAsASignedByte) {
   // A 6-wide record copies one group of four a row, and each row starts 320 - 6 after the last
   // one ended: the source runs on through the record.

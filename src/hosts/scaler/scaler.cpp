@@ -132,8 +132,12 @@ void ScaleRowAcross(const ScalePlan& plan, const uint32_t* row, uint32_t* out) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), BlendFour(a, b, low, high));
   }
 #endif
-  for (; x < plan.Width; ++x)
-    out[x] = Blend(row[plan.ColumnSource[x]], row[plan.ColumnNext[x]], plan.ColumnWeight[4 * x]);
+  // A column of weight 0 takes its source pixel as it is (the blend would give the same): in
+  // whole steps every column does.
+  for (; x < plan.Width; ++x) {
+    const uint32_t w = plan.ColumnWeight[4 * x];
+    out[x] = w == 0 ? row[plan.ColumnSource[x]] : Blend(row[plan.ColumnSource[x]], row[plan.ColumnNext[x]], w);
+  }
 }
 
 // Two scaled rows blended into one output row by weight w (1..255).
