@@ -3,19 +3,26 @@
 // what loads but looks wrong.
 
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "assets/map_control.h"
 #include "assets/memory_image.h"
 #include "commands.h"
 #include "flow/stores.h"
+#include "file_kinds.h"
 #include "help.h"
 #include "machine/files.h"
+#include "system/folders.h"
 #include "system/output_file.h"
 #include "map_control_check.h"
+#include "map_files.h"
+#include "map_tmx.h"
 #include "tool_files.h"
 
 namespace {
@@ -238,6 +245,52 @@ void CheckMapControl(const std::string& dir, CheckReport* report) {
     for (const std::string& warning : MapControlWarnings(bytes, layout)) Problem(report, path, false, warning);
 }
 
+// A Tiled folder beside dir (one of its own folders, or of its parent's) whose project imports
+// into dir, and whose map or tile sheet holds what dir does not: work in Tiled not yet brought
+// back (or a folder changed since the export), said with the command that brings it back.
+void CheckTiledFolders(const std::string& dir, CheckReport* report) {
+  std::string resolved = ResolvedPath(dir);
+  std::string named = nlohmann::json(resolved).dump();
+  named = "\\\"" + named.substr(1, named.size() - 2) + "\\\"";  // as the command's arguments hold it
+  std::vector<std::string> folders;
+  for (const std::string& base : {resolved, DirectoryOf(resolved)}) {
+    std::vector<std::string> names;
+    if (!ListFolder(base, &names)) continue;
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+      if (DirectoryExists(JoinPath(base, name)) && JoinPath(base, name) != resolved) folders.push_back(JoinPath(base, name));
+  }
+  std::vector<int16_t> cells(MapCells);
+  std::string badFile, error;
+  if (!ReadMapPieces(dir, cells.data(), &badFile, &error)) return;
+  MapControlRecords records;
+  bool withRecords = ReadMapControlRecords(JoinPath(dir, "1.mcf"), &records, &error);
+  for (const std::string& folder : folders) {
+    std::vector<uint8_t> project;
+    std::string text;
+    if (!ReadWholeFile(JoinPath(folder, TiledProjectFile), 1u << 20, &project, &error)) continue;
+    if (std::string(project.begin(), project.end()).find(named) == std::string::npos) continue;
+    std::vector<std::string> names;
+    ListFolder(folder, &names);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      std::string lower = LowerBaseName(name), map = JoinPath(folder, name);
+      if (lower.size() < 5 || (lower.compare(lower.size() - 4, 4, ".tmx") != 0 && lower.compare(lower.size() - 4, 4, ".tmj") != 0))
+        continue;
+      std::vector<uint8_t> bytes;
+      if (!ReadWholeFile(map, MaxTiledFileBytes, &bytes, &error)) continue;
+      bool hasRecords = false;
+      std::string source;
+      std::string differs = MapDiffers(bytes, TiledFormatOf(map), cells.data(), withRecords ? &records : nullptr,
+                                       &hasRecords, &source);
+      if (differs.empty()) continue;
+      differs += "; bring it back with 'vestrel-asset import " + folder;
+      differs += " " + dir + "'";
+      Problem(report, map, false, differs);
+    }
+  }
+}
+
 }  // namespace
 
 int CheckCommand(int argc, char** argv) {
@@ -282,6 +335,7 @@ int CheckCommand(int argc, char** argv) {
     if (file.Loaded) CheckSpriteSet(DosFoldName(JoinPath(dir, file.Name)), file, &report);
   if (tiles.Loaded) CheckTileSet(DosFoldName(JoinPath(dir, tiles.Name)), tiles, &report);
   CheckMap(dir, pieces, tiles.Loaded, &report);
+  CheckTiledFolders(dir, &report);  // last: it reads the map control file into the stores again
   std::fwrite(report.Text.data(), 1, report.Text.size(), stdout);
   std::printf("%s: %s; %d error%s, %d warning%s\n", dir.c_str(),
               report.Errors > 0 ? "the game would stop at start" : "the game would run", report.Errors,

@@ -78,8 +78,9 @@ VESTREL_COMMAND("mcf", McfCommand, "mcf FILE", "read a map control file and prin
      "What the fields mean to the game: nothing yet. The game reads both lists at start and no\n"
      "screen uses them; the built-in pack fills list 1 with doors (x, y, target map, target x,\n"
      "target y, kind) and list 2 with signs (x, y, kind, 0, 0, text) for what may come.\n"
-     "The file's lines must end with CR LF: a line feed alone ends no field, and a blank line\n"
-     "reads as a field of its own. When the reader fails, a hint line says so, with the line.\n")
+     "The file's lines must end with CR LF (or CR alone, which ends a field too): a line feed\n"
+     "alone ends no field, and a blank line reads as a field of its own. When the reader fails,\n"
+     "a hint line says so, with the line.\n")
 VESTREL_COMMAND("map-tmx", MapTmxCommand, "map-tmx DIR OUT.tmx [--replace]", "the map of DIR as a Tiled map",
      "Writes the map of DIR as OUT.tmx, a Tiled map of 257 x 257 tiles of 16 x 16 with CSV layer\n"
      "data, and beside it mtil01.tsx, the tile set, and mtil01.png, its image (the tile sheet\n"
@@ -163,4 +164,6 @@ VESTREL_COMMAND("check", CheckCommand, "check DIR", "say what is wrong with a da
      "byte above 127, which the font does not hold, as UTF-8 from a text editor), each with\n"
      "what the file reads as, and files whose names differ only in case: the game opens the one\n"
      "named exactly as it asks, else the first in byte order, and every message names it.\n"
+     "A Tiled folder beside DIR (in it, or beside it) whose project imports into DIR and whose\n"
+     "map holds other cells or records than DIR gets a warning naming the import to run.\n"
      "A last line sums up. Status 0 when the game would run, 1 when it would stop.\n")

@@ -263,6 +263,21 @@ TEST_F(TiledAuthorTest, ImportBringsAWholeTiledFolderBack) {
   ASSERT_EQ(Run({"to-png", "drawn.mpx", "tiled/mtil01.png"}), 0) << Err;
   ASSERT_EQ(Run({"import", "tiled", "out"}), 0) << Err;
   EXPECT_EQ(ReadFileBytes(Path("out/mtil01.mpx")), tiles);
+  // check names a Tiled folder whose project imports into the data and whose map holds work
+  // not brought back, and is quiet once it is.
+  std::string out, err;
+  ASSERT_EQ(Run({"import", "tiled", "."}), 0) << Err;
+  ASSERT_EQ(RunProgram(Dir, {AssetBinary(), "check", "."}, &out, &err), 0) << err;
+  EXPECT_EQ(out.find("tiled/world.tmx"), std::string::npos) << out;
+  std::string tmx = Text("tiled/world.tmx");
+  size_t cell = tmx.find("<data encoding=\"csv\">\n") + 22;
+  WriteFileText(Path("tiled/world.tmx"), tmx.substr(0, cell) + "8" + tmx.substr(tmx.find(',', cell)));
+  ASSERT_EQ(RunProgram(Dir, {AssetBinary(), "check", "."}, &out, &err), 0) << err;
+  EXPECT_NE(out.find("tiled/world.tmx: warning: holds cells other than the folder's map (first: cell (0, 0) is tile 7"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("bring it back with 'vestrel-asset import "), std::string::npos) << out;
+  WriteFileText(Path("tiled/world.tmx"), tmx);
   // What cannot come back leaves every file as it was.
   std::vector<uint8_t> before = ReadFileBytes(Path("out/1.agm"));
   WriteFileText(Path("tiled/other.tmj"), "{}");

@@ -29,6 +29,7 @@ int main() {
   for (;;) {
     try {
       PaceBegin();
+      TakeKeysTypedAhead();
       RunProgram();
     } catch (const SessionRestart&) {
       MachineReset();
