@@ -78,8 +78,9 @@ VESTREL_COMMAND("mcf", McfCommand, "mcf FILE", "read a map control file and prin
      "What the fields mean to the game: nothing yet. The game reads both lists at start and no\n"
      "screen uses them; the built-in pack fills list 1 with doors (x, y, target map, target x,\n"
      "target y, kind) and list 2 with signs (x, y, kind, 0, 0, text) for what may come.\n"
-     "The file's lines must end with CR LF: a line feed alone ends no field, and a blank line\n"
-     "reads as a field of its own. When the reader fails, a hint line says so, with the line.\n")
+     "The file's lines must end with CR LF (or CR alone, which ends a field too): a line feed\n"
+     "alone ends no field, and a blank line reads as a field of its own. When the reader fails,\n"
+     "a hint line says so, with the line.\n")
 VESTREL_COMMAND("map-tmx", MapTmxCommand, "map-tmx DIR OUT.tmx [--replace]", "the map of DIR as a Tiled map",
      "Writes the map of DIR as OUT.tmx, a Tiled map of 257 x 257 tiles of 16 x 16 with CSV layer\n"
      "data, and beside it mtil01.tsx, the tile set, and mtil01.png, its image (the tile sheet\n"

@@ -87,6 +87,12 @@ bool ParseMapCsv(const uint8_t* text, size_t size, int16_t* cells, std::string* 
         return false;
       }
       for (size_t k = digit; k < valueEnd; ++k) {
+        if (text[k] == ';') {
+          // A spreadsheet set to another list separator (German, French locales: ';').
+          *error = Cell(x, y) + "'" + Shown(text, valueStart, valueEnd) + "' holds a ';' between values; "
+                   "the separator is ',' (save the CSV with commas, or set the spreadsheet's list separator to a comma)";
+          return false;
+        }
         if (text[k] < '0' || text[k] > '9') {
           *error = Cell(x, y) + "'" + Shown(text, valueStart, valueEnd) + "' is not a number";
           return false;

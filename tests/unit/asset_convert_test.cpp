@@ -266,6 +266,7 @@ TEST_F(AssetConvertTest, BadCsvInputIsRefusedWithLineAndColumn) {
       {withValue(12, "65536"), "cell (0, 11): tile number 65536 is out of range (0 to 65535"},
       {withValue(200, "-2"), "cell (0, 199): tile number -2 is out of range"},
       {withValue(2, "4x"), "cell (0, 1): '4x' is not a number"},
+      {withValue(5, "4;5;6"), "cell (0, 4): '4;5;6' holds a ';' between values; the separator is ','"},
       {withValue(2, "4 5"), "cell (0, 1): a comma is missing"},
       {joined(fewer), "line 257: the file ends after 256 lines"},
       {joined(more), "line 258: more than 257 lines"},

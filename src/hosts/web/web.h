@@ -32,6 +32,10 @@ void PageShowEnd(int status);
 // end the runtime by throwing through the page's event handler as an uncaught error.)
 [[noreturn]] void PageHalt();
 
+// The keys typed while the page loaded enter the ring at retrace 0, before the program's first
+// poll, as keys typed ahead of it do in the window and the replay (that poll drops one).
+void TakeKeysTypedAhead();
+
 // Shows screen memory through the colour registers on the canvas when either changed since
 // the canvas last got a picture; otherwise only compares them.
 void VideoShowIfChanged();

@@ -107,6 +107,12 @@ void HostWaitEvents(int millis) {
   TakeQueuedKeys();
 }
 
+void TakeKeysTypedAhead() {
+  if (CatchingUp()) return;
+  TakeQueuedKeys();
+  BeginRetrace(0);
+}
+
 [[noreturn]] void HostExit(int status) {
   VideoShowIfChanged();
   ShowState(status == 0 ? PageEnded : PageFailed);
