@@ -368,8 +368,13 @@ bool OutputSyncFolder(const std::string& folder, int* error) {
   return true;
 }
 
-// Win32 has no flush of a folder's names of its own: nothing to do.
-bool OutputSyncFolderNames(const std::string&, int*) { return true; }
+// Win32 has no flush of a folder's names of its own: nothing to do but say whether the folder
+// is there, as the POSIX side does.
+bool OutputSyncFolderNames(const std::string& folder, int* error) {
+  if (DirectoryExists(folder)) return true;
+  *error = ENOENT;
+  return false;
+}
 
 void OutputRemoveFolderOnSignal(const std::string& folder) {
   std::lock_guard<std::mutex> hold(TableLock);
