@@ -147,8 +147,14 @@ bool NewFramesCanMove() {
   return true;
 }
 
-// Moves the new frames into OutDir, each over the old frame of its name. False (the failure
-// noted) when one cannot be moved.
+// Puts the new frames on the disk, all at once, before the first of them is moved.
+void SyncNewFrames() {
+  int failure = 0;
+  if (!OutputSyncFolder(NewDir, &failure)) FramesNoteFailure("cannot write the frames in " + NewDir + ": " + std::strerror(failure));
+}
+
+// Moves the new frames into OutDir, each over the old frame of its name, then puts OutDir's
+// names on the disk. False (the failure noted) when one cannot be moved.
 bool MoveNewFrames() {
   for (uint32_t number = 1; number <= FrameCount; ++number) {
     std::string name = "/" + FrameName(number);
@@ -159,6 +165,11 @@ bool MoveNewFrames() {
       FramesNoteFailure(message);
       return false;
     }
+  }
+  int failure = 0;
+  if (!OutputSyncFolderNames(OutDir, &failure)) {
+    FramesNoteFailure("cannot sync " + OutDir + ": " + std::strerror(failure));
+    return false;
   }
   return true;
 }
@@ -284,7 +295,7 @@ bool FramesCapture(uint32_t retrace, const char* trigger) {
 
 bool FramesClose(std::string* error) {
   FrameQueueStop();
-  if (TsvWanted && !FramesFailed()) NewFramesCanMove();
+  if (TsvWanted && !FramesFailed() && NewFramesCanMove()) SyncNewFrames();
   // Every output is on disk before the first is put in place.
   bool gif = GifStreamWanted();
   if (gif) GifStreamFinish();
