@@ -2,8 +2,10 @@
 // a patch of grass and flowers (32 x 32), as indexed PNGs in whole-number steps for the icon
 // theme, drawn anew at 48 x 48 (no whole step of 32), as SVG (a rectangle for each run of
 // pixels, kept sharp), as RGBA pixels (64 x 64) for the window host to compile in and, for
-// the Windows build's resources, as a Windows icon file of the whole-step sizes.
-// Usage: make_icons ICON_DIR HEADER [ICO]
+// the Windows build's resources, as a Windows icon file of the whole-step sizes; and for the web
+// page's manifest at 192 and 512 pixels, plain and maskable (a wider field of ground around the
+// figure, which then stays well inside the circle a mask may cut to).
+// Usage: make_icons ICON_DIR HEADER WEB_ICON_DIR [ICO]
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +24,11 @@ constexpr int BaseSize = 32;
 constexpr int IconSteps[] = {1, 2, 4, 8};  // 32, 64, 128, 256
 constexpr int DrawnSizes[] = {48};         // sizes drawn at one pixel a pixel of the art
 constexpr int WindowIconStep = 2;
+// The web icons: the scene at 6 and 16 steps (192, 512); the maskable ones a 64 x 64 field, the
+// figure's 32 x 32 scene half of it, at 3 and 8 steps.
+constexpr int WebIconSteps[] = {6, 16};
+constexpr int MaskableSize = 64;
+constexpr int MaskableSteps[] = {3, 8};
 
 // The scene, `size` pixels square (a multiple of 16): ground tiles, two of grass and two of
 // flowers in turn, the figure in the middle over them.
@@ -131,26 +138,30 @@ bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& b
   return true;
 }
 
-// The picture as an indexed PNG in the icon theme's folder for its size.
-bool WritePngIcon(const std::filesystem::path& theme, const IndexedPicture& picture, const uint8_t* palette) {
-  std::string size = std::to_string(picture.Width);
-  std::filesystem::path folder = theme / (size + "x" + size) / "apps";
+// The picture as an indexed PNG file, its folder made first.
+bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture, const uint8_t* palette) {
   std::error_code failure;
-  std::filesystem::create_directories(folder, failure);
+  std::filesystem::create_directories(path.parent_path(), failure);
   std::vector<uint8_t> png;
   std::string error;
   if (!EncodeIndexedPng(picture, palette, &png, &error)) {
     std::fprintf(stderr, "make_icons: %s\n", error.c_str());
     return false;
   }
-  return WriteWhole(folder / "vestrel.png", png);
+  return WriteWhole(path, png);
+}
+
+// The picture as an indexed PNG in the icon theme's folder for its size.
+bool WritePngIcon(const std::filesystem::path& theme, const IndexedPicture& picture, const uint8_t* palette) {
+  std::string size = std::to_string(picture.Width);
+  return WritePng(theme / (size + "x" + size) / "apps" / "vestrel.png", picture, palette);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: make_icons ICON_DIR HEADER [ICO]\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: make_icons ICON_DIR HEADER WEB_ICON_DIR [ICO]\n");
     return 2;
   }
   uint8_t palette[768];
@@ -164,7 +175,14 @@ int main(int argc, char** argv) {
   std::error_code failure;
   std::filesystem::create_directories(theme / "scalable" / "apps", failure);
   if (!WriteWhole(theme / "scalable" / "apps" / "vestrel.svg", SceneSvg(scene, palette))) return 1;
-  if (argc == 4 && !WriteWhole(argv[3], IconFile(scene, palette))) return 1;
+  std::filesystem::path web(argv[3]);
+  for (int step : WebIconSteps)
+    if (!WritePng(web / ("vestrel-" + std::to_string(BaseSize * step) + ".png"), Enlarged(scene, step), palette)) return 1;
+  IndexedPicture field = DrawScene(MaskableSize);
+  for (int step : MaskableSteps)
+    if (!WritePng(web / ("vestrel-maskable-" + std::to_string(MaskableSize * step) + ".png"), Enlarged(field, step), palette))
+      return 1;
+  if (argc == 5 && !WriteWhole(argv[4], IconFile(scene, palette))) return 1;
   IndexedPicture window = Enlarged(scene, WindowIconStep);
   std::ofstream header(argv[2]);
   header << "// Made by make_icons from the pack's art: the window's icon, RGBA.\n#pragma once\n#include <cstdint>\n"

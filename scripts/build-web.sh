@@ -1,8 +1,10 @@
 #!/bin/sh
-# Builds the web version into build-web/: the page build-web/web/index.html (the program, its
-# content pack and the page in one file) with what installing it from a server needs beside it
-# (the web app manifest, the service worker and the icons, drawn as the desktop's from the
-# pack's art), build-web/vestrel-replay.js, the replay host for
+# Builds the web version into build-web/: the page build-web/web/index.html with the program's
+# parts beside it (its script, WebAssembly and content pack, named by their digests; for
+# file:// one script holding the WebAssembly and the pack) and what installing it from a server
+# needs (the web app manifest, the service worker with the list of the files it keeps, the
+# icons, drawn as the desktop's from the pack's art, and screenshots; put together by
+# src/hosts/web/assemble_page.mjs), build-web/vestrel-replay.js, the replay host for
 # node, and build-web/vestrel-bench.js, the benchmark rows for WebAssembly. Needs Debian's emscripten; the content pack comes from a native vestrel-asset, built
 # into build-web/native first; build-web/sources.sha256 names the sources it was built from
 # (scripts/web-sources.sh), for the web tests to know it is current. JOBS sets the build's parallel jobs (default: all cores).
@@ -25,13 +27,8 @@ emcmake cmake -S . -B build-web/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVESTREL_PACK_DIR="$PWD/build-web/pack" >/dev/null
 cmake --build build-web/wasm -j "$jobs"
 
-rm -rf build-web/web
-mkdir -p build-web/web/icons
-cp build-web/wasm/bin/index.html build-web/web/index.html
-cp src/hosts/web/manifest.webmanifest src/hosts/web/service-worker.js build-web/web/
-for size in 64 128 256; do
-  cp build-web/native/icons/hicolor/${size}x$size/apps/vestrel.png build-web/web/icons/vestrel-$size.png
-done
+node src/hosts/web/assemble_page.mjs build-web/wasm/bin src/hosts/web build-web/native/icons/hicolor \
+  build-web/native/web-icons docs build-web/web
 for program in vestrel-replay vestrel-bench; do
   cp build-web/wasm/bin/$program.js build-web/$program.js
 done

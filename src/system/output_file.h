@@ -59,6 +59,18 @@ void OutputDiscard(OutputFile* file);
 // OutputProblemText what was resolved.
 OutputProblem OutputWriteWhole(const std::string& path, const void* bytes, size_t count, OutputFile* file, int* error);
 
+// A new file in a folder this process made for itself and fills alone (the replay's folder of
+// new frames): written under its own name at once, with no temporary file, no sync and no
+// check of its name against the folder's others apart from case (they are all the process's
+// own); the folder's removal on a signal (OutputRemoveFolderOnSignal) takes a file cut short
+// with it. OutputCreateFailed, OutputWriteFailed (errno in *error) or OutputOk.
+OutputProblem OutputWriteInOwnFolder(const std::string& path, const void* bytes, size_t count, int* error);
+// Puts every file written into folder, and the folder's names, on the disk, in one go before the
+// files are moved out of it; false with *error set.
+bool OutputSyncFolder(const std::string& folder, int* error);
+// Puts a folder's names (files renamed into it) on the disk; false with *error set.
+bool OutputSyncFolderNames(const std::string& folder, int* error);
+
 // What a temporary file's creation that failed with errno value error is (for the system files).
 OutputProblem OutputProblemOfCreation(int error);
 

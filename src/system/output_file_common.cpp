@@ -31,6 +31,17 @@ OutputProblem OutputWrite(OutputFile* file, const void* bytes, size_t count, int
   return OutputWriteFailed;
 }
 
+OutputProblem OutputWriteInOwnFolder(const std::string& path, const void* bytes, size_t count, int* error) {
+  int descriptor = -1;
+  if (OpenForWriting(path, &descriptor, error) != FileOpened) return OutputCreateFailed;
+  size_t written = 0;
+  bool wrote = WriteBytes(descriptor, bytes, count, &written, error);
+  int closeError = 0;
+  bool closed = CloseFile(descriptor, &closeError);
+  if (wrote && !closed) *error = closeError;
+  return wrote && closed ? OutputOk : OutputWriteFailed;
+}
+
 OutputProblem OutputWriteWhole(const std::string& path, const void* bytes, size_t count, OutputFile* file, int* error) {
   OutputProblem problem = OutputCreate(path, file, error);
   if (problem == OutputOk) problem = OutputWrite(file, bytes, count, error);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "system/folders.h"
 
@@ -327,6 +328,47 @@ bool OutputIsProtected(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) == 0) return IsProtected(info);
   return errno == ENOENT && ProtectedCount > 0 && ShadowsProtected(path);
+}
+
+bool OutputSyncFolder(const std::string& folder, int* error) {
+#if defined(__linux__)
+  // One call puts the whole file system's written data on the disk, the folder's files with it.
+  int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) {
+    *error = errno;
+    return false;
+  }
+  bool synced = syncfs(directory) == 0;
+  *error = errno;
+  close(directory);
+  return synced;
+#else
+  std::vector<std::string> names;
+  if (!ListFolder(folder, &names)) {
+    *error = ENOENT;
+    return false;
+  }
+  for (const std::string& name : names) {
+    int file = open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+    bool synced = file >= 0 && SyncToDisk(file);
+    *error = errno;
+    if (file >= 0) close(file);
+    if (!synced) return false;
+  }
+  return OutputSyncFolderNames(folder, error);
+#endif
+}
+
+bool OutputSyncFolderNames(const std::string& folder, int* error) {
+  int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) {
+    *error = errno;
+    return false;
+  }
+  bool synced = SyncToDisk(directory);
+  *error = errno;
+  close(directory);
+  return synced;
 }
 
 void OutputCleanUpOnSignals() {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <vector>
 
 #include "system/output_file.h"
 #include "system/win32_support.h"
@@ -347,6 +348,28 @@ bool OutputIsProtected(const std::string& path) {
 // children) keeps ignoring it: Windows then calls no handler for it, as a POSIX signal that was
 // ignored at the start stays ignored.
 void OutputCleanUpOnSignals() { SetConsoleCtrlHandler(RemoveTemporaries, TRUE); }
+
+bool OutputSyncFolder(const std::string& folder, int* error) {
+  std::vector<std::string> names;
+  if (!ListFolder(folder, &names)) {
+    *error = ENOENT;
+    return false;
+  }
+  for (const std::string& name : names) {
+    HANDLE handle = CreateFileW(WideName(folder + "/" + name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool synced = handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle);
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    if (!synced) {
+      *error = EIO;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Win32 has no flush of a folder's names of its own: nothing to do.
+bool OutputSyncFolderNames(const std::string&, int*) { return true; }
 
 void OutputRemoveFolderOnSignal(const std::string& folder) {
   std::lock_guard<std::mutex> hold(TableLock);

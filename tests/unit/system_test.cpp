@@ -267,6 +267,22 @@ TEST(SystemOutput, ProtectedInputsStayAsTheyAre) {
   EXPECT_EQ(Listing(dir), (std::vector<std::string>{"1.AGM", "notes.txt"}));
 }
 
+TEST(SystemOutput, FilesInTheProcesssOwnFolderAreWrittenStraightAndSyncedAtOnce) {
+  std::string dir = MakeTempDir("system-own-folder");
+  int error = 0;
+  EXPECT_EQ(OutputWriteInOwnFolder(dir + "/00001.png", "one", 3, &error), OutputOk);
+  EXPECT_EQ(OutputWriteInOwnFolder(dir + "/00002.png", "two", 3, &error), OutputOk);
+  // No temporary file is left beside them, and they are there under their own names at once.
+  EXPECT_EQ(Listing(dir), (std::vector<std::string>{"00001.png", "00002.png"}));
+  EXPECT_EQ(ReadAll(dir + "/00002.png"), "two");
+  EXPECT_TRUE(OutputSyncFolder(dir, &error)) << error;
+  EXPECT_TRUE(OutputSyncFolderNames(dir, &error)) << error;
+  // A folder that is not there: a failure, not a file written elsewhere.
+  EXPECT_EQ(OutputWriteInOwnFolder(dir + "/gone/00001.png", "x", 1, &error), OutputCreateFailed);
+  EXPECT_FALSE(OutputSyncFolder(dir + "/gone", &error));
+  EXPECT_FALSE(OutputSyncFolderNames(dir + "/gone", &error));
+}
+
 TEST(SystemFolders, TheUsersFolders) {
   std::string settings = SettingsFolder(), pictures = PicturesFolder(), data = UserDataFolder();
 #ifdef _WIN32

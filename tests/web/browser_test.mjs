@@ -1,11 +1,14 @@
 // The web page in Debian's headless chromium, from a local server: a tour of every screen typed
 // into the page, one tapped on a phone's screen in portrait and in landscape, one played with a
 // gamepad, each idle point's canvas against the native replay's frame; the page's pace (fades,
-// the animation, the fatal report's pause); the picture's size and the on-screen keys' places;
-// fullscreen, Alt+S and Alt+A and the other host keys; a waiting page's CPU; screenshots; the end notice; the service
-// worker and a reload offline; file://; a missing data file's report.
+// the animation, the fatal report's pause); the picture's size, the on-screen keys' and the
+// toolbar's places; fullscreen, Alt+S and Alt+A and the other host keys; a waiting page's CPU; screenshots; the end and
+// playing again; a first visit (its progress, a key typed while loading, what it downloads);
+// the manifest; the service worker offline with the server stopped, after a broken copy, and
+// a new build on a new visit; broken copies' reports; file://; a missing data file's report.
 // usage: node browser_test.mjs PAGE_DIR NATIVE_REPLAY PACK_DIR   (exit 77: no chromium here)
 import { execFileSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -74,26 +77,84 @@ function nativeIdleFrames(tokens) {
   return frames;
 }
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".webmanifest": "application/manifest+json", ".png": "image/png" };
+// A static server as a plain one is: files with an ETag and a Cache-Control of an hour (so the
+// HTTP cache keeps them, as it does behind many servers), "304 Not Modified" to a request that
+// names the ETag, and a folder listing for "/" when index.html is missing. `server.dir` may
+// change between visits; `server.sent` counts each file's bodies and bytes; `server.stall`
+// names a file of which only the first half is sent (the connection then hangs); `stop()`
+// ends it and every connection.
+const types = { ".html": "text/html", ".js": "text/javascript", ".webmanifest": "application/manifest+json", ".png": "image/png",
+  ".wasm": "application/wasm" };
 function serve(dir) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    const file = path.join(dir, name === "/" ? "index.html" : name);
-    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const root = path.resolve(server.dir);
+    const file = path.join(root, name === "/" ? "index.html" : name);
+    if (name === "/" && !fs.existsSync(file)) {
+      const listing = `<!doctype html><title>Index of /</title><ul>${fs.readdirSync(root).map(n => `<li><a href="${n}">${n}</a>`).join("")}</ul>`;
+      response.writeHead(200, { "Content-Type": "text/html" }).end(listing);
+      return;
+    }
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-    response.end(fs.readFileSync(file));
+    const body = fs.readFileSync(file);
+    const etag = `"${crypto.createHash("sha256").update(body).digest("hex").slice(0, 20)}"`;
+    const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", ETag: etag, "Cache-Control": "max-age=3600" };
+    if (request.headers["if-none-match"] === etag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    // Counted by file: "/" is index.html.
+    const counted = path.relative(root, file);
+    const sent = server.sent.get(counted) || { bodies: 0, bytes: 0 };
+    server.sent.set(counted, { bodies: sent.bodies + 1, bytes: sent.bytes + body.length });
+    if (server.stall === path.basename(file)) {
+      response.writeHead(200, { ...headers, "Content-Length": body.length });
+      response.write(body.subarray(0, body.length >> 1));
+      return;
+    }
+    response.writeHead(200, headers).end(body);
   });
+  server.dir = dir;
+  server.sent = new Map();
+  server.stall = "";
+  server.stop = () => { server.close(); server.closeAllConnections(); };
   return new Promise(resolve => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+const originOf = server => `http://127.0.0.1:${server.address().port}`;
+
+// A copy of the page's folder, changed: `damage(dir, kind)` cuts or alters one of its files as
+// a broken upload or a bad disk would.
+function copyOf(dir) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), "vestrel-web-copy-"));
+  fs.cpSync(dir, copy, { recursive: true });
+  return copy;
+}
+const partFile = (dir, ext) => fs.readdirSync(dir).find(name => /^vestrel-[0-9a-f]{16}\./.test(name) && name.endsWith(ext));
+function damage(dir, kind) {
+  if (kind === "page cut") {
+    const page = path.join(dir, "index.html");
+    fs.writeFileSync(page, fs.readFileSync(page).subarray(0, Math.floor(fs.statSync(page).size * 0.6)));
+    return;
+  }
+  const wasm = path.join(dir, partFile(dir, ".wasm"));
+  const bytes = fs.readFileSync(wasm);
+  if (kind === "wasm cut") {
+    fs.writeFileSync(wasm, bytes.subarray(0, Math.floor(bytes.length * 0.6)));
+  } else {
+    // Six bytes after the header (the first section's), as eight base64 characters changed would be.
+    for (let k = 8; k < 14; k++) bytes[k] ^= 0x5a;
+    fs.writeFileSync(wasm, bytes);
+  }
 }
 
 // What the page does, with the time it does it: data-state and data-idles as they change,
 // each picture put on the canvas, each key pressed; and a stand-in for the Gamepad API (a
 // standard pad that shows once window.testPad.connect() is called).
 function instrument() {
-  window.testLog = { changes: [], pictures: [], keys: [], presses: [] };
+  window.testLog = { changes: [], pictures: [], keys: [], presses: [], progress: [] };
   for (const type of ["pointerdown", "pointerup"]) document.addEventListener(type, () => testLog.presses.push(performance.now()), true);
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
@@ -111,6 +172,8 @@ function instrument() {
     if (!progress) return;  // not the game's page (the blank one a new viewport reloads)
     testLog.loading = { shown: !document.getElementById("loading").hidden, progress: progress.value,
       state: document.getElementById("canvas").dataset.state };
+    new MutationObserver(() => testLog.progress.push(progress.value))
+      .observe(progress, { attributes: true, attributeFilter: ["value"] });
   });
   const pad = { index: 0, id: "test pad", mapping: "standard", connected: true, timestamp: 0,
     buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })), axes: [0, 0, 0, 0] };
@@ -213,8 +276,35 @@ async function playTour(page, name, steps) {
   check(idles === expected.length, `${name}: the page met the native replay's ${expected.length} idle points (${idles})`);
   await page.waitForFunction(() => document.getElementById("canvas").dataset.state === "ended", { timeout: 10000 });
   const notice = await page.evaluate(() => document.getElementById("notice").innerText);
-  check(/program has ended/i.test(notice) && /start again/i.test(notice), `${name}: the end is shown: "${notice.replace(/\s+/g, " ")}"`);
+  check(/program has ended/i.test(notice) && /play again/i.test(notice), `${name}: the end is shown: "${notice.replace(/\s+/g, " ")}"`);
+  await checkEnd(page, name);
   return tokens;
+}
+
+// The end: a large "Play again" in the middle, over nothing (the picture, the toolbar), the
+// on-screen keys gone.
+async function checkEnd(page, name) {
+  await pause(100);
+  const end = await page.evaluate(() => {
+    const box = e => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
+    const shown = [...document.querySelectorAll("button")].filter(b => b.offsetParent !== null);
+    return { restart: box(document.getElementById("restart")), canvas: box(document.getElementById("canvas")),
+      tools: shown.filter(b => b.closest("#toolbar")).map(box), keys: shown.filter(b => b.dataset.key).length,
+      hint: document.getElementById("hint")?.offsetParent != null, width: innerWidth, height: innerHeight };
+  });
+  const over = (a, b) => a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
+  const { restart } = end;
+  check(restart.width >= 160 && restart.height >= 48 && Math.abs(restart.left + restart.width / 2 - end.width / 2) <= 2 &&
+    restart.bottom <= end.height && !over(restart, end.canvas) && !end.tools.some(tool => over(restart, tool)) && end.keys === 0 && !end.hint,
+  `${name}: "Play again" is large and centred, over nothing, the on-screen keys gone (${restart.width} x ${restart.height} at ` +
+    `${restart.left},${restart.top}; picture ${end.canvas.left},${end.canvas.top} to ${end.canvas.right},${end.canvas.bottom}; ${end.keys} keys)`);
+}
+
+// Plays again by `act`: the page loads afresh and comes to the title.
+async function playsAgain(page, name, act) {
+  await Promise.all([page.waitForNavigation({ timeout: 20000 }), act()]);
+  const again = await waitForIdlePoint(page, 1).then(() => true, () => false);
+  check(again && (await canvasState(page)).idles === 1, `${name}: plays again`);
 }
 
 const keyStep = (key, token, more = {}) => ({ act: page => page.keyboard.press(key), tokens: [token], ...more });
@@ -226,7 +316,28 @@ const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "vestrel-web-downloads-"
 const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
 if (process.getuid?.() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, pipe: true });
+const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, pipe: true, protocolTimeout: 60000 });
+// Once the checks are done, chromium going away (its pipe closed under a last write: EPIPE) is
+// no failure of the run: closing waits a while, and what it throws is only told.
+let closing = false;
+for (const event of ["uncaughtException", "unhandledRejection"]) {
+  process.on(event, error => {
+    if (closing) {
+      console.log(`closing chromium: ${error && error.message}`);
+      return;
+    }
+    console.error(error);
+    process.exit(1);
+  });
+}
+async function closeBrowser() {
+  closing = true;
+  try {
+    await Promise.race([browser.close(), pause(10000)]);
+  } catch (error) {
+    console.log(`closing chromium: ${error.message}`);
+  }
+}
 
 async function newPage(viewport) {
   const page = await browser.newPage();
@@ -244,7 +355,7 @@ try {
   check(await page.title() === "Vestrel", "the page is titled Vestrel");
   await waitForIdlePoint(page, 1);
   const loading = await page.evaluate(() => [testLog.loading, document.getElementById("loading").hidden]);
-  check(loading[0].shown && loading[0].progress > 0 && loading[0].state === "loading" && loading[1],
+  check(loading[0].shown && loading[0].state === "loading" && loading[1],
     `a loading state with its progress until the program runs (${JSON.stringify(loading)})`);
   const size = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.clientWidth, c.clientHeight]; });
   check(size[0] === 960 && size[1] === 720, `whole steps where they fill the page well (${size.join(" x ")} in 1000 x 760)`);
@@ -354,6 +465,9 @@ try {
     keyStep("+", "+"), keyStep("Escape", "Esc"), keyStep("3", "3"), keyStep("x", "x", { last: true }),
   ];
   await playTour(page, "keyboard", keyboardTour);
+  const memory = await page.evaluate(() => typeof wasmMemory === "undefined" ? -1 : wasmMemory.buffer.byteLength);
+  console.log(`the program's WebAssembly memory after every screen: ${memory} bytes`);
+  check(memory > 0 && memory <= 4 << 20, `the program's memory is near what it needs: ${(memory / 1048576).toFixed(1)} MiB after every screen`);
 
   // The pace: the title's key to the menu's key wait is 101 retraces (the fade out, the menu's
   // fade in), the animation's pictures come 15 retraces apart.
@@ -371,10 +485,8 @@ try {
   check(running.length > 0 && gaps.length >= 3 && median > 14.5 && median < 15.8 && gaps[0] > 12.5,
     `the animation's pictures come 15 retraces apart (${gaps.map(g => g.toFixed(1)).join(" ")})`);
 
-  // The button, focused, starts the program again from the keyboard.
-  await page.keyboard.press("Enter");
-  await waitForIdlePoint(page, 1);
-  check(true, "the program starts again");
+  // Enter plays again.
+  await playsAgain(page, "keyboard", () => page.keyboard.press("Enter"));
 
   // ---- The picture on a desktop's screen: the 4:3 fit where whole steps would leave much
   // unused, in the page and in fullscreen.
@@ -387,7 +499,33 @@ try {
   await pause(200);
   const full = await rectOf(page, "#canvas");
   check(full.width >= 1440 && full.height >= 1080, `1920 x 1080: the picture is ${full.width} x ${full.height} in fullscreen`);
+  const fullscreenLabel = await page.$eval("#fullscreen", b => b.textContent);
   await page.evaluate(() => document.exitFullscreen());
+  await pause(200);
+  const windowLabel = await page.$eval("#fullscreen", b => b.textContent);
+  check(fullscreenLabel === "Exit fullscreen" && windowLabel === "Fullscreen",
+    `the fullscreen button says what it does: "${fullscreenLabel}" in fullscreen, "${windowLabel}" out of it`);
+
+  // The toolbar is never over the picture: in a band beside or above it where one holds it,
+  // else hidden until the mouse moves.
+  await page.waitForFunction(() => !document.body.classList.contains("pointer-near"), { timeout: 5000 });
+  for (const [width, height] of [[800, 600], [1000, 700], [1024, 768], [1280, 720], [1920, 1080]]) {
+    await page.setViewport({ width, height });
+    await pause(300);
+    const bar = async () => page.evaluate(() => {
+      const box = e => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom }; };
+      const c = box(document.getElementById("canvas")), t = box(document.getElementById("toolbar"));
+      return { over: t.left < c.right && t.right > c.left && t.top < c.bottom && t.bottom > c.top,
+        opacity: Number(getComputedStyle(document.getElementById("toolbar")).opacity) };
+    });
+    const still = await bar();
+    await page.mouse.move(width / 2 + 7, height / 2 + 7);
+    await pause(400);
+    const moved = await bar();
+    check((!still.over || still.opacity === 0) && moved.opacity >= 0.3,
+      `${width} x ${height}: the toolbar ${still.over ? "hides over the picture" : "is beside the picture"} (opacity ${still.opacity}), shows when the mouse moves (${moved.opacity})`);
+    await page.waitForFunction(() => !document.body.classList.contains("pointer-near"), { timeout: 5000 });
+  }
   await page.close();
 
   // ---- Touch tours on a phone, in portrait and landscape: taps alone, on the picture and on
@@ -408,13 +546,22 @@ try {
     await waitForIdlePoint(phone, 1);
     const layout = async () => phone.evaluate(() => {
       const box = e => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
-      const controls = [...document.querySelectorAll("button[data-key], #toolbar button")]
+      const controls = [...document.querySelectorAll("button[data-key], button[data-host], #toolbar button")]
         .filter(b => b.offsetParent !== null)
         .map(b => ({ key: b.dataset.key || b.id, label: b.getAttribute("aria-label") || b.textContent, tag: b.tagName, ...box(b) }));
       return { canvas: box(document.getElementById("canvas")), controls, width: innerWidth, height: innerHeight };
     });
+    // In portrait the first tap is on the black band under the picture: the picture's too.
+    const bandTap = async p => {
+      const band = await p.evaluate(() => {
+        const c = document.getElementById("canvas").getBoundingClientRect(), s = document.getElementById("stage").getBoundingClientRect();
+        return { x: c.left + c.width / 2, y: (c.bottom + s.bottom) / 2, height: s.bottom - c.bottom };
+      });
+      check(band.height >= 10, `${name}: a band of ${band.height} px under the picture`);
+      await p.touchscreen.tap(band.x, band.y);
+    };
     const steps = [
-      tapStep("#canvas", "Space"), tapStep(keyButton("1"), "1"), tapStep(keyButton("+"), "+"),
+      width < height ? { act: bandTap, tokens: ["Space"] } : tapStep("#canvas", "Space"), tapStep(keyButton("1"), "1"), tapStep(keyButton("+"), "+"),
       tapStep(keyButton("-"), "-"), tapStep(keyButton("q"), "q"), tapStep(keyButton("1"), "1"),
       tapStep(keyButton("Enter"), "Enter", { running: true }), tapStep(keyButton("Esc"), "@100 Esc"),
       tapStep(keyButton("2"), "2"), tapStep(keyButton("Up"), "Up"), tapStep(keyButton("Left"), "Left"),
@@ -427,7 +574,7 @@ try {
     async function checkLayout() {
       const { canvas, controls, width: w, height: h } = await layout();
       const tokens = controls.map(c => c.key).sort().join(" ");
-      check(tokens === "+ - 1 2 3 Down Enter Esc Left Right Up fullscreen q screenshot",
+      check(tokens === "+ - 1 2 3 Down Enter Esc Left Right Up fullscreen load-key q rewind-key save-key screenshot",
         `${name}: the on-screen keys show (${tokens})`);
       const overlaps = controls.filter(c => c.left < canvas.right && c.right > canvas.left && c.top < canvas.bottom && c.bottom > canvas.top);
       check(overlaps.length === 0, `${name}: no control over the picture (${overlaps.map(c => c.key).join(" ")})`);
@@ -435,6 +582,10 @@ try {
       check(small.length === 0, `${name}: each control is a labelled button of 44 px at least (${small.map(c => `${c.key} ${c.width}x${c.height}`).join(", ")})`);
       const outside = controls.filter(c => c.left < 0 || c.top < 0 || c.right > w || c.bottom > h);
       check(outside.length === 0, `${name}: every control is on the screen (${outside.map(c => c.key).join(" ")})`);
+      const hint = await rectOf(phone, "#hint");
+      const hintText = await phone.$eval("#hint", e => e.textContent);
+      check(/tap/i.test(hintText) && hint.height > 0 && hint.bottom <= h && (hint.top >= canvas.bottom || hint.right <= canvas.left || hint.left >= canvas.right),
+        `${name}: a line beside the picture says what a tap is ("${hintText}")`);
       if (w > h) {
         const beside = controls.every(c => c.right <= canvas.left || c.left >= canvas.right);
         check(canvas.height >= 360 && beside, `${name}: the picture is ${canvas.width} x ${canvas.height}, the keys beside it`);
@@ -443,7 +594,13 @@ try {
         check(canvas.width >= 360 && below, `${name}: the picture is ${canvas.width} x ${canvas.height}, the keys below it`);
       }
     }
-    // A keyboard used later hides the keys again.
+    // A tap anywhere plays again; a keyboard used then hides the keys again.
+    // (In portrait on the band above the picture; in landscape, where the toolbar has that
+    // corner, on the picture.)
+    await playsAgain(phone, name, async () => {
+      const [x, y] = width < height ? [5, 5] : centre(await rectOf(phone, "#canvas"));
+      await phone.touchscreen.tap(x, y);
+    });
     await phone.keyboard.press("Shift");
     const hidden = await phone.evaluate(() => document.querySelector("button[data-key]").offsetParent === null);
     check(hidden, `${name}: a key from a keyboard hides the on-screen keys`);
@@ -490,34 +647,179 @@ try {
     { act: stick(1, 0.9), tokens: ["Down"] }, { act: stick(0, -0.9), tokens: ["Left"] },
     { act: button(9), tokens: ["Esc"] }, { act: button(8), tokens: ["3"] }, { act: button(16), tokens: ["Space"], last: true },
   ]);
+  await playsAgain(gamepad, "gamepad", () => button(0)(gamepad));
   await gamepad.close();
 
-  // ---- Installed from a server: the manifest and the service worker, then a reload with the
-  // network off plays to the menu.
-  const installServer = await serve(path.resolve(pageDir));
-  const installOrigin = `http://127.0.0.1:${installServer.address().port}`;
-  const offline = await newPage({ width: 1000, height: 760 });
-  await offline.goto(`${installOrigin}/`);
-  await waitForIdlePoint(offline, 1);
-  await offline.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 }).catch(() => {});
-  const install = await offline.evaluate(async () => {
-    const manifest = document.querySelector('link[rel="manifest"]');
-    const body = manifest ? await (await fetch(manifest.href)).json() : null;
-    const icons = body ? await Promise.all(body.icons.map(async icon => (await fetch(icon.src)).ok)) : [];
-    return { controlled: navigator.serviceWorker.controller !== null, name: body && body.name, icons };
+  // ---- A first visit, from a server of its own, over a slow network: the progress follows
+  // the bytes; a key typed while the page loads is typed ahead of the title, whose first poll
+  // drops it; each file comes once (the service worker keeps the copy the page fetched).
+  const firstServer = await serve(pageDir);
+  const first = await newPage({ width: 1280, height: 720 });
+  const firstNetwork = await first.createCDPSession();
+  await firstNetwork.send("Network.enable");
+  await firstNetwork.send("Network.emulateNetworkConditions",
+    { offline: false, latency: 20, downloadThroughput: 300 * 1024, uploadThroughput: 300 * 1024 });
+  await first.goto(`${originOf(firstServer)}/`, { waitUntil: "domcontentloaded" });
+  const typedWhile = await first.evaluate(() => document.getElementById("canvas").dataset.state);
+  await first.keyboard.press("x");
+  await waitForIdlePoint(first, 1);
+  await pause(700);
+  const ahead = await canvasState(first);
+  const titleDiffers = differingPixels(await canvasRgba(first), nativeIdleFrames(["x"])[0]);
+  check(typedWhile === "loading" && ahead.idles === 1 && ahead.state === "idle" && titleDiffers === 0,
+    `a key typed while the page loads (${typedWhile}) is dropped by the title's first poll: the title waits (idle point ${ahead.idles}, ${titleDiffers} pixels differ)`);
+  const progress = await first.evaluate(() => testLog.progress);
+  const during = new Set(progress.filter(value => value > 0 && value < 85));
+  check(during.size >= 5 && progress.every((value, k) => k === 0 || value >= progress[k - 1]),
+    `the progress follows the download's bytes (${during.size} steps: ${progress.slice(0, 12).map(v => Math.round(v)).join(" ")} ...)`);
+  await firstNetwork.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  const firstKept = await first.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 }).then(() => true, () => false);
+  await pause(500);
+  const sent = [...firstServer.sent.entries()];
+  const fetched = sent.reduce((sum, [, file]) => sum + file.bytes, 0);
+  const again = sent.filter(([, file]) => file.bodies > 1).map(([name, file]) => `${name} ${file.bodies} times`);
+  const pageBytes = fs.readdirSync(pageDir).filter(name => name === "index.html" || /^vestrel-[0-9a-f]{16}\./.test(name))
+    .reduce((sum, name) => sum + fs.statSync(path.join(pageDir, name)).size, 0);
+  console.log(`first visit: ${fetched} bytes fetched in ${sent.length} files (the page and its program ${pageBytes})`);
+  check(firstKept && again.length === 0, `a first visit fetches each file once and keeps it offline (${firstKept}; ${again.join(", ")})`);
+
+  // ---- The manifest: icons of 192 and 512 px, plain and maskable, each the size it says, an
+  // id, screenshots, no orientation of its own.
+  const install = await first.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const body = link ? await (await fetch(link.href)).json() : {};
+    const size = src => new Promise(resolve => {
+      const image = new Image();
+      image.onload = () => resolve(`${image.naturalWidth}x${image.naturalHeight}`);
+      image.onerror = () => resolve("none");
+      image.src = src;
+    });
+    const images = await Promise.all([...(body.icons || []), ...(body.screenshots || [])].map(async image => ({ ...image, real: await size(image.src) })));
+    return { body, images };
   });
-  check(install.name === "Vestrel" && install.icons.length > 0 && install.icons.every(Boolean),
-    `the page offers its manifest with its icons (${JSON.stringify(install)})`);
-  check(install.controlled, "the service worker controls the page");
-  installServer.close();
-  installServer.closeAllConnections();
-  await offline.setOfflineMode(true);
-  await offline.reload();
+  const manifest = install.body;
+  const iconOf = (size, purpose) => (manifest.icons || []).some(icon => icon.sizes === size && (icon.purpose || "any").split(" ").includes(purpose));
+  const wrong = install.images.filter(image => image.sizes !== image.real).map(image => `${image.src} ${image.sizes} is ${image.real}`);
+  check(manifest.name === "Vestrel" && Boolean(manifest.id) && !("orientation" in manifest) && (manifest.screenshots || []).length > 0 &&
+    ["192x192", "512x512"].every(size => iconOf(size, "any") && iconOf(size, "maskable")) && wrong.length === 0,
+  `the manifest: id ${manifest.id}, ${(manifest.icons || []).length} icons (192 and 512 plain and maskable), ` +
+    `${(manifest.screenshots || []).length} screenshots, orientation ${manifest.orientation || "free"} (${wrong.join(", ")})`);
+  await first.close();
+  firstServer.stop();
+
+  // ---- Broken copies, each from a server of its own: what went wrong shows, with a Reload
+  // button, instead of a page that loads forever.
+  const broken = [
+    ["its WebAssembly changed", "wasm changed", {}, /vestrel-[0-9a-f]+\.wasm is damaged/],
+    ["its WebAssembly changed, without SHA-256 in the browser", "wasm changed", { noDigests: true }, /CompileError/],
+    ["its WebAssembly cut at 60%", "wasm cut", {}, /vestrel-[0-9a-f]+\.wasm is damaged: \d+ of the build's \d+ bytes/],
+    ["the page cut at 60%", "page cut", {}, /could not start/],
+    ["its WebAssembly stalled half way", "", { stall: true }, /download stopped/],
+  ];
+  for (const [what, kind, how, expected] of broken) {
+    const copy = copyOf(pageDir);
+    if (kind) damage(copy, kind);
+    const brokenServer = await serve(copy);
+    if (how.stall) brokenServer.stall = partFile(copy, ".wasm");
+    const page = await newPage({ width: 1000, height: 700 });
+    await page.evaluateOnNewDocument(noDigests => {
+      window.vestrelStallMillis = 1500;
+      if (noDigests) Object.defineProperty(Crypto.prototype, "subtle", { get: () => undefined });
+    }, Boolean(how.noDigests));
+    await page.goto(`${originOf(brokenServer)}/`, { waitUntil: "domcontentloaded" });
+    const shown = await page.waitForFunction(() => { const b = document.getElementById("reload"); return b && b.offsetParent !== null; },
+      { timeout: 15000 }).then(() => true, () => false);
+    const said = await page.evaluate(() => [document.getElementById("loading-text").textContent, document.getElementById("canvas")?.dataset.state]);
+    check(shown && expected.test(said[0]) && said[1] === "failed", `a copy with ${what} says so, with a Reload button: "${said[0]}" (${said[1]})`);
+    if (what === broken[0][0]) {
+      // Mended on the server, the Reload button plays.
+      brokenServer.dir = pageDir;
+      await Promise.all([page.waitForNavigation(), page.click("#reload")]);
+      check(await waitForIdlePoint(page, 1).then(() => true, () => false), "the Reload button loads the mended copy, which plays");
+    }
+    await page.close();
+    brokenServer.stop();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+
+  // ---- Installed from a server: the service worker keeps the copy it checked, whatever the
+  // server answers later (a folder listing where index.html went missing, a damaged
+  // WebAssembly, the page cut short), and with the server stopped a reload plays to the menu.
+  const keptServer = await serve(pageDir);
+  const offline = await newPage({ width: 1000, height: 760 });
+  await offline.goto(`${originOf(keptServer)}/`);
+  await waitForIdlePoint(offline, 1);
+  const controlled = await offline.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 }).then(() => true, () => false);
+  check(controlled, "the service worker controls the page");
+  const listing = copyOf(pageDir);
+  fs.rmSync(path.join(listing, "index.html"));
+  damage(listing, "wasm changed");
+  const cut = copyOf(pageDir);
+  damage(cut, "page cut");
+  for (const [what, dir] of [["a folder listing for the page and a damaged WebAssembly", listing], ["the page cut short", cut]]) {
+    keptServer.dir = dir;
+    await offline.reload();
+    const plays = await waitForIdlePoint(offline, 1).then(() => true, () => false);
+    check(plays, `with ${what} on the server, the kept copy plays`);
+  }
+  const keptFiles = await offline.evaluate(async () => {
+    const hex = buffer => Array.from(new Uint8Array(buffer), byte => byte.toString(16).padStart(2, "0")).join("");
+    const out = [];
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      for (const request of await cache.keys()) {
+        const bytes = await (await cache.match(request)).arrayBuffer();
+        out.push([new URL(request.url).pathname.slice(1), hex(await crypto.subtle.digest("SHA-256", bytes))]);
+      }
+    }
+    return out;
+  });
+  const notWhole = keptFiles.filter(([name, digest]) => !fs.existsSync(path.join(pageDir, name)) || !fs.statSync(path.join(pageDir, name)).isFile() ||
+    crypto.createHash("sha256").update(fs.readFileSync(path.join(pageDir, name))).digest("hex") !== digest).map(([name]) => name || "./");
+  check(keptFiles.some(([name]) => name === "index.html") && notWhole.length === 0,
+    `only the good copy is kept: ${keptFiles.length} files (${notWhole.join(" ")})`);
+  keptServer.stop();
+  const offlineResponse = await offline.reload();
   await waitForIdlePoint(offline, 1).catch(() => {});
   await offline.keyboard.press("x");
   const offlineMenu = await waitForIdlePoint(offline, 2).then(() => true, () => false);
-  check(offlineMenu, "with the network off a reload plays to the menu");
+  check(offlineMenu && offlineResponse && offlineResponse.fromServiceWorker(), "with the server stopped a reload plays to the menu");
   await offline.close();
+  fs.rmSync(listing, { recursive: true, force: true });
+  fs.rmSync(cut, { recursive: true, force: true });
+
+  // ---- A new build on the server shows on the next visit, past the HTTP cache (which keeps
+  // the page an hour here). The second build is the same program put together with a label.
+  const buildWeb = path.dirname(pageDir), sources = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
+  if (fs.existsSync(path.join(buildWeb, "wasm/bin/vestrel.wasm"))) {
+    const second = fs.mkdtempSync(path.join(os.tmpdir(), "vestrel-web-second-"));
+    execFileSync(process.execPath, [path.join(sources, "src/hosts/web/assemble_page.mjs"), path.join(buildWeb, "wasm/bin"),
+      path.join(sources, "src/hosts/web"), path.join(buildWeb, "native/icons/hicolor"), path.join(buildWeb, "native/web-icons"),
+      path.join(sources, "docs"), second, "second"]);
+    const buildOf = html => (/<meta name="vestrel-build" content="([0-9a-f]+)">/.exec(html) || [])[1];
+    const updateServer = await serve(pageDir);
+    const visit = await newPage({ width: 1000, height: 760 });
+    await visit.goto(`${originOf(updateServer)}/`);
+    await waitForIdlePoint(visit, 1);
+    await visit.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 }).catch(() => {});
+    updateServer.dir = second;
+    const shownBuilds = [], tabs = [];
+    for (let tab = 0; tab < 2; tab++) {
+      const next = await newPage({ width: 1000, height: 760 });
+      tabs.push(next);
+      await next.goto(`${originOf(updateServer)}/`);
+      await waitForIdlePoint(next, 1);
+      shownBuilds.push(buildOf(await next.content()));
+    }
+    for (const tab of [visit, ...tabs]) await tab.close();
+    const secondBuild = buildOf(fs.readFileSync(path.join(second, "index.html"), "utf8"));
+    check(secondBuild !== buildOf(fs.readFileSync(path.join(pageDir, "index.html"), "utf8")) && shownBuilds.every(build => build === secondBuild),
+      `a new build shows on the next visits (${shownBuilds.join(" ")}; the new one ${secondBuild})`);
+    updateServer.stop();
+    fs.rmSync(second, { recursive: true, force: true });
+  } else {
+    console.log(`no ${buildWeb}/wasm/bin to put a second build together from: the new build's visit is not checked`);
+  }
 
   // ---- Opened straight from the disk, the page needs nothing beside itself, and offers no
   // service worker or manifest.
@@ -555,8 +857,19 @@ try {
   await disk.waitForFunction(() => !document.getElementById("ended").hidden, { timeout: 20000 });
   const state = await disk.evaluate(() => document.getElementById("canvas").dataset.state);
   check(state === "failed", `after the report's key the program has ended as failed (${state})`);
+  // Closing holds when chromium is already gone (as on a loaded machine, where it may end
+  // before its pipe's last message): here it is ended first.
+  const chromiumProcess = browser.process();
+  closing = true;
+  if (chromiumProcess && chromiumProcess.exitCode === null) {
+    const gone = new Promise(resolve => chromiumProcess.once("exit", resolve));
+    chromiumProcess.kill("SIGKILL");
+    await gone;
+  }
+} catch (error) {
+  check(false, `the test stopped: ${error.stack}`);
 } finally {
-  await browser.close();
+  await closeBrowser();
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
   fs.rmSync(downloads, { recursive: true, force: true });

@@ -14,12 +14,13 @@ bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const uint8_
     *error = "cannot write " + path + ": " + *error;
     return false;
   }
-  // Through a temporary file and a rename, so an old frame of that name stays whole until the
-  // new one is.
-  OutputFile file;
+  // Straight into the run's own folder of new frames, which holds no other file: the frames are
+  // synced all at once and moved out of it only when the run ends well.
   int failure = 0;
-  OutputProblem problem = OutputWriteWhole(path, png.data(), png.size(), &file, &failure);
+  OutputProblem problem = OutputWriteInOwnFolder(path, png.data(), png.size(), &failure);
   if (problem == OutputOk) return true;
+  OutputFile file;
+  file.Target = path;
   *error = "cannot write " + path + ": " + OutputProblemText(problem, failure, file);
   return false;
 }

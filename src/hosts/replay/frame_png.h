@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// Writes pixels (64000 colour numbers) with palette (768 bytes, 8-bit) to path. False with
-// *error naming the file when it cannot be encoded or written.
+// Writes pixels (64000 colour numbers) with palette (768 bytes, 8-bit) to path, a new file in
+// the run's own folder of new frames (OutputWriteInOwnFolder). False with *error naming the file
+// when it cannot be encoded or written.
 bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const uint8_t* palette, std::string* error);

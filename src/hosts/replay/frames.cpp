@@ -147,8 +147,14 @@ bool NewFramesCanMove() {
   return true;
 }
 
-// Moves the new frames into OutDir, each over the old frame of its name. False (the failure
-// noted) when one cannot be moved.
+// Puts the new frames on the disk, all at once, before the first of them is moved.
+void SyncNewFrames() {
+  int failure = 0;
+  if (!OutputSyncFolder(NewDir, &failure)) FramesNoteFailure("cannot write the frames in " + NewDir + ": " + std::strerror(failure));
+}
+
+// Moves the new frames into OutDir, each over the old frame of its name, then puts OutDir's
+// names on the disk. False (the failure noted) when one cannot be moved.
 bool MoveNewFrames() {
   for (uint32_t number = 1; number <= FrameCount; ++number) {
     std::string name = "/" + FrameName(number);
@@ -159,6 +165,11 @@ bool MoveNewFrames() {
       FramesNoteFailure(message);
       return false;
     }
+  }
+  int failure = 0;
+  if (!OutputSyncFolderNames(OutDir, &failure)) {
+    FramesNoteFailure("cannot sync " + OutDir + ": " + std::strerror(failure));
+    return false;
   }
   return true;
 }
@@ -186,8 +197,12 @@ bool FramesFailed() {
 }
 
 bool FramesOpen(const std::string& outDir, const std::string& gifPath, bool gifFourThree,
-                const std::string& digestsPath, std::string* error) {
+                const std::string& digestsPath, std::string* error, int* status) {
   ProtectGameFiles();
+  // A refused input is the command line's fault; any other failure is a file's.
+  *status = 1;
+  for (const std::string& path : {outDir.empty() ? outDir : outDir + "/frames.tsv", gifPath, digestsPath})
+    if (!path.empty() && path != "-" && OutputIsProtected(path)) *status = 2;
   if (!outDir.empty()) {
     std::error_code failure;
     std::filesystem::create_directories(outDir, failure);
@@ -195,7 +210,10 @@ bool FramesOpen(const std::string& outDir, const std::string& gifPath, bool gifF
       *error = "cannot create the directory " + outDir + (failure ? ": " + failure.message() : "");
       return false;
     }
-    if (!CheckOutFolder(outDir, error)) return false;
+    if (!CheckOutFolder(outDir, error)) {
+      *status = 2;
+      return false;
+    }
     std::string made = outDir + "/.vestrel-replay-new-XXXXXX";
     int makeFailure = 0;
     if (!MakeTemporaryFolder(&made, &makeFailure)) {
@@ -277,7 +295,7 @@ bool FramesCapture(uint32_t retrace, const char* trigger) {
 
 bool FramesClose(std::string* error) {
   FrameQueueStop();
-  if (TsvWanted && !FramesFailed()) NewFramesCanMove();
+  if (TsvWanted && !FramesFailed() && NewFramesCanMove()) SyncNewFrames();
   // Every output is on disk before the first is put in place.
   bool gif = GifStreamWanted();
   if (gif) GifStreamFinish();

@@ -1,5 +1,5 @@
-// The web host's entry: the embedded content pack as the current directory, then the program,
-// started again on a restart.
+// The web host's entry: the content pack (fetched by the page, put in /data by the runtime) as
+// the current directory, then the program, started again on a restart.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,7 +12,7 @@
 
 namespace {
 
-// Where the build embeds the content pack in the page's file system.
+// Where the runtime puts the content pack (vestrel.data) in the page's file system.
 constexpr const char* PackFolder = "/data";
 
 }  // namespace
@@ -29,6 +29,7 @@ int main() {
   for (;;) {
     try {
       PaceBegin();
+      TakeKeysTypedAhead();
       RunProgram();
     } catch (const SessionRestart&) {
       MachineReset();
