@@ -67,7 +67,7 @@ std::string CopyFolder(std::string* error) {
   if (!failure && ListFolder(State.Folder, &names)) {
     for (const std::string& name : names) {
       if (!IsGameFile(name) || !IsRegularFile(State.Folder + "/" + name)) continue;
-      std::filesystem::copy_file(State.Folder + "/" + name, copy + "/" + name, failure);
+      std::filesystem::copy_file(std::filesystem::path(State.Folder) / name, std::filesystem::path(copy) / name, failure);
       if (failure) break;
     }
   }
