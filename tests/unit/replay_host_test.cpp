@@ -178,6 +178,7 @@ TEST(ReplayHost, BadCommandLinesAndScriptsEndWithStatusTwo) {
     std::ofstream keys(dir + "/bad keys.txt");
     keys << "x\n  Enter Foo\n";
   }
+  std::ofstream(dir + "/plain") << "a file, no folder\n";
   const CommandLineCase cases[] = {
       {{"--keys", "x Foo"}, 2, "token 2 \"Foo\": unknown key"},
       {{"--keys", "x @5"}, 2, "token 2 \"@5\""},
@@ -192,7 +193,10 @@ TEST(ReplayHost, BadCommandLinesAndScriptsEndWithStatusTwo) {
       {{"--keys", "x", "--keys-file", "bad keys.txt"}, 2, "not both"},
       {{"--keys", "x", "stray"}, 2, "stray"},
       {{"--keys", "x", "--digests"}, 2, "--digests needs a value"},
-      {{"--keys", "x", "--digests", "no such dir/d.tsv"}, 2, "no such dir/d.tsv: its directory does not exist"},
+      // An output that cannot be written is a file's failure, not the command line's.
+      {{"--keys", "x", "--digests", "no such dir/d.tsv"}, 1, "no such dir/d.tsv: its directory does not exist"},
+      {{"--keys", "x", "--out", "plain/frames"}, 1, "cannot create the directory"},
+      {{"--keys", "x", "--out", "/proc/vestrel-replay-out"}, 1, "cannot create the directory"},
       {{"--help"}, 0, "--keys-file FILE"},
       // What a frame's retrace counts, as a host measures it or not.
       {{"--help"}, 0, "the retrace at whose start its picture first"},
@@ -272,6 +276,10 @@ TEST(ReplayHost, DigestsListTheFramesOfOutAloneOrBesideIt) {
       << err;
   EXPECT_EQ(ReadWholeFile(dir + "/alone.tsv"), expected);
   EXPECT_FALSE(std::filesystem::exists(PackDir() + "/frames.tsv"));
+  // "-" is standard output, the same lines.
+  EXPECT_EQ(RunProgram(PackDir(), {ReplayBinary(), "--keys", script, "--digests", "-"}, &out, &err), 0) << err;
+  EXPECT_EQ(out, expected);
+  EXPECT_FALSE(std::filesystem::exists(PackDir() + "/-"));
 }
 
 // A small GIF reader: the blocks, and each frame decoded onto an RGB canvas.
