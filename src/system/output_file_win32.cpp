@@ -141,7 +141,8 @@ std::string TemporaryName(const std::string& target, unsigned attempt) {
   QueryPerformanceCounter(&now);
   unsigned long long seed = (unsigned long long)now.QuadPart * 6364136223846793005ull + GetCurrentProcessId() * 1442695040888963407ull +
                             counter.fetch_add(1) * 2654435761ull + attempt;
-  std::string name = target + OutputTemporarySuffix;
+  // NTFS and FAT take names of 255 UTF-16 units; 255 bytes of UTF-8 are never more.
+  std::string name = OutputTemporaryPattern(target, 255);
   for (size_t k = name.size() - 6; k < name.size(); ++k) {
     seed = seed * 6364136223846793005ull + 1442695040888963407ull;
     name[k] = letters[(seed >> 33) % (sizeof letters - 1)];
