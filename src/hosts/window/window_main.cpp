@@ -16,6 +16,8 @@
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
   UseUtf8Arguments(&argc, &argv);
+  // The renderer probe that a window started with --renderer auto runs in a process of its own.
+  if (argc == 2 && std::string(argv[1]) == "--probe-renderer") return VideoProbeRenderer();
   std::string problem;
   if (!ReadWindowOptions(argc, argv, &problem)) {
     std::fprintf(stderr, "vestrel: %s (see vestrel --help)\n", problem.c_str());
