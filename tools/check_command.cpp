@@ -22,6 +22,7 @@
 #include "system/output_file.h"
 #include "map_control_check.h"
 #include "map_files.h"
+#include "map_records.h"
 #include "map_tmx.h"
 #include "tool_files.h"
 

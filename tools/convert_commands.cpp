@@ -16,6 +16,7 @@
 #include "machine/machine.h"
 #include "map_csv.h"
 #include "map_files.h"
+#include "map_records.h"
 #include "map_tmx.h"
 #include "tiled_json.h"
 #include "png/png_io.h"

@@ -27,12 +27,6 @@ struct MapControlRecords {
   std::vector<Sign> List2;
 };
 
-// Reads a map control file with the game's reader (found as the game finds it): the records
-// it stores, and those past its room, which it reads and drops, taken from what the reader made
-// of each field, so that they travel to Tiled and back with the file's counts. The reader's
-// stores are overwritten. A file the game cannot load fails with its message in *error.
-bool ReadMapControlRecords(const std::string& path, MapControlRecords* records, std::string* error);
-
 // Tiled's two forms of the same files, told by the file's extension: .tmj, .tsj and .json
 // are JSON, anything else XML.
 enum TiledFormat { TiledXml, TiledJson };

@@ -15,7 +15,7 @@ enum OutputProblem {
   OutputNoDirectory,    // the directory the file would go in does not exist
   OutputDanglingLink,   // a symbolic link to nothing; Target holds what it points at
   OutputNotRegular,     // a directory, a device or a pipe in the target's place
-  OutputNameTooLong,    // the name, or the name with the temporary suffix, passes the limit
+  OutputNameTooLong,    // the name passes the file system's limit
   OutputIsInput,        // the target is one of the inputs given to OutputProtectInput, or a new
                         // file whose name matches one of them apart from case
   OutputDenied,         // no permission to replace the target or write its directory
@@ -27,6 +27,11 @@ enum OutputProblem {
 
 // The temporary file's name: the target's, then this with the X's made a name no file has.
 inline constexpr char OutputTemporarySuffix[] = ".tmp-XXXXXX";
+
+// The temporary file's name for target, the X's still to be made: target and the suffix, the
+// target's own name (its last part) cut short, at a whole UTF-8 character, where the two
+// would pass nameMax bytes, so that any name the file system takes can be written.
+std::string OutputTemporaryPattern(const std::string& target, size_t nameMax);
 
 // A file being written. Target is the file it replaces: a symbolic link's destination (the
 // link itself is kept), else the name as given.

@@ -4,9 +4,19 @@
 #include "system/output_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "system/plain_files.h"
+
+std::string OutputTemporaryPattern(const std::string& target, size_t nameMax) {
+  size_t slash = target.find_last_of("/\\");
+  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  size_t suffix = sizeof OutputTemporarySuffix - 1, name = target.size() - start;
+  size_t keep = name + suffix <= nameMax ? name : (nameMax > suffix ? nameMax - suffix : 0);
+  while (keep > 0 && keep < name && (uint8_t(target[start + keep]) & 0xC0) == 0x80) --keep;
+  return target.substr(0, start + keep) + OutputTemporarySuffix;
+}
 
 OutputProblem OutputProblemOfCreation(int error) {
   switch (error) {
@@ -62,8 +72,7 @@ std::string OutputProblemText(OutputProblem problem, int error, const OutputFile
     case OutputNotRegular:
       return "is not a regular file that can be replaced";
     case OutputNameTooLong:
-      return "the name is too long for the file system (the temporary file written beside it adds " +
-             std::to_string(sizeof OutputTemporarySuffix - 1) + " characters)";
+      return "the name is too long for the file system";
     case OutputIsInput:
       return "is one of this run's inputs (or, its name differing only in case, would take one's place); "
              "refusing to write over it";

@@ -241,7 +241,9 @@ OutputProblem OutputCreate(const std::string& path, OutputFile* file, int* error
   mode_t mode;
   OutputProblem problem = ResolveTarget(path, file, &mode, error);
   if (problem != OutputOk) return problem;
-  file->Temporary = file->Target + OutputTemporarySuffix;
+  // A name as long as the file system takes still gets a temporary file beside it.
+  long nameMax = pathconf(DirectoryOf(file->Target).c_str(), _PC_NAME_MAX);
+  file->Temporary = OutputTemporaryPattern(file->Target, nameMax > 0 ? size_t(nameMax) : 255);
   file->Descriptor = CreateTemporary(&file->Temporary, &file->Slot);
   if (file->Descriptor < 0) {
     *error = errno;

@@ -141,7 +141,8 @@ std::string TemporaryName(const std::string& target, unsigned attempt) {
   QueryPerformanceCounter(&now);
   unsigned long long seed = (unsigned long long)now.QuadPart * 6364136223846793005ull + GetCurrentProcessId() * 1442695040888963407ull +
                             counter.fetch_add(1) * 2654435761ull + attempt;
-  std::string name = target + OutputTemporarySuffix;
+  // NTFS and FAT take names of 255 UTF-16 units; 255 bytes of UTF-8 are never more.
+  std::string name = OutputTemporaryPattern(target, 255);
   for (size_t k = name.size() - 6; k < name.size(); ++k) {
     seed = seed * 6364136223846793005ull + 1442695040888963407ull;
     name[k] = letters[(seed >> 33) % (sizeof letters - 1)];
@@ -368,8 +369,13 @@ bool OutputSyncFolder(const std::string& folder, int* error) {
   return true;
 }
 
-// Win32 has no flush of a folder's names of its own: nothing to do.
-bool OutputSyncFolderNames(const std::string&, int*) { return true; }
+// Win32 has no flush of a folder's names of its own: nothing to do but say whether the folder
+// is there, as the POSIX side does.
+bool OutputSyncFolderNames(const std::string& folder, int* error) {
+  if (DirectoryExists(folder)) return true;
+  *error = ENOENT;
+  return false;
+}
 
 void OutputRemoveFolderOnSignal(const std::string& folder) {
   std::lock_guard<std::mutex> hold(TableLock);

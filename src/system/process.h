@@ -22,8 +22,8 @@ void UseUtf8Arguments(int* argc, char*** argv);
 int FinishStandardOutput(const char* program, int status);
 
 // Replaces the running program with the program `name` that lies beside its executable (on
-// Windows, name.exe), given the arguments (the first is its own name, as argv[0]); no shell
-// takes them apart. Returns only when it could not be started, with *error an errno value.
+// Windows, name.exe; on POSIX systems, where it is not there, the one PATH finds), given the
+// arguments (the first is its own name, as argv[0]); no shell takes them apart. Returns only when it could not be started, with *error an errno value.
 void RunBesideInstead(const std::string& name, const std::vector<std::string>& arguments, int* error);
 
 // Starts the program `name` beside the executable with the arguments (the first is its own

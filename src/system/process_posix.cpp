@@ -30,17 +30,15 @@ void UseUtf8Arguments(int*, char***) {}
 
 void RunBesideInstead(const std::string& name, const std::vector<std::string>& arguments, int* error) {
   std::string folder = ExecutableFolder();
-  if (folder.empty()) {
-    *error = ENOENT;
-    return;
-  }
-  std::string path = folder + "/" + name;
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   std::fflush(stdout);
-  execv(path.c_str(), argv.data());
+  if (!folder.empty()) execv((folder + "/" + name).c_str(), argv.data());
+  // Debian's package puts the game in /usr/games and the tools in /usr/bin: found on PATH
+  // (the current folder, the Tiled folder when Tiled runs it, is not tried as a path).
+  if (folder.empty() || errno == ENOENT) execvp(name.c_str(), argv.data());
   *error = errno;
 }
 

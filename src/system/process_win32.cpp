@@ -26,6 +26,9 @@ void OpenStandardDescriptors() {
     int opened = _fileno(stream);
     if (opened >= 0 && opened != descriptor) _dup2(opened, descriptor);
   }
+  // What the programs write to stdout (digests, tables, pictures with "-") is the same bytes
+  // as on POSIX systems: no carriage return put before each line feed.
+  _setmode(1, _O_BINARY);
 }
 
 void UseUtf8Arguments(int* argc, char*** argv) {

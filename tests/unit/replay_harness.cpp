@@ -1,14 +1,21 @@
 // Whole-program test harness: runs a program as a child (no shell) in a given directory,
-// captures its output, and reads back the replay's frames.tsv and indexed PNGs.
+// captures its output, and reads back the replay's frames.tsv and indexed PNGs. On Windows the
+// child is started with CreateProcessW and its output goes through files.
 #include "replay_harness.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include "system/folders.h"
+#else
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -78,6 +85,7 @@ bool ReadFramePng(const std::string& path, ReplayFrame* frame) {
   return read;
 }
 
+#ifndef _WIN32
 // Drains both pipes until the child closes them, or kills it when it overruns its time.
 void CollectOutput(pid_t child, int outFd, int errFd, std::string* out, std::string* err) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ChildTimeoutSeconds);
@@ -108,8 +116,91 @@ void CollectOutput(pid_t child, int outFd, int errFd, std::string* out, std::str
   }
 }
 
+#endif
+
 }  // namespace
 
+#ifdef _WIN32
+// The programs and the pack beside the test program (bin/ and data/ of the build): the paths
+// of the build machine mean nothing to a Windows process under wine once it works on drive C:.
+std::string ReplayBinary() { return ExecutableFolder() + "\\vestrel-replay.exe"; }
+std::string AssetBinary() { return ExecutableFolder() + "\\vestrel-asset.exe"; }
+std::string PackDir() { return ExecutableFolder() + "\\..\\data"; }
+std::string ReplayProgramFile() { return ReplayBinary(); }
+std::vector<std::string> CommandFor(const std::string& program) { return {program}; }
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(size_t(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), int(wide.size()))));
+  return wide;
+}
+
+// One argument as the C runtime's parser takes it apart again: quoted, a quote escaped, and
+// the backslashes before a quote (or the closing one) doubled.
+std::wstring Quoted(const std::string& argument) {
+  std::wstring plain = Wide(argument), quoted = L"\"";
+  size_t slashes = 0;
+  for (wchar_t letter : plain) {
+    if (letter == L'\\') {
+      ++slashes;
+      continue;
+    }
+    quoted.append(letter == L'"' ? 2 * slashes + 1 : slashes, L'\\');
+    slashes = 0;
+    quoted += letter;
+  }
+  quoted.append(2 * slashes, L'\\');
+  return quoted + L"\"";
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(std::filesystem::path(Wide(path)), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+int RunProgram(const std::string& dir, const std::vector<std::string>& argv, std::string* out, std::string* err) {
+  out->clear();
+  err->clear();
+  std::string files = MakeTempDir("output");
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE outFile = CreateFileW(Wide(files + "\\out").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+  HANDLE errFile = CreateFileW(Wide(files + "\\err").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+  HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
+  std::wstring line;
+  for (const std::string& argument : argv) line += (line.empty() ? L"" : L" ") + Quoted(argument);
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = nothing;
+  start.hStdOutput = outFile;
+  start.hStdError = errFile;
+  PROCESS_INFORMATION child{};
+  bool started = outFile != INVALID_HANDLE_VALUE && errFile != INVALID_HANDLE_VALUE && nothing != INVALID_HANDLE_VALUE &&
+                 CreateProcessW(Wide(argv[0]).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, Wide(dir).c_str(), &start,
+                                &child);
+  for (HANDLE handle : {outFile, errFile, nothing})
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  if (!started) return -1;
+  CloseHandle(child.hThread);
+  DWORD status = DWORD(-1);
+  if (WaitForSingleObject(child.hProcess, DWORD(ChildTimeoutSeconds) * 1000) != WAIT_OBJECT_0) {
+    TerminateProcess(child.hProcess, 137);
+    WaitForSingleObject(child.hProcess, INFINITE);
+    err->append("\n[killed after " + std::to_string(ChildTimeoutSeconds) + " s]\n");
+  }
+  GetExitCodeProcess(child.hProcess, &status);
+  CloseHandle(child.hProcess);
+  *out = ReadWhole(files + "\\out");
+  *err = ReadWhole(files + "\\err") + *err;
+  return int(status);
+}
+#else
 std::string ReplayBinary() { return VESTREL_REPLAY_PATH; }
 std::string AssetBinary() { return VESTREL_ASSET_PATH; }
 std::string PackDir() { return VESTREL_PACK_DIR; }
@@ -169,6 +260,7 @@ int RunProgram(const std::string& dir, const std::vector<std::string>& argv, std
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
+#endif
 
 ReplayRun RunReplay(const std::string& dataDir, const std::string& script, const std::vector<std::string>& extraArgs) {
   ReplayRun run;

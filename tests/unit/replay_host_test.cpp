@@ -2,6 +2,7 @@
 // frames.tsv, the GIF and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +179,7 @@ TEST(ReplayHost, BadCommandLinesAndScriptsEndWithStatusTwo) {
     std::ofstream keys(dir + "/bad keys.txt");
     keys << "x\n  Enter Foo\n";
   }
+  std::ofstream(dir + "/plain") << "a file, no folder\n";
   const CommandLineCase cases[] = {
       {{"--keys", "x Foo"}, 2, "token 2 \"Foo\": unknown key"},
       {{"--keys", "x @5"}, 2, "token 2 \"@5\""},
@@ -192,7 +194,10 @@ TEST(ReplayHost, BadCommandLinesAndScriptsEndWithStatusTwo) {
       {{"--keys", "x", "--keys-file", "bad keys.txt"}, 2, "not both"},
       {{"--keys", "x", "stray"}, 2, "stray"},
       {{"--keys", "x", "--digests"}, 2, "--digests needs a value"},
-      {{"--keys", "x", "--digests", "no such dir/d.tsv"}, 2, "no such dir/d.tsv: its directory does not exist"},
+      // An output that cannot be written is a file's failure, not the command line's.
+      {{"--keys", "x", "--digests", "no such dir/d.tsv"}, 1, "no such dir/d.tsv: its directory does not exist"},
+      {{"--keys", "x", "--out", "plain/frames"}, 1, "cannot create the directory"},
+      {{"--keys", "x", "--out", "/proc/vestrel-replay-out"}, 1, "cannot create the directory"},
       {{"--help"}, 0, "--keys-file FILE"},
       // What a frame's retrace counts, as a host measures it or not.
       {{"--help"}, 0, "the retrace at whose start its picture first"},
@@ -203,6 +208,9 @@ TEST(ReplayHost, BadCommandLinesAndScriptsEndWithStatusTwo) {
     argv.insert(argv.end(), c.Args.begin(), c.Args.end());
     std::string out, err;
     int status = RunProgram(dir, argv, &out, &err);
+#ifdef _WIN32
+    std::replace(err.begin(), err.end(), '\\', '/');  // Windows names the files with its own separator
+#endif
     std::string shown = c.Args.empty() ? "(none)" : c.Args[0] + (c.Args.size() > 1 ? " " + c.Args[1] : "");
     EXPECT_EQ(status, c.Status) << shown << "\n" << err;
     EXPECT_NE((c.Status == 0 ? out : err).find(c.Message), std::string::npos) << shown << "\n" << err << out;
@@ -272,6 +280,10 @@ TEST(ReplayHost, DigestsListTheFramesOfOutAloneOrBesideIt) {
       << err;
   EXPECT_EQ(ReadWholeFile(dir + "/alone.tsv"), expected);
   EXPECT_FALSE(std::filesystem::exists(PackDir() + "/frames.tsv"));
+  // "-" is standard output, the same lines.
+  EXPECT_EQ(RunProgram(PackDir(), {ReplayBinary(), "--keys", script, "--digests", "-"}, &out, &err), 0) << err;
+  EXPECT_EQ(out, expected);
+  EXPECT_FALSE(std::filesystem::exists(PackDir() + "/-"));
 }
 
 // A small GIF reader: the blocks, and each frame decoded onto an RGB canvas.

@@ -67,19 +67,24 @@ TEST(ToolOutput, OutputNamesThatCannotBeWrittenSayWhy) {
     std::string Output;
     std::string Says;
   };
+  // A name the file system takes is written, however long (its temporary file's name is cut).
+  const std::string longest = std::string(251, 'n') + ".csv", accented = std::string(248, 'n') + "\xC3\xA9.csv";
   const Case cases[] = {
       {"dangling.csv", "is a symbolic link to nowhere/new.csv, which does not exist"},
-      {std::string(250, 'n') + ".csv", "the name is too long for the file system"},
-      {std::string(260, 'n') + ".csv", "the name is too long for the file system"},
+      {longest, ""},
+      {accented, ""},
+      {std::string(256, 'n') + ".csv", "the name is too long for the file system"},
       {"missing/map.csv", "its directory does not exist"},
   };
   std::string out, err;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Output.substr(0, 20));
-    EXPECT_EQ(RunProgram(dir, {AssetBinary(), "map-csv", PackDir(), c.Output}, &out, &err), 1);
+    EXPECT_EQ(RunProgram(dir, {AssetBinary(), "map-csv", PackDir(), c.Output}, &out, &err), c.Says.empty() ? 0 : 1) << err;
     EXPECT_NE(err.find(c.Says), std::string::npos) << err;
   }
-  EXPECT_EQ(Listing(dir), std::vector<std::string>{"dangling.csv"});
+  std::vector<std::string> listing = Listing(dir);
+  std::sort(listing.begin(), listing.end());
+  EXPECT_EQ(listing, (std::vector<std::string>{"dangling.csv", longest, accented}));
 }
 
 // Each program's help and version into a full disk and into a closed stdout.

@@ -546,7 +546,7 @@ try {
     await waitForIdlePoint(phone, 1);
     const layout = async () => phone.evaluate(() => {
       const box = e => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
-      const controls = [...document.querySelectorAll("button[data-key], #toolbar button")]
+      const controls = [...document.querySelectorAll("button[data-key], button[data-host], #toolbar button")]
         .filter(b => b.offsetParent !== null)
         .map(b => ({ key: b.dataset.key || b.id, label: b.getAttribute("aria-label") || b.textContent, tag: b.tagName, ...box(b) }));
       return { canvas: box(document.getElementById("canvas")), controls, width: innerWidth, height: innerHeight };
@@ -574,7 +574,7 @@ try {
     async function checkLayout() {
       const { canvas, controls, width: w, height: h } = await layout();
       const tokens = controls.map(c => c.key).sort().join(" ");
-      check(tokens === "+ - 1 2 3 Down Enter Esc Left Right Up fullscreen q screenshot",
+      check(tokens === "+ - 1 2 3 Down Enter Esc Left Right Up fullscreen load-key q rewind-key save-key screenshot",
         `${name}: the on-screen keys show (${tokens})`);
       const overlaps = controls.filter(c => c.left < canvas.right && c.right > canvas.left && c.top < canvas.bottom && c.bottom > canvas.top);
       check(overlaps.length === 0, `${name}: no control over the picture (${overlaps.map(c => c.key).join(" ")})`);

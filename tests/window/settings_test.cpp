@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "hosts/window/settings.h"
+#include "hosts/window/window.h"
 #include "hosts/window/window_options.h"
 
 namespace {
@@ -261,6 +262,22 @@ TEST_F(SettingsTest, AFileOfAnotherKindIsRefusedWithoutWaiting) {
       EXPECT_EQ(uint64_t(status.st_size), c.Bytes) << "written over";
     }
   }
+}
+
+// The screenshots folder is made with its parents; a link to a folder that is gone says so.
+TEST_F(SettingsTest, AScreenshotFolderLinkToNothingSaysSo) {
+  std::string error;
+  EXPECT_TRUE(MakeScreenshotFolder(Folder + "/a/b/shots", &error)) << error;
+  EXPECT_TRUE(fs::is_directory(Folder + "/a/b/shots"));
+  ASSERT_EQ(symlink("/nonexistent/vestrel-shots", (Folder + "/gone").c_str()), 0);
+  for (const std::string& folder : {Folder + "/gone", Folder + "/gone/deeper"}) {
+    EXPECT_FALSE(MakeScreenshotFolder(folder, &error)) << folder;
+    EXPECT_EQ(error, Folder + "/gone: is a symbolic link to /nonexistent/vestrel-shots, which does not exist (make "
+                     "that folder, or set screenshots to another)");
+  }
+  std::ofstream(Folder + "/plain") << "a file";
+  EXPECT_FALSE(MakeScreenshotFolder(Folder + "/plain/shots", &error));
+  EXPECT_EQ(error.rfind(Folder + "/plain/shots: ", 0), 0u) << error;
 }
 
 // "~" and relative paths: a setting's from the home folder (the game works in its data

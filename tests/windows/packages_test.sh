@@ -44,6 +44,11 @@ for program in vestrel vestrel-replay vestrel-asset; do
     esac
   done
   echo "$program.exe asks for: $dlls"
+  # The game opens no console window; the replay and the tool are console programs.
+  subsystem=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/^Subsystem/ { print $2 }')
+  expected=00000003
+  [ "$program" = vestrel ] && expected=00000002
+  [ "$subsystem" = "$expected" ] || fail "$program.exe has subsystem $subsystem, not $expected (2 GUI, 3 console)"
   # Its resources: the manifest's UTF-8 code page, and the version of the zip's name.
   strings "$exe" | grep -q '<activeCodePage[^>]*>UTF-8</activeCodePage>' ||
     fail "$program.exe carries no manifest with the UTF-8 code page"

@@ -197,8 +197,12 @@ bool FramesFailed() {
 }
 
 bool FramesOpen(const std::string& outDir, const std::string& gifPath, bool gifFourThree,
-                const std::string& digestsPath, std::string* error) {
+                const std::string& digestsPath, std::string* error, int* status) {
   ProtectGameFiles();
+  // A refused input is the command line's fault; any other failure is a file's.
+  *status = 1;
+  for (const std::string& path : {outDir.empty() ? outDir : outDir + "/frames.tsv", gifPath, digestsPath})
+    if (!path.empty() && path != "-" && OutputIsProtected(path)) *status = 2;
   if (!outDir.empty()) {
     std::error_code failure;
     std::filesystem::create_directories(outDir, failure);
@@ -206,7 +210,10 @@ bool FramesOpen(const std::string& outDir, const std::string& gifPath, bool gifF
       *error = "cannot create the directory " + outDir + (failure ? ": " + failure.message() : "");
       return false;
     }
-    if (!CheckOutFolder(outDir, error)) return false;
+    if (!CheckOutFolder(outDir, error)) {
+      *status = 2;
+      return false;
+    }
     std::string made = outDir + "/.vestrel-replay-new-XXXXXX";
     int makeFailure = 0;
     if (!MakeTemporaryFolder(&made, &makeFailure)) {

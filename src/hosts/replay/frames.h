@@ -9,10 +9,13 @@
 // file (at 4:3, 320 x 240, when gifFourThree) and the digests file; any may be empty. Each goes through a temporary file renamed into
 // place at the end (frames one by one as they are written). The data files of the current
 // folder become protected inputs, and an output that is one of them (or the keys file, which
-// the caller protects) is refused. Starts the writer threads when pictures are wanted. False
-// with *error on a failure (nothing is left open then).
+// the caller protects) is refused. digestsPath "-" is standard output: the lines go there as
+// the frames come (a failed run cannot take them back). Starts the writer threads when
+// pictures are wanted. False with *error on a failure (nothing is left open then), and
+// *status the exit status it calls for: 2 when an output is one of the run's inputs (the
+// command line named it), 1 when an output cannot be written (a read-only folder, ...).
 bool FramesOpen(const std::string& outDir, const std::string& gifPath, bool gifFourThree,
-                const std::string& digestsPath, std::string* error);
+                const std::string& digestsPath, std::string* error, int* status);
 // Whether any output was asked for (no capture is done otherwise).
 bool FramesWanted();
 // Whether screen memory or the colour registers differ from the last frame captured;

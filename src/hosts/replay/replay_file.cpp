@@ -3,6 +3,10 @@
 
 #include "hosts/replay/frames.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 constexpr size_t BlockBytes = 65536;
@@ -13,6 +17,16 @@ void NoteFailure(ReplayFile* file, OutputProblem problem, int error) {
 }
 
 void WritePending(ReplayFile* file) {
+  if (file->Stdout) {
+    size_t written = std::fwrite(file->Pending.data(), 1, file->Pending.size(), stdout);
+    bool failed = written != file->Pending.size() || std::fflush(stdout) != 0;
+    file->Pending.clear();
+    if (failed) {
+      FramesNoteFailure(std::string("cannot write the standard output: ") + std::strerror(errno));
+      file->Open = false;
+    }
+    return;
+  }
   int error = 0;
   OutputProblem problem = OutputWrite(&file->Output, file->Pending.data(), file->Pending.size(), &error);
   file->Pending.clear();
@@ -24,6 +38,11 @@ void WritePending(ReplayFile* file) {
 bool ReplayFileOpen(ReplayFile* file, const std::string& path, std::string* error) {
   int failure = 0;
   file->Path = path;
+  file->Stdout = path == "-";
+  if (file->Stdout) {
+    file->Open = true;
+    return true;
+  }
   OutputProblem problem = OutputCreate(path, &file->Output, &failure);
   if (problem != OutputOk) {
     *error = "cannot write " + path + ": " + OutputProblemText(problem, failure, file->Output);
@@ -41,14 +60,19 @@ void ReplayFileAdd(ReplayFile* file, const void* bytes, size_t count) {
 
 void ReplayFileSync(ReplayFile* file) {
   if (file->Open) WritePending(file);
-  if (!file->Open) return;
+  if (!file->Open || file->Stdout) return;
   int error = 0;
   OutputProblem problem = OutputSync(&file->Output, &error);
   if (problem != OutputOk) NoteFailure(file, problem, error);
 }
 
 void ReplayFileClose(ReplayFile* file, bool failed) {
-  if (file->Open && !failed) WritePending(file);
+  // Lines already on standard output cannot be taken back: the rest follow them.
+  if (file->Open && (!failed || file->Stdout)) WritePending(file);
+  if (file->Stdout) {
+    file->Open = false;
+    return;
+  }
   if (!file->Open || failed) {
     OutputDiscard(&file->Output);
     file->Open = false;

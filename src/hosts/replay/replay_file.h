@@ -12,9 +12,11 @@ struct ReplayFile {
   std::string Path;     // as given, for messages
   std::string Pending;  // bytes not yet written to the temporary file
   bool Open = false;
+  bool Stdout = false;  // path "-": standard output, written as the blocks fill, never replaced
 };
 
-// Creates the temporary file for path. False with *error ("cannot write PATH: ...").
+// Creates the temporary file for path ("-": standard output, nothing created). False with
+// *error ("cannot write PATH: ...").
 bool ReplayFileOpen(ReplayFile* file, const std::string& path, std::string* error);
 // Appends bytes; they reach the temporary file in blocks. A failed write is noted with
 // FramesNoteFailure.

@@ -41,7 +41,7 @@ const char UsageText[] =
     "  --digests FILE     lists the frames in FILE with a 64-bit digest of each picture, no\n"
     "                     images: FNV-1a over its little-endian 64-bit words in four lanes\n"
     "                     (64000 pixel bytes, then the 768 colour-register bytes; see\n"
-    "                     vestrel-formats(5))\n"
+    "                     vestrel-formats(5)); FILE - writes them to standard output\n"
     "  --max-retraces N   stops with status 3 once virtual time passes N (default 100000)\n"
     "  --restart-at LIST  starts the program again at each place of LIST (R or R:K, separated\n"
     "                     by commas: retrace R's start, or its Kth idle point or start from 0)\n"
@@ -68,7 +68,8 @@ const char UsageText[] =
     "of the next retrace, so there a span from a typed key is one retrace longer.\n"
     "\n"
     "Exit status: 0 the program ended or the script was used up; 1 a fatal error, no game data\n"
-    "found, or a frame that could not be written; 2 a bad command line or script; 3 --max-retraces passed.\n";
+    "found, or an output that could not be written; 2 a bad command line or script (an output\n"
+    "that is one of the run's inputs too); 3 --max-retraces passed.\n";
 
 [[noreturn]] void CommandLineError(const std::string& message) {
   std::fprintf(stderr, "vestrel-replay: %s\n%s", message.c_str(), UsageText);
@@ -198,12 +199,18 @@ int main(int argc, char** argv) {
   TapeWanted = !ReplayRestarts.empty();
   // The outputs are named from the folder the replay was started in, not the data folder.
   for (std::string* path : {&outDir, &gifPath, &digestsPath}) {
+    if (path == &digestsPath && *path == "-") continue;  // standard output
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(*path, error);
     if (!path->empty() && !error) *path = absolute.string();
   }
   if (!EnterDataFolder("vestrel-replay", dataDir)) return 1;
-  if (!FramesOpen(outDir, gifPath, gifAspect == "4:3", digestsPath, &problem)) ScriptError(problem);
+  int failed = 0;
+  if (!FramesOpen(outDir, gifPath, gifAspect == "4:3", digestsPath, &problem, &failed)) {
+    if (failed == 2) ScriptError(problem);
+    std::fprintf(stderr, "vestrel-replay: %s\n", problem.c_str());
+    return 1;
+  }
 
   // A restart unwinds the program to here; the machine, the program and the session start
   // again in that order (restart.h).

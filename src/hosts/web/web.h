@@ -3,6 +3,7 @@
 // (hosts/session). Only web_page.cpp holds JavaScript.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The canvas's data-state values.
 inline constexpr const char* PageLoading = "loading";
@@ -28,6 +29,12 @@ void PageSleep(double millis, bool wakeOnKey);
 // Shows that the program has ended with `status`: "the program has ended" and a button to
 // start again; for a failure also the report that went to stderr.
 void PageShowEnd(int status);
+// A notice over the picture for a while (the page's own, never in the program's picture).
+void PageNotify(const std::string& text);
+// Keeps a saved state (named `name`) among the page's last few, and as a link in the address.
+void PageSaveState(const std::string& name, const std::string& text);
+// The state to load: one from a file or a link given to the page, else the newest kept; "" when none.
+std::string PageStateToLoad();
 // Stops the program for good: it yields to the page and is never resumed. (An exit() would
 // end the runtime by throwing through the page's event handler as an uncaught error.)
 [[noreturn]] void PageHalt();

@@ -3,12 +3,17 @@
 // state and counts, and the end.
 #include <emscripten.h>
 
+#include <ctime>
+#include <string>
+
 #include "machine/host.h"
 #include "machine/machine.h"
 #include "hosts/session/arrival.h"
 #include "hosts/session/clock.h"
 #include "hosts/session/pace.h"
 #include "hosts/session/restart.h"
+#include "hosts/session/state.h"
+#include "machine/data_folder.h"
 #include "hosts/web/web.h"
 #include "hosts/web/web_keys.h"
 
@@ -29,6 +34,8 @@ bool BusySinceIdle = true;
 // begins): the page shows the failure from then on.
 bool Failed;
 uint32_t LastYield;
+// The digest of the data files the page runs on (a state names them).
+std::string DataDigest;
 
 void ShowState(const char* state) {
   if (Failed && state != PageFailed) state = PageFailed;
@@ -50,13 +57,45 @@ void Sleep(double millis, bool wakeOnKey) {
   LastYield = ClockRetraces();
 }
 
+// The host keys the page leaves to this side: saved states and the rewind.
+void CarryOut(HostAction action) {
+  if (DataDigest.empty()) DataDigest = DataFolderDigest();  // the pack in /data, the current folder
+  if (action == HostSaveState) {
+    std::time_t now = std::time(nullptr);
+    char stamp[64], when[64];
+    std::strftime(stamp, sizeof stamp, "vestrel-%Y-%m-%d-%H%M%S.state", std::gmtime(&now));
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&now));
+    PageSaveState(stamp, StateText(SessionTape, PaceNow(), DataDigest, when));
+    PageNotify(std::string("Saved ") + stamp);
+  } else if (action == HostLoadState) {
+    std::string text = PageStateToLoad(), error;
+    SavedState state;
+    if (text.empty()) {
+      PageNotify("No saved state to load (Alt+F5 saves one)");
+    } else if (!ReadState(text, "the state", &state, &error)) {
+      PageNotify("No state loaded: " + error);
+    } else {
+      bool otherData = !state.DataDigest.empty() && state.DataDigest != DataDigest;
+      PageNotify(otherData ? "Loaded the state (made on other data files)" : "Loaded the state");
+      RestartAsk(state.Keys, state.Retrace);
+    }
+  } else if (action == HostRewind) {
+    PaceRewind();
+    PageNotify("Back 5 seconds");
+  }
+}
+
 // Every key the page has queued arrives, to enter the ring when the next retrace begins.
 void TakeQueuedKeys() {
   char key[32], code[32];
   int modifiers;
   while ((modifiers = PageTakeKey(key, sizeof key, code, sizeof code)) >= 0) {
     // A host key is never the program's, whoever carries it out.
-    if (WebHostAction(key, code, unsigned(modifiers)) != HostNoAction) continue;
+    HostAction action = WebHostAction(key, code, unsigned(modifiers));
+    if (action != HostNoAction) {
+      CarryOut(action);
+      continue;
+    }
     uint16_t word = WebKeyWord(key, code, unsigned(modifiers));
     if (word == 0) continue;
     KeyArrives(word);

@@ -21,6 +21,19 @@ EM_JS(int, PageTakeKeyJs, (char* key, int keySize, char* code, int codeSize), {
 EM_JS(int, PageKeyWaitingJs, (), { return VestrelPage.keyWaiting() ? 1 : 0; });
 EM_ASYNC_JS(void, PageSleepJs, (double millis, int wakeOnKey), { await VestrelPage.sleep(millis, wakeOnKey != 0); });
 EM_JS(void, PageShowEndJs, (int status), { VestrelPage.showEnd(status); });
+EM_JS(void, PageNotifyJs, (const char* text), { VestrelPage.notify(UTF8ToString(text)); });
+EM_JS(void, PageSaveStateJs, (const char* name, const char* text), {
+  VestrelPage.saveState(UTF8ToString(name), UTF8ToString(text));
+});
+// The state to load, held on the page between the two calls that bring it over.
+EM_JS(int, PageStateToLoadBytesJs, (), {
+  VestrelPage.stateTaken = VestrelPage.takeStateToLoad();
+  return lengthBytesUTF8(VestrelPage.stateTaken) + 1;
+});
+EM_JS(void, PageStateToLoadJs, (char* text, int size), {
+  stringToUTF8(VestrelPage.stateTaken, text, size);
+  VestrelPage.stateTaken = "";
+});
 EM_ASYNC_JS(void, PageHaltJs, (), { await new Promise(() => {}); });
 // clang-format on
 
@@ -31,6 +44,14 @@ int PageTakeKey(char* key, int keySize, char* code, int codeSize) { return PageT
 bool PageKeyWaiting() { return PageKeyWaitingJs() != 0; }
 void PageSleep(double millis, bool wakeOnKey) { PageSleepJs(millis, wakeOnKey ? 1 : 0); }
 void PageShowEnd(int status) { PageShowEndJs(status); }
+void PageNotify(const std::string& text) { PageNotifyJs(text.c_str()); }
+void PageSaveState(const std::string& name, const std::string& text) { PageSaveStateJs(name.c_str(), text.c_str()); }
+std::string PageStateToLoad() {
+  std::string text(size_t(PageStateToLoadBytesJs()), '\0');
+  PageStateToLoadJs(text.data(), int(text.size()));
+  text.resize(text.size() - 1);
+  return text;
+}
 
 // The page asks, for each key pressed, whether it is a host key, and carries out the action
 // of that name itself (fullscreen must start inside the key's own event). "" for the program's keys.

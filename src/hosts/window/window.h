@@ -63,6 +63,9 @@ void InputText(const char* text);
 
 // Saves the screen as it stands now as two PNGs in the screenshots folder and says where.
 void ScreenshotSave();
+// Makes the screenshots folder and its parents; false with a sentence in *error, one that says
+// so when the folder (or a parent) is a symbolic link to nothing.
+bool MakeScreenshotFolder(const std::string& folder, std::string* error);
 // Writes count bytes into a new file (never over an existing one), through a temporary file
 // that is synced before it gets the name, so no half-written file is ever seen under it.
 bool WriteNewFile(const std::string& path, const void* bytes, size_t count, std::string* error);

@@ -52,18 +52,37 @@ std::string FreeBaseName(const std::string& folder) {
   return base;
 }
 
+}  // namespace
+
+bool MakeScreenshotFolder(const std::string& folder, std::string* error) {
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
+  if (!failure) return true;
+  // A link to a folder that is gone (a drive not mounted, a folder moved) reads as "File
+  // exists" from the system: the message names the link and where it points instead.
+  std::filesystem::path part;
+  for (const auto& step : std::filesystem::path(folder)) {
+    part /= step;
+    std::error_code ignored;
+    if (std::filesystem::is_symlink(part, ignored) && !std::filesystem::exists(part, ignored)) {
+      *error = part.string() + ": is a symbolic link to " + std::filesystem::read_symlink(part, ignored).string() +
+               ", which does not exist (make that folder, or set screenshots to another)";
+      return false;
+    }
+  }
+  *error = folder + ": " + failure.message();
+  return false;
+}
+
+namespace {
+
 bool SaveScreenshot(std::string* shot, std::string* copy, std::string* error) {
   std::string folder = ScreenshotFolder();
   if (folder.empty()) {
     *error = "no folder for screenshots (no screenshots setting, and neither XDG_PICTURES_DIR nor HOME is set)";
     return false;
   }
-  std::error_code failure;
-  std::filesystem::create_directories(folder, failure);
-  if (failure) {
-    *error = folder + ": " + failure.message();
-    return false;
-  }
+  if (!MakeScreenshotFolder(folder, error)) return false;
   uint8_t palette[PaletteBytes];
   ExpandPalette(ColourRegisters, palette);
   constexpr int WideWidth = ScreenWidth * CopyScaleX, WideHeight = ScreenHeight * CopyScaleY;

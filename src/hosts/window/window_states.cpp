@@ -71,8 +71,11 @@ void StateSave() {
     for (int n = 1; n < 100; ++n) {
       std::string name = stamp + (n == 1 ? "" : "-" + std::to_string(n)) + StateSuffix;
       std::error_code ignored;
-      if (std::filesystem::exists(folder + "/" + name, ignored)) continue;
-      if (!WriteNewFile(folder + "/" + name, text.data(), text.size(), &error)) break;
+      std::string path = folder;
+      path += "/";
+      path += name;
+      if (std::filesystem::exists(path, ignored)) continue;
+      if (!WriteNewFile(path, text.data(), text.size(), &error)) break;
       std::fprintf(stderr, "vestrel: state saved as %s/%s\n", folder.c_str(), name.c_str());
       NoticeShow("Saved " + name);
       return;

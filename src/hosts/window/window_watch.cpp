@@ -66,8 +66,9 @@ std::string CopyFolder(std::string* error) {
   std::vector<std::string> names;
   if (!failure && ListFolder(State.Folder, &names)) {
     for (const std::string& name : names) {
-      if (!IsGameFile(name) || !IsRegularFile(State.Folder + "/" + name)) continue;
-      std::filesystem::copy_file(State.Folder + "/" + name, copy + "/" + name, failure);
+      std::filesystem::path from = std::filesystem::path(State.Folder) / name;
+      if (!IsGameFile(name) || !IsRegularFile(from.string())) continue;
+      std::filesystem::copy_file(from, std::filesystem::path(copy) / name, failure);
       if (failure) break;
     }
   }
