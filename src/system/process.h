@@ -25,3 +25,11 @@ int FinishStandardOutput(const char* program, int status);
 // Windows, name.exe; on POSIX systems, where it is not there, the one PATH finds), given the
 // arguments (the first is its own name, as argv[0]); no shell takes them apart. Returns only when it could not be started, with *error an errno value.
 void RunBesideInstead(const std::string& name, const std::vector<std::string>& arguments, int* error);
+
+// Starts the program `name` beside the executable with the arguments (the first is its own
+// name), its standard descriptors this process's, and goes on at once; false with *error an
+// errno value (ENOSYS on Windows, where it is not offered). *child names it for WaitChild.
+bool StartBeside(const std::string& name, const std::vector<std::string>& arguments, long long* child, int* error);
+// Waits up to waitMillis for a child that StartBeside started: its exit status (0 to 255), or
+// -1 when it ended by a signal or was still running (it is then killed and reaped).
+int WaitChild(long long child, int waitMillis);

@@ -79,3 +79,12 @@ void RunBesideInstead(const std::string& name, const std::vector<std::string>& a
   _wexecv(WideName(folder + "\\" + name + ".exe").c_str(), argv.data());
   *error = errno;
 }
+
+// Not offered on Windows: the one caller (the window's renderer probe) then probes in its own
+// process.
+bool StartBeside(const std::string&, const std::vector<std::string>&, long long*, int* error) {
+  *error = ENOSYS;
+  return false;
+}
+
+int WaitChild(long long, int) { return -1; }

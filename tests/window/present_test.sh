@@ -76,7 +76,13 @@ for renderer in ${PRESENT_RENDERERS:-gpu software auto}; do
   expected=$renderer
   [ "$renderer" = auto ] && expected=software
   grep -q "renderer $expected" "$work/game.err" || fail "$renderer: stderr does not say renderer $expected: $(cat "$work/game.err")"
-  [ "$renderer" = auto ] && { kill -TERM "$game_pid"; wait "$game_pid"; game_pid=""; continue; }
+  if [ "$renderer" = auto ]; then
+    # The look at SDL's renderer was taken in a process of its own, whose OpenGL driver (Mesa's
+    # software rasterizer here, with its threads) never entered the game's.
+    grep -q "as a probe in a process of its own found" "$work/game.err" || fail "auto: the renderer was not probed in a process of its own: $(cat "$work/game.err")"
+    ! grep -q -e llvmpipe -e libLLVM "/proc/$game_pid/maps" || fail "auto: the software rasterizer is in the game's memory"
+    kill -TERM "$game_pid"; wait "$game_pid"; game_pid=""; continue
+  fi
   # Square pixels: the host's notice over the picture, then the picture alone once it has gone.
   send_keys alt+a
   wait_for 2 shows_other 200 || fail "$renderer: no notice over the picture after Alt+A"

@@ -20,6 +20,10 @@
 // runs, and starts text input. False when there is no display to be had; SDL_GetError() then
 // says why.
 bool VideoOpen();
+// vestrel --probe-renderer, the process VideoOpen starts for --renderer auto: opens SDL's
+// renderer on a hidden window and returns the exit status that says whether it draws on a GPU
+// (0), in software (3), or cannot be had (4).
+int VideoProbeRenderer();
 // Shows screen memory through the colour registers when either differs from what the window
 // last showed, or when the window needs drawing again (exposed, resized); otherwise does
 // nothing but compare them.

@@ -1,6 +1,8 @@
 // The window host's entry: the command line, the settings, the data folder, the window, the
 // clock, then the program.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "flow/screens.h"
 #include "machine/data_folder.h"
@@ -16,6 +18,10 @@
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
   UseUtf8Arguments(&argc, &argv);
+  // The renderer probe that a window started with --renderer auto runs in a process of its own.
+  // Its one answer is its status, so it ends without the exit handlers (a sanitized build's
+  // leak check of the system's graphics libraries would put its own status in its place).
+  if (argc == 2 && std::string(argv[1]) == "--probe-renderer") std::_Exit(VideoProbeRenderer());
   std::string problem;
   if (!ReadWindowOptions(argc, argv, &problem)) {
     std::fprintf(stderr, "vestrel: %s (see vestrel --help)\n", problem.c_str());

@@ -14,6 +14,7 @@
 #include "hosts/session/picture.h"
 #include "machine/machine.h"
 #include "settings.h"
+#include "system/process.h"
 #include "window.h"
 
 namespace {
@@ -349,11 +350,37 @@ void CloseRenderer() {
   Renderer = nullptr;
 }
 
+// The renderer probe for auto: vestrel --probe-renderer started beside this one before SDL's
+// video, so that it runs while the window opens. Opening SDL's renderer to see what draws loads
+// the OpenGL driver, and a software rasterizer's (Mesa's llvmpipe, with LLVM) stays in memory
+// with its threads once loaded, several times all the rest of the process: the probe's own
+// process takes that and ends. ProbeStatus: its exit status (ProbeGpu, ProbeSoftware,
+// ProbeNone), or -1 when it could not be started or failed; auto then probes here.
+constexpr int ProbeGpu = 0, ProbeSoftware = 3, ProbeNone = 4;
+bool ProbeStarted;
+long long ProbeChild;
+
+void StartRendererProbe() {
+  int error = 0;
+  ProbeStarted = Settings.Renderer == RendererAuto && StartBeside("vestrel", {"vestrel", "--probe-renderer"}, &ProbeChild, &error);
+}
+
+int RendererProbeStatus() {
+  if (!ProbeStarted) return -1;
+  ProbeStarted = false;
+  int status = WaitChild(ProbeChild, 10000);
+  return status == ProbeGpu || status == ProbeSoftware || status == ProbeNone ? status : -1;
+}
+
 // The presentation the renderer setting asks for, and the line that says which one runs. Auto
-// tries SDL's renderer first and leaves it for the window's pixels when it draws in software.
+// tries SDL's renderer first (in the probe's process where it could be started) and leaves it
+// for the window's pixels when it draws in software.
 bool OpenPresentation() {
   std::string what = "asked for with --renderer or the renderer setting";
-  if (Settings.Renderer != RendererSoftware) {
+  const int probe = RendererProbeStatus();
+  if (probe == ProbeSoftware) what = "SDL's renderer draws in software here, as a probe in a process of its own found";
+  if (probe == ProbeNone) what = "SDL has no renderer here, as a probe in a process of its own found";
+  if (Settings.Renderer != RendererSoftware && probe != ProbeSoftware && probe != ProbeNone) {
     bool opened = OpenRenderer();
     if (opened && (Settings.Renderer == RendererGpu || !RendererDrawsInSoftware(&what))) {
       if (Settings.Renderer == RendererGpu) RendererDrawsInSoftware(&what);
@@ -384,6 +411,7 @@ bool VideoOpen() {
   // SDL would back them with an OpenGL texture, which a software rasterizer draws at great cost.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (const char* delay = SDL_getenv("VESTREL_TEST_PRESENT_DELAY_MS")) TestPresentDelayMillis = Uint32(SDL_atoi(delay));
+  StartRendererProbe();
   ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   SDL_Rect first = FirstWindowRect();
@@ -492,4 +520,23 @@ void VideoClose() {
   if (Window) SDL_DestroyWindow(Window);
   Window = nullptr;
   DrawnSurface = nullptr;
+}
+
+int VideoProbeRenderer() {
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  ChooseVideoDrivers();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return ProbeNone;
+  int status = ProbeNone;
+  Window = SDL_CreateWindow("Vestrel", 0, 0, AspectWidth, AspectHeight, SDL_WINDOW_HIDDEN);
+  if (Window) {
+    Renderer = SDL_CreateRenderer(Window, -1, 0);
+    std::string what;
+    if (Renderer) status = RendererDrawsInSoftware(&what) ? ProbeSoftware : ProbeGpu;
+    if (Renderer) SDL_DestroyRenderer(Renderer);
+    SDL_DestroyWindow(Window);
+  }
+  Renderer = nullptr;
+  Window = nullptr;
+  SDL_Quit();
+  return status;
 }
