@@ -17,6 +17,11 @@ uint32_t HostRetraceCount();
 void HostAwaitRetrace(uint32_t retrace);
 // The program's key wait found the keyboard empty (see MachineIdle).
 void HostIdle();
+// The program is about to look at or change the keyboard ring. A host whose clock may run ahead
+// of real time while nothing shows (the window, the page: pace.h) waits here until real time
+// reaches the program's clock, so that the keys typed by then are in the ring; the others do
+// nothing.
+void HostCatchUp();
 // Ends the process with the status; never returns.
 [[noreturn]] void HostExit(int status);
 // Whether a person can answer a prompt (FatalError's key wait). A plain query.

@@ -48,6 +48,7 @@ bool MachineTypeKey(uint16_t keyWord) {
 }
 
 bool MachineTakeKey(uint16_t* keyWord) {
+  MachineKeyboardAccess();
   uint16_t head, tail;
   RingOffsets(&head, &tail);
   if (head == tail) return false;
@@ -57,6 +58,7 @@ bool MachineTakeKey(uint16_t* keyWord) {
 }
 
 int MachineKeysWaiting() {
+  MachineKeyboardAccess();
   uint16_t head, tail;
   RingOffsets(&head, &tail);
   int bytes = tail >= head ? tail - head : (KeyboardRingEnd - head) + (tail - KeyboardRingStart);

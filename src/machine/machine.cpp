@@ -120,6 +120,8 @@ const char* MachineReportNote() { return ReportNote; }
 
 void MachineIdle() { HostIdle(); }
 
+void MachineKeyboardAccess() { HostCatchUp(); }
+
 bool MachineHasConsole() { return HostHasConsole(); }
 
 void MachineSetCloseStatus(int status) { HostSetCloseStatus(status); }

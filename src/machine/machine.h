@@ -90,6 +90,9 @@ bool MachineTypeKey(uint16_t keyWord);
 bool MachineTakeKey(uint16_t* keyWord);
 int MachineKeysWaiting();
 void MachineResetKeyboard();
+// Called before the program reads or writes the ring itself (MachineTakeKey and
+// MachineKeysWaiting call it too): the host lets the keys due by the program's clock in.
+void MachineKeyboardAccess();
 
 // Puts the whole machine back as it is when the process starts: screen memory, the BIOS data
 // area and the colour registers zero, the DAC's index and the retrace latch at rest, every DOS

@@ -112,6 +112,7 @@ void ZeroBuffer(MemoryBlock base, uint16_t offset) {
 }
 
 void FlushKeyboard() {
+  MachineKeyboardAccess();
   // Only the low byte moves: the ring's offsets all lie below 256.
   BiosDataArea[KeyboardHeadOffset] = BiosDataArea[KeyboardTailOffset];
 }

@@ -11,6 +11,7 @@
 #include "hosts/session/arrival.h"
 #include "hosts/session/clock.h"
 #include "hosts/session/pace.h"
+#include "hosts/session/picture.h"
 #include "hosts/session/restart.h"
 #include "machine/machine.h"
 
@@ -33,8 +34,12 @@ namespace {
 
 constexpr int64_t RetraceNanos = 1000000000 / 70;  // rounded down: 14285714
 
-// What the fake host saw: presents, and each wait for events (its millis).
+// What the fake host saw: presents, and each wait for events (its millis). With
+// PresentConverts a present takes the picture as the real hosts do (UpdatePicture), and notes
+// the real retrace it came at; without it the picture counts as new at every wait.
 int Presents;
+bool PresentConverts;
+std::vector<uint32_t> PresentsAt;
 std::vector<int> Waits;
 // An event the fake host gets once the clock reaches its time: a key, or a restart asked for.
 struct FakeEvent {
@@ -47,7 +52,12 @@ uint32_t RestartRetrace;
 
 }  // namespace
 
-void HostPresent() { ++Presents; }
+void HostPresent() {
+  ++Presents;
+  if (!PresentConverts) return;
+  UpdatePicture();
+  PresentsAt.push_back(ClockRetraces());
+}
 
 // Sleeps until the next event or `millis` later, whichever comes first; the event happens.
 void HostWaitEvents(int millis) {
@@ -140,6 +150,9 @@ TEST(SessionPlayback, ScriptKeysComeAtTheirRetracesAndTheKeyboardWaitsForTheEnd)
 void StartPace() {
   FakeNanos = 7000000000;
   Presents = 0;
+  PresentConverts = false;
+  PresentsAt.clear();
+  ForgetPicture();
   Waits.clear();
   Events.clear();
   PlaybackKeys.clear();
@@ -213,6 +226,52 @@ TEST(SessionPace, TheIdleWaitSleepsUntilAKeyWhichEntersAtTheNextRetrace) {
   EXPECT_EQ(ProgramRetraces(), 44u);
   ASSERT_FALSE(SessionTape.empty());
   EXPECT_EQ(SessionTape.back().Retrace, 44u);
+}
+
+TEST(SessionPace, WaitsAfterWhichNothingShowsRunAheadAndCatchUpBeforeTheRingOrAPicture) {
+  StartPace();
+  PresentConverts = true;
+  // A frame drawn, then fifteen retraces' waits, one at a time, as the animation test does.
+  ScreenMemory[0] = 1;
+  PaceAwaitRetrace(1);
+  EXPECT_EQ(PresentsAt, std::vector<uint32_t>{0});
+  EXPECT_EQ(ClockRetraces(), 1u);
+  Waits.clear();
+  for (uint32_t r = 2; r <= 15; ++r) PaceAwaitRetrace(r);
+  EXPECT_TRUE(Waits.empty()) << "nothing new shows: no sleep, and so no wake";
+  EXPECT_EQ(ProgramRetraces(), 15u);
+  EXPECT_EQ(ClockRetraces(), 1u);
+  // A key typed at real retrace 4; the program then polls the ring (the host's HostCatchUp):
+  // it sees the key, as it would have had it slept through each retrace.
+  Events.push_back(FakeEvent{FakeNanos + 3 * RetraceNanos, 0x1C0D});
+  PaceCatchUp();
+  EXPECT_EQ(ClockRetraces(), 15u) << "the catch-up sleeps until real time reaches the program's clock";
+  EXPECT_EQ(RingKeys(), std::vector<uint16_t>{0x1C0D});
+  ASSERT_FALSE(SessionTape.empty());
+  EXPECT_EQ(SessionTape.back().Retrace, 15u) << "taped at the retrace it entered, so it replays the same";
+  PaceCatchUp();
+  EXPECT_EQ(ClockRetraces(), 15u) << "caught up already: no sleep";
+  // Nothing drawn for a long while: the clock stays within PaceRunAheadRetraces of real time.
+  for (uint32_t r = 16; r <= 200; ++r) {
+    PaceAwaitRetrace(r);
+    ASSERT_LE(ProgramRetraces(), ClockRetraces() + PaceRunAheadRetraces) << r;
+  }
+  // A new picture while ahead shows once real time has reached the program's clock, not before.
+  ASSERT_LT(ClockRetraces(), 200u);
+  PresentsAt.clear();
+  ScreenMemory[0] = 2;
+  PaceAwaitRetrace(201);
+  EXPECT_EQ(PresentsAt, std::vector<uint32_t>{200});
+  EXPECT_EQ(ClockRetraces(), 201u);
+  // The key wait catches up before its picture too.
+  for (uint32_t r = 202; r <= 210; ++r) PaceAwaitRetrace(r);
+  ScreenMemory[0] = 3;
+  PresentsAt.clear();
+  Events.push_back(FakeEvent{FakeNanos + 20 * RetraceNanos, 0x011B});
+  PaceIdle();
+  ASSERT_FALSE(PresentsAt.empty());
+  EXPECT_EQ(PresentsAt.front(), 210u);
+  ScreenMemory[0] = 0;
 }
 
 TEST(SessionPace, ARestartCatchesUpUnseenAndCarriesOnInRealTimeFromTheRetraceCaughtUpTo) {

@@ -30,6 +30,8 @@ void HostIdle() {
   TestIdleKeys.pop_front();
 }
 
+void HostCatchUp() {}
+
 [[noreturn]] void HostExit(int status) { throw TestProgramEnded{status}; }
 
 bool HostHasConsole() { return false; }

@@ -11,6 +11,7 @@ uint32_t NullRetraces;
 
 uint32_t HostRetraceCount() { return NullRetraces; }
 void HostAwaitRetrace(uint32_t retrace) { NullRetraces = retrace; }
+void HostCatchUp() {}
 void HostIdle() {
   std::fprintf(stderr, "vestrel: a key was awaited where no keyboard is attached\n");
   std::exit(1);

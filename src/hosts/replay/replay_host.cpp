@@ -94,6 +94,9 @@ void HostAwaitRetrace(uint32_t retrace) {
   }
 }
 
+// Virtual time never runs ahead of anything: the keys due are in the ring already.
+void HostCatchUp() {}
+
 void HostIdle() {
   RestartPoint();
   CaptureFrame("idle");

@@ -5,6 +5,7 @@
 
 #include "hosts/session/arrival.h"
 #include "hosts/session/clock.h"
+#include "hosts/session/picture.h"
 #include "hosts/session/restart.h"
 
 namespace {
@@ -25,6 +26,13 @@ void SleepUntilRetrace(uint32_t retrace) {
     RestartIfAsked();
     if (ClockNanosUntil(retrace) == 0) return;
   }
+}
+
+// Whether the wait for `retrace` may end at once with the program's clock ahead of real time:
+// nothing it drew is waiting to show, and the clock stays within PaceRunAheadRetraces of real
+// time (so that a host's notice or an exposure still shows soon after).
+bool MayRunAhead(uint32_t retrace) {
+  return !PictureChangedSinceUpdate() && retrace <= ClockRetraces() + PaceRunAheadRetraces;
 }
 
 // Caught up: real time goes on from the retrace caught up to (or from where the keys took the
@@ -91,11 +99,35 @@ void PaceAwaitRetrace(uint32_t retrace) {
   // A stall: the retrace began long ago in real time. Real time starts again from the
   // program's clock, so the waits that follow come in time and show their pictures.
   if (ClockRetraces() >= retrace + PaceStallRetraces) ClockStartAt(ProgramRetraces());
+  // Nothing shows at this retrace: the program goes on without a sleep. The keys that arrive
+  // meanwhile enter once it catches up, before it looks at the ring or anything shows.
+  if (MayRunAhead(retrace)) {
+    BeginRetrace(retrace);
+    return;
+  }
+  PaceCatchUp();
   // What the program drew before this wait shows now, unless the wait already comes late:
   // then the picture is dropped (a later one shows it) so that the clock catches up.
   if (RetraceWaitInTime(retrace)) HostPresent();
   SleepUntilRetrace(retrace);
   BeginRetrace(retrace);
+}
+
+void PaceCatchUp() {
+  if (CatchingUp()) return;
+  uint32_t at = ProgramRetraces();
+  if (ClockNanosUntil(at) == 0) return;
+  // The sleep wakes for every event; an exposure or a host's notice among them shows at once
+  // when the picture is still the one shown (a new one waits for its own retrace).
+  for (;;) {
+    HostWaitEvents(ClockMillisUntil(at));
+    RestartIfAsked();
+    if (ClockNanosUntil(at) == 0) break;
+    if (!PictureChangedSinceUpdate()) HostPresent();
+  }
+  // The keys that arrived while the program ran ahead enter at its clock: it has not looked at
+  // the ring since, so they are there as if each had entered at the retrace after it came.
+  BeginRetrace(at);
 }
 
 void PaceIdle() {
@@ -111,6 +143,7 @@ void PaceIdle() {
     }
     GoLive();
   }
+  PaceCatchUp();
   Idling = true;
   PaceIdleLive();
   Idling = false;

@@ -2,7 +2,10 @@
 // retrace wait shows what the program drew unless it comes late, sleeps to the retrace and
 // lets the keys that arrived meanwhile enter the ring at its start; the key wait's idle point
 // sleeps until a key comes, which enters at the start of the next retrace; a stall longer than a
-// few retraces is a pause. While the program catches up after a restart (restart.h) the same
+// few retraces is a pause. A wait after which nothing new would show does not sleep: the
+// program's clock runs ahead of real time (at most PaceRunAheadRetraces) and catches up
+// (PaceCatchUp) before it shows a picture or looks at the keyboard ring, which is all it can
+// observe, so the host wakes once a picture and not once a retrace. While the program catches up after a restart (restart.h) the same
 // procedures run it in virtual time and show nothing, and go over to real time at the retrace
 // caught up to. The host supplies its time source (clock.h) and these two procedures:
 #pragma once
@@ -20,6 +23,10 @@ void HostWaitEvents(int millis);
 // program's clock, ProgramRetraces). Both throw SessionRestart once a restart is asked for.
 void PaceAwaitRetrace(uint32_t retrace);
 void PaceIdle();
+// The host's HostCatchUp: sleeps, handling events, until real time reaches the program's clock,
+// then lets the keys that arrived meanwhile into the ring at the program's clock. Nothing while
+// the program catches up after a restart, or when its clock is not ahead.
+void PaceCatchUp();
 // The program (re)starts (after MachineReset and ResetProgram): the program's clock at 0,
 // then RestartBegin. Without a restart to catch up to, real time starts again at retrace 0.
 void PaceBegin();
@@ -38,3 +45,5 @@ void PaceRewind();
 // process stopped, a hidden tab, a laptop's sleep), not lateness: real time starts again from
 // the program's clock, as a stopped DOS machine would go on.
 inline constexpr uint32_t PaceStallRetraces = 8;
+// How far the program's clock may run ahead of real time while nothing new shows: half a second.
+inline constexpr uint32_t PaceRunAheadRetraces = 35;

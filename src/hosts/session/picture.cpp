@@ -67,4 +67,6 @@ bool UpdatePicture() {
   return true;
 }
 
+bool PictureChangedSinceUpdate() { return PictureChangedSince(Converted); }
+
 void ForgetPicture() { Converted.Taken = false; }

@@ -28,6 +28,9 @@ extern uint32_t PicturePixels[ScreenBytes];
 // since the start or the last ForgetPicture; otherwise returns false and changes nothing
 // (two comparisons, about a screen's worth of reads).
 bool UpdatePicture();
+// Whether screen memory or the colour registers differ from the last conversion (or there has
+// been none): what UpdatePicture would find, without converting.
+bool PictureChangedSinceUpdate();
 // Forgets the last conversion: the next UpdatePicture converts whatever it finds (a host whose
 // texture was lost shows the picture anew).
 void ForgetPicture();

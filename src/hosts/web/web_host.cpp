@@ -122,11 +122,15 @@ void HostAwaitRetrace(uint32_t retrace) {
   ShowCounts();
 }
 
+void HostCatchUp() { PaceCatchUp(); }
+
 void HostIdle() {
   if (CatchingUp()) {
     PaceIdle();
     return;
   }
+  // The program's clock may be ahead of real time (pace.h): its picture shows once it is not.
+  PaceCatchUp();
   VideoShowIfChanged();
   if (BusySinceIdle) ++IdlePoints;
   BusySinceIdle = false;

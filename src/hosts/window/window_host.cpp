@@ -138,6 +138,8 @@ void HostIdle() {
   PaceIdle();
 }
 
+void HostCatchUp() { PaceCatchUp(); }
+
 void HostPresent() {
   ShowReportNote();
   VideoShowIfChanged();
