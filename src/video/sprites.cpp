@@ -139,6 +139,14 @@ inline void CopyRow(uint8_t* destination, const uint8_t* source, int32_t count) 
 // never used. A row whose 16 image bytes would leave the image's block (the first rows of a
 // record at the block's start, the last of one at its end) is drawn by the row routine.
 // Returns false, drawing nothing, when the last row's window would leave the surface's block.
+// The rows [0, first) and [end, rows) of PutMaskedRows, by the row routine, out of its way.
+template <bool Solid>
+[[gnu::noinline]] void PutEdgeRows(uint8_t* destination, const uint8_t* source, int64_t stride, int32_t rows, int32_t count, int64_t first,
+                                   int64_t end) {
+  for (int64_t r = 0; r < first; ++r) (Solid ? CopyRow : BlendRow)(destination + r * ScreenWidth, source + r * stride, count);
+  for (int64_t r = end; r < rows; ++r) (Solid ? CopyRow : BlendRow)(destination + r * ScreenWidth, source + r * stride, count);
+}
+
 template <bool Solid>
 bool PutMaskedRows(MemoryBlock image, const uint8_t* source, int64_t stride, int32_t rows, int32_t count, MemoryBlock surface,
                    uint64_t at, int32_t column) {
@@ -151,8 +159,8 @@ bool PutMaskedRows(MemoryBlock image, const uint8_t* source, int64_t stride, int
   const int64_t room = int64_t(image.Size) - 16 - read;
   const int64_t end = room >= (rows - 1) * stride ? rows : std::max<int64_t>(first, room < 0 ? 0 : room / stride + 1);
   uint8_t* destination = surface.Bytes + at;
-  for (int64_t r = 0; r < first; ++r) (Solid ? CopyRow : BlendRow)(destination + r * ScreenWidth, source + r * stride, count);
-  for (int64_t r = end; r < rows; ++r) (Solid ? CopyRow : BlendRow)(destination + r * ScreenWidth, source + r * stride, count);
+  if (first != 0 || end != rows) [[unlikely]]
+    PutEdgeRows<Solid>(destination, source, stride, rows, count, first, end);
   const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m128i shown = _mm_and_si128(_mm_cmpgt_epi8(lanes, _mm_set1_epi8(char(lane - 1))),
                                       _mm_cmplt_epi8(lanes, _mm_set1_epi8(char(lane + count))));
