@@ -67,9 +67,12 @@ gzip -t "$work/tree/usr/share/doc/vestrel/changelog.Debian.gz" &&
 if command -v lintian >/dev/null 2>&1; then
   lintian "$deb" >"$work/lintian" 2>&1
   grep -q '^E: ' "$work/lintian" && { cat "$work/lintian"; fail "lintian reports errors"; }
-  # The programs are hardened as Debian's are (its notes: fortified calls, bound at start).
+  # The programs are hardened as Debian's are (its notes: fortified calls, bound at start); a
+  # Debug or sanitized build has no fortified calls, so there only the binding is checked.
   lintian -I "$deb" >"$work/lintian-info" 2>&1
-  grep -E '^[EWI]: [^ ]* hardening-' "$work/lintian-info" && fail "lintian finds the programs not hardened"
+  hardening='^[EWI]: [^ ]* hardening-'
+  [ "${VESTREL_FORTIFIED:-}" = yes ] || hardening='^[EWI]: [^ ]* hardening-no-bindnow'
+  grep -E "$hardening" "$work/lintian-info" && fail "lintian finds the programs not hardened"
   for tag in $(sed -n 's/^W: [^ ]* \([a-z0-9-]*\).*/\1/p' "$work/lintian" | sort -u); do
     grep -q -- "\`$tag\`" "$(dirname "$0")/README.md" || { cat "$work/lintian"; fail "lintian's warning $tag is not in packaging/README.md"; }
   done
