@@ -9,9 +9,12 @@
 WINEDEBUG=${WINEDEBUG:--all}
 WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# A prefix counts as made once wineboot has ended (.vestrel-booted): wine writes system.reg
+# only when its server saves, which a server kept running does later. The lock's descriptor is
+# closed for wineboot (-o), else wine's services, which outlive it, would hold the lock for good.
+if [ ! -f "$WINEPREFIX/.vestrel-booted" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
-  flock "$WINEPREFIX.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot -i' >/dev/null 2>&1
+  flock -o "$WINEPREFIX.lock" sh -c '[ -f "$WINEPREFIX/.vestrel-booted" ] || { wineboot -i && touch "$WINEPREFIX/.vestrel-booted"; }' >/dev/null 2>&1
 fi
 if [ "${1:-}" = --prefix ]; then
   echo "$WINEPREFIX"

@@ -83,6 +83,7 @@ echo "== windows: a wine prefix in $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 wineserver -p
 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" wineboot -i >/dev/null 2>&1
+touch "$WINEPREFIX/.vestrel-booted"
 
 # The native content pack, which the Windows one must equal byte for byte: the pack writer
 # alone, built natively.

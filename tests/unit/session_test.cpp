@@ -151,6 +151,7 @@ void StartPace() {
   FakeNanos = 7000000000;
   Presents = 0;
   PresentConverts = false;
+  PaceMayRunAhead = false;
   PresentsAt.clear();
   ForgetPicture();
   Waits.clear();
@@ -231,6 +232,7 @@ TEST(SessionPace, TheIdleWaitSleepsUntilAKeyWhichEntersAtTheNextRetrace) {
 TEST(SessionPace, WaitsAfterWhichNothingShowsRunAheadAndCatchUpBeforeTheRingOrAPicture) {
   StartPace();
   PresentConverts = true;
+  PaceMayRunAhead = true;
   // A frame drawn, then fifteen retraces' waits, one at a time, as the animation test does.
   ScreenMemory[0] = 1;
   PaceAwaitRetrace(1);

@@ -8,6 +8,8 @@
 #include "hosts/session/picture.h"
 #include "hosts/session/restart.h"
 
+bool PaceMayRunAhead = false;
+
 namespace {
 
 // The idle wait wakes at least this often even when no event comes.
@@ -32,7 +34,7 @@ void SleepUntilRetrace(uint32_t retrace) {
 // nothing it drew is waiting to show, and the clock stays within PaceRunAheadRetraces of real
 // time (so that a host's notice or an exposure still shows soon after).
 bool MayRunAhead(uint32_t retrace) {
-  return !PictureChangedSinceUpdate() && retrace <= ClockRetraces() + PaceRunAheadRetraces;
+  return PaceMayRunAhead && !PictureChangedSinceUpdate() && retrace <= ClockRetraces() + PaceRunAheadRetraces;
 }
 
 // Caught up: real time goes on from the retrace caught up to (or from where the keys took the

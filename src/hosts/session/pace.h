@@ -47,3 +47,7 @@ void PaceRewind();
 inline constexpr uint32_t PaceStallRetraces = 8;
 // How far the program's clock may run ahead of real time while nothing new shows: half a second.
 inline constexpr uint32_t PaceRunAheadRetraces = 35;
+// Whether a wait after which nothing new shows may run ahead: the window sets it before the
+// program starts. The page sleeps at every retrace, as the browser's turn to show the canvas
+// and to hand over its events comes only while the program sleeps.
+extern bool PaceMayRunAhead;

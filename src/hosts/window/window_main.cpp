@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   GamepadOpen();
+  // The window wakes once a picture, not once a retrace (pace.h).
+  PaceMayRunAhead = true;
   // A restart unwinds the program to here; the machine, the program and the session start
   // again in that order (restart.h).
   for (;;) {
