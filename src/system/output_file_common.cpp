@@ -1,6 +1,7 @@
-// What the replacing writes of every system share: the writes themselves, the whole file in one
-// go, and the sentences for the problems. output_file_posix.cpp and output_file_win32.cpp make,
-// finish and discard the temporary files.
+// What the replacing writes of every system share: the writes themselves, the order of a
+// finish's steps, the discard, the whole file in one go, and the sentences for the problems.
+// output_file_posix.cpp and output_file_win32.cpp make, sync and put in place the temporary
+// files, and keep their table (system_steps.h).
 #include "system/output_file.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "system/plain_files.h"
+#include "system/system_steps.h"
 
 std::string OutputTemporaryPattern(const std::string& target, size_t nameMax) {
   size_t slash = target.find_last_of("/\\");
@@ -39,6 +41,37 @@ OutputProblem OutputWrite(OutputFile* file, const void* bytes, size_t count, int
   if (WriteBytes(file->Descriptor, bytes, count, &written, error)) return OutputOk;
   OutputDiscard(file);
   return OutputWriteFailed;
+}
+
+namespace {
+
+// The steps of OutputFinish and OutputFinishNew: sync and close, then the system's own putting
+// in place (over the target, or only where no file has the name).
+OutputProblem FinishAs(OutputFile* file, bool replace, int* error) {
+  // The bytes reach the disk before the name does, so a crash leaves the old file or the new.
+  OutputProblem problem = OutputSync(file, error);
+  if (problem != OutputOk) return problem;
+  int descriptor = file->Descriptor;
+  file->Descriptor = -1;
+  if (!CloseFile(descriptor, error)) {
+    OutputDiscard(file);
+    return OutputWriteFailed;
+  }
+  return OutputPutInPlace(file, replace, error);
+}
+
+}  // namespace
+
+OutputProblem OutputFinish(OutputFile* file, int* error) { return FinishAs(file, true, error); }
+
+OutputProblem OutputFinishNew(OutputFile* file, int* error) { return FinishAs(file, false, error); }
+
+void OutputDiscard(OutputFile* file) {
+  int ignored = 0;
+  if (file->Descriptor >= 0) CloseFile(file->Descriptor, &ignored);
+  file->Descriptor = -1;
+  if (file->Slot >= 0) RemoveFile(file->Temporary);
+  OutputReleaseSlot(file);
 }
 
 OutputProblem OutputWriteInOwnFolder(const std::string& path, const void* bytes, size_t count, int* error) {

@@ -1,6 +1,7 @@
 // Replacing writes over POSIX files: temporary file, sync, rename, directory sync; the table of
 // temporary files that the signal handlers clear, and the table of a run's protected inputs.
-// (output_file_win32.cpp is the same over Win32; output_file_common.cpp, what both share.)
+// (output_file_win32.cpp is the same over Win32; output_file_common.cpp, what both share: the
+// finish's order of steps, and the discard.)
 #include "system/output_file.h"
 
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "system/folders.h"
+#include "system/system_steps.h"
 
 namespace {
 
@@ -166,11 +168,6 @@ int CreateTemporary(std::string* name, int* slot) {
   return descriptor;
 }
 
-void ReleaseSlot(OutputFile* file) {
-  if (file->Slot >= 0) SlotStates[file->Slot].store(SlotFree);
-  file->Slot = -1;
-}
-
 void RemoveTemporaries(int signal) {
   Dying.store(true);
   while (Creating.load() != 0) {
@@ -253,24 +250,14 @@ OutputProblem OutputCreate(const std::string& path, OutputFile* file, int* error
   return OutputOk;
 }
 
-namespace {
+void OutputReleaseSlot(OutputFile* file) {
+  if (file->Slot >= 0) SlotStates[file->Slot].store(SlotFree);
+  file->Slot = -1;
+}
 
-// The steps of OutputFinish and OutputFinishNew: sync and close, put in place (by rename, or by
-// a link that never replaces a file), sync the directory.
-OutputProblem FinishAs(OutputFile* file, bool replace, int* error) {
-  // The bytes reach the disk before the name does, so a crash leaves the old file or the new.
-  if (!SyncToDisk(file->Descriptor)) {
-    *error = errno;
-    OutputDiscard(file);
-    return OutputWriteFailed;
-  }
-  int closed = close(file->Descriptor);
-  file->Descriptor = -1;
-  if (closed != 0) {
-    *error = errno;
-    OutputDiscard(file);
-    return OutputWriteFailed;
-  }
+// By rename, or by a link that never replaces a file (then the temporary name removed); then
+// the directory synced.
+OutputProblem OutputPutInPlace(OutputFile* file, bool replace, int* error) {
   int placed = replace ? rename(file->Temporary.c_str(), file->Target.c_str())
                        : link(file->Temporary.c_str(), file->Target.c_str());
   if (placed != 0) {
@@ -279,38 +266,17 @@ OutputProblem FinishAs(OutputFile* file, bool replace, int* error) {
     return OutputRenameFailed;
   }
   if (!replace) unlink(file->Temporary.c_str());
-  ReleaseSlot(file);
-  int directory = open(DirectoryOf(file->Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) {
-    *error = errno;
-    return OutputSyncFailed;
-  }
-  bool synced = SyncToDisk(directory);
-  *error = errno;
-  close(directory);
-  if (!synced) return OutputSyncFailed;
+  OutputReleaseSlot(file);
+  if (!OutputSyncFolderNames(DirectoryOf(file->Target), error)) return OutputSyncFailed;
   *error = 0;
   return OutputOk;
 }
-
-}  // namespace
 
 OutputProblem OutputSync(OutputFile* file, int* error) {
   if (SyncToDisk(file->Descriptor)) return OutputOk;
   *error = errno;
   OutputDiscard(file);
   return OutputWriteFailed;
-}
-
-OutputProblem OutputFinish(OutputFile* file, int* error) { return FinishAs(file, true, error); }
-
-OutputProblem OutputFinishNew(OutputFile* file, int* error) { return FinishAs(file, false, error); }
-
-void OutputDiscard(OutputFile* file) {
-  if (file->Descriptor >= 0) close(file->Descriptor);
-  file->Descriptor = -1;
-  if (file->Slot >= 0) unlink(file->Temporary.c_str());
-  ReleaseSlot(file);
 }
 
 bool OutputProtectInput(const std::string& path) {

@@ -2,9 +2,10 @@
 // MoveFileExW over the target with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH; the table
 // of temporary files that the console's control handler clears, and the table of a run's
 // protected inputs. (output_file_posix.cpp is the same over POSIX; output_file_common.cpp, what
-// both share.) Windows has no signals: SetConsoleCtrlHandler's handler, which Windows runs in a
-// thread of its own, stands for the POSIX handlers, Ctrl+C and Ctrl+Break for SIGINT, the
-// console's close for SIGHUP, the end of the session for SIGTERM.
+// both share: the finish's order of steps, and the discard.) Windows has no signals:
+// SetConsoleCtrlHandler's handler, which Windows runs in a thread of its own, stands for the
+// POSIX handlers, Ctrl+C and Ctrl+Break for SIGINT, the console's close for SIGHUP, the end of
+// the session for SIGTERM.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "system/output_file.h"
+#include "system/system_steps.h"
 #include "system/win32_support.h"
 
 namespace {
@@ -193,15 +195,6 @@ int CreateTemporary(OutputFile* file, int* error) {
   return descriptor;
 }
 
-void ReleaseSlot(OutputFile* file) {
-  if (file->Slot >= 0) {
-    std::lock_guard<std::mutex> hold(TableLock);
-    SlotUsed[file->Slot] = false;
-    SlotNames[file->Slot].clear();
-  }
-  file->Slot = -1;
-}
-
 // The path a link (or junction) ends at, without the "\\?\" that Windows puts before it.
 std::string FinalPath(HANDLE handle) {
   DWORD length = GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
@@ -259,37 +252,6 @@ OutputProblem ResolveTarget(const std::string& path, OutputFile* file, int* erro
   return OutputOk;
 }
 
-// The steps of OutputFinish and OutputFinishNew: flush and close, then move into place (over
-// the target, or only where no file has the name). Windows has no directory to sync: with
-// MOVEFILE_WRITE_THROUGH the move returns only once it is on the disk. The new file takes the
-// folder's inherited permissions; the old file's attributes (hidden, archive) are not carried
-// over.
-OutputProblem FinishAs(OutputFile* file, bool replace, int* error) {
-  // The bytes reach the disk before the name does, so a crash leaves the old file or the new.
-  auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file->Descriptor));
-  if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle)) {
-    *error = ErrnoFromWin32(GetLastError());
-    OutputDiscard(file);
-    return OutputWriteFailed;
-  }
-  int closed = _close(file->Descriptor);
-  file->Descriptor = -1;
-  if (closed != 0) {
-    *error = errno;
-    OutputDiscard(file);
-    return OutputWriteFailed;
-  }
-  DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (!MoveFileExW(WideName(file->Temporary).c_str(), WideName(file->Target).c_str(), flags)) {
-    *error = ErrnoFromWin32(GetLastError());
-    OutputDiscard(file);
-    return OutputRenameFailed;
-  }
-  ReleaseSlot(file);
-  *error = 0;
-  return OutputOk;
-}
-
 }  // namespace
 
 OutputProblem OutputCreate(const std::string& path, OutputFile* file, int* error) {
@@ -303,23 +265,36 @@ OutputProblem OutputCreate(const std::string& path, OutputFile* file, int* error
   return OutputOk;
 }
 
+void OutputReleaseSlot(OutputFile* file) {
+  if (file->Slot >= 0) {
+    std::lock_guard<std::mutex> hold(TableLock);
+    SlotUsed[file->Slot] = false;
+    SlotNames[file->Slot].clear();
+  }
+  file->Slot = -1;
+}
+
+// Windows has no directory to sync: with MOVEFILE_WRITE_THROUGH the move returns only once it
+// is on the disk. The new file takes the folder's inherited permissions; the old file's
+// attributes (hidden, archive) are not carried over.
+OutputProblem OutputPutInPlace(OutputFile* file, bool replace, int* error) {
+  DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (!MoveFileExW(WideName(file->Temporary).c_str(), WideName(file->Target).c_str(), flags)) {
+    *error = ErrnoFromWin32(GetLastError());
+    OutputDiscard(file);
+    return OutputRenameFailed;
+  }
+  OutputReleaseSlot(file);
+  *error = 0;
+  return OutputOk;
+}
+
 OutputProblem OutputSync(OutputFile* file, int* error) {
   auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file->Descriptor));
   if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle)) return OutputOk;
   *error = ErrnoFromWin32(GetLastError());
   OutputDiscard(file);
   return OutputWriteFailed;
-}
-
-OutputProblem OutputFinish(OutputFile* file, int* error) { return FinishAs(file, true, error); }
-
-OutputProblem OutputFinishNew(OutputFile* file, int* error) { return FinishAs(file, false, error); }
-
-void OutputDiscard(OutputFile* file) {
-  if (file->Descriptor >= 0) _close(file->Descriptor);
-  file->Descriptor = -1;
-  if (file->Slot >= 0) DeleteFileW(WideName(file->Temporary).c_str());
-  ReleaseSlot(file);
 }
 
 bool OutputProtectInput(const std::string& path) {

@@ -1,4 +1,5 @@
-// Plain files over POSIX descriptors.
+// Plain files over POSIX descriptors (plain_files_common.cpp makes whole reads and writes of
+// ReadSome and WriteSome).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,26 @@
 #include <cstdio>
 
 #include "system/plain_files.h"
+#include "system/system_steps.h"
+
+namespace {
+
+// Keeps a descriptor just opened without blocking if it is a regular file, made blocking again;
+// anything else is closed and refused, a folder with folderError.
+FileOpening KeepIfRegular(int* descriptor, int folderError, int* error) {
+  struct stat info {};
+  if (fstat(*descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    bool folder = S_ISDIR(info.st_mode);
+    close(*descriptor);
+    *descriptor = -1;
+    *error = folder ? folderError : EINVAL;
+    return folder ? FileIsFolder : FileNotRegular;
+  }
+  fcntl(*descriptor, F_SETFL, fcntl(*descriptor, F_GETFL) & ~O_NONBLOCK);
+  return FileOpened;
+}
+
+}  // namespace
 
 FileOpening OpenForReading(const std::string& path, int* descriptor, int* error) {
   *descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -14,16 +35,7 @@ FileOpening OpenForReading(const std::string& path, int* descriptor, int* error)
     *error = errno;
     return FileOpenFailed;
   }
-  struct stat info;
-  if (fstat(*descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    bool folder = S_ISDIR(info.st_mode);
-    close(*descriptor);
-    *descriptor = -1;
-    *error = folder ? EISDIR : EINVAL;
-    return folder ? FileIsFolder : FileNotRegular;
-  }
-  fcntl(*descriptor, F_SETFL, fcntl(*descriptor, F_GETFL) & ~O_NONBLOCK);
-  return FileOpened;
+  return KeepIfRegular(descriptor, EISDIR, error);
 }
 
 FileOpening OpenForWriting(const std::string& path, int* descriptor, int* error) {
@@ -33,15 +45,7 @@ FileOpening OpenForWriting(const std::string& path, int* descriptor, int* error)
     *error = errno;
     return FileOpenFailed;
   }
-  struct stat info {};
-  if (fstat(*descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(*descriptor);
-    *descriptor = -1;
-    *error = EINVAL;
-    return S_ISDIR(info.st_mode) ? FileIsFolder : FileNotRegular;
-  }
-  fcntl(*descriptor, F_SETFL, fcntl(*descriptor, F_GETFL) & ~O_NONBLOCK);
-  return FileOpened;
+  return KeepIfRegular(descriptor, EINVAL, error);
 }
 
 bool TruncateFile(int descriptor, uint64_t size, int* error) {
@@ -77,39 +81,30 @@ bool FileSizeOf(int descriptor, uint64_t* size) {
   return true;
 }
 
-long long ReadBytes(int descriptor, void* destination, size_t count, int* error) {
-  auto* bytes = static_cast<uint8_t*>(destination);
-  size_t got = 0;
-  while (got < count) {
-    ssize_t n = read(descriptor, bytes + got, count - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+long long ReadSome(int descriptor, void* destination, size_t count, int* error) {
+  for (;;) {
+    ssize_t n = read(descriptor, destination, count);
+    if (n >= 0) return n;
+    if (errno != EINTR) {
       *error = errno;
       return -1;
     }
-    if (n == 0) break;
-    got += size_t(n);
   }
-  return static_cast<long long>(got);
 }
 
 bool ReadBytesAt(int descriptor, uint64_t offset, void* destination, size_t count) {
   return pread(descriptor, destination, count, off_t(offset)) == ssize_t(count);
 }
 
-bool WriteBytes(int descriptor, const void* source, size_t count, size_t* written, int* error) {
-  const auto* bytes = static_cast<const uint8_t*>(source);
-  *written = 0;
-  while (*written < count) {
-    ssize_t n = write(descriptor, bytes + *written, count - *written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = n < 0 ? errno : ENOSPC;
-      return false;
+long long WriteSome(int descriptor, const void* source, size_t count, int* error) {
+  for (;;) {
+    ssize_t n = write(descriptor, source, count);
+    if (n >= 0) return n;
+    if (errno != EINTR) {
+      *error = errno;
+      return -1;
     }
-    *written += size_t(n);
   }
-  return true;
 }
 
 bool CloseFile(int descriptor, int* error) {

@@ -3,6 +3,7 @@
 // both systems. Windows has no FIFOs; its counterparts in a file's place are the devices (CON,
 // NUL, COM1 and the rest, a name in any folder) and named pipes, which GetFileType tells
 // from a disk file: they are refused as a FIFO is on POSIX systems, before any byte is read.
+// (plain_files_common.cpp makes whole reads and writes of ReadSome and WriteSome.)
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -11,6 +12,7 @@
 #include <climits>
 
 #include "system/plain_files.h"
+#include "system/system_steps.h"
 #include "system/win32_support.h"
 
 namespace {
@@ -19,6 +21,18 @@ HANDLE OpenForLooking(const std::string& path) {
   // Backup semantics: a folder opens too, so that it can be told from a file.
   return CreateFileW(WideName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Hands an open file to the C runtime as a descriptor (binary, with the access of flags); when
+// the runtime has no descriptor left, the file is closed again and refused with EMFILE.
+FileOpening HandOver(HANDLE handle, int flags, int* descriptor, int* error) {
+  *descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+  if (*descriptor < 0) {
+    *error = EMFILE;
+    CloseHandle(handle);
+    return FileOpenFailed;
+  }
+  return FileOpened;
 }
 
 }  // namespace
@@ -39,13 +53,7 @@ FileOpening OpenForReading(const std::string& path, int* descriptor, int* error)
     *error = folder ? EISDIR : EINVAL;
     return folder ? FileIsFolder : FileNotRegular;
   }
-  *descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-  if (*descriptor < 0) {
-    *error = EMFILE;
-    CloseHandle(handle);
-    return FileOpenFailed;
-  }
-  return FileOpened;
+  return HandOver(handle, _O_RDONLY, descriptor, error);
 }
 
 FileOpening OpenForWriting(const std::string& path, int* descriptor, int* error) {
@@ -64,13 +72,7 @@ FileOpening OpenForWriting(const std::string& path, int* descriptor, int* error)
     *error = EINVAL;
     return FileNotRegular;
   }
-  *descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  if (*descriptor < 0) {
-    *error = EMFILE;
-    CloseHandle(handle);
-    return FileOpenFailed;
-  }
-  return FileOpened;
+  return HandOver(handle, _O_WRONLY, descriptor, error);
 }
 
 bool TruncateFile(int descriptor, uint64_t size, int* error) {
@@ -116,20 +118,10 @@ bool FileSizeOf(int descriptor, uint64_t* size) {
   return true;
 }
 
-long long ReadBytes(int descriptor, void* destination, size_t count, int* error) {
-  auto* bytes = static_cast<uint8_t*>(destination);
-  size_t got = 0;
-  while (got < count) {
-    size_t part = count - got < size_t(INT_MAX) ? count - got : size_t(INT_MAX);
-    int n = _read(descriptor, bytes + got, unsigned(part));
-    if (n < 0) {
-      *error = errno;
-      return -1;
-    }
-    if (n == 0) break;
-    got += size_t(n);
-  }
-  return static_cast<long long>(got);
+long long ReadSome(int descriptor, void* destination, size_t count, int* error) {
+  int n = _read(descriptor, destination, unsigned(count < size_t(INT_MAX) ? count : size_t(INT_MAX)));
+  if (n < 0) *error = errno;
+  return n;
 }
 
 bool ReadBytesAt(int descriptor, uint64_t offset, void* destination, size_t count) {
@@ -141,19 +133,10 @@ bool ReadBytesAt(int descriptor, uint64_t offset, void* destination, size_t coun
   return whole;
 }
 
-bool WriteBytes(int descriptor, const void* source, size_t count, size_t* written, int* error) {
-  const auto* bytes = static_cast<const uint8_t*>(source);
-  *written = 0;
-  while (*written < count) {
-    size_t part = count - *written < size_t(INT_MAX) ? count - *written : size_t(INT_MAX);
-    int n = _write(descriptor, bytes + *written, unsigned(part));
-    if (n <= 0) {
-      *error = n < 0 ? errno : ENOSPC;
-      return false;
-    }
-    *written += size_t(n);
-  }
-  return true;
+long long WriteSome(int descriptor, const void* source, size_t count, int* error) {
+  int n = _write(descriptor, source, unsigned(count < size_t(INT_MAX) ? count : size_t(INT_MAX)));
+  if (n < 0) *error = errno;
+  return n;
 }
 
 bool CloseFile(int descriptor, int* error) {

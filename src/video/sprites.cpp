@@ -147,6 +147,21 @@ template <bool Solid>
   for (int64_t r = end; r < rows; ++r) (Solid ? CopyRow : BlendRow)(destination + r * ScreenWidth, source + r * stride, count);
 }
 
+// 16 bytes 0, 16 bytes 0xFF, 16 bytes 0: any 16 in a row are a run of lanes shown.
+constexpr uint8_t LaneEdges[48] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                   0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
+
+// One row's window of 16 surface bytes from the 16 image bytes at from, the lanes outside shown
+// keeping the surface's bytes.
+template <bool Solid>
+inline void PutMaskedRow(const uint8_t* from, uint8_t* window, __m128i shown) {
+  __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+  __m128i out = Solid ? _mm_or_si128(_mm_and_si128(shown, s), _mm_andnot_si128(shown, d)) : Blend(_mm_and_si128(shown, s), d);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(window), out);
+}
+
 template <bool Solid>
 bool PutMaskedRows(MemoryBlock image, const uint8_t* source, int64_t stride, int32_t rows, int32_t count, MemoryBlock surface,
                    uint64_t at, int32_t column) {
@@ -154,24 +169,30 @@ bool PutMaskedRows(MemoryBlock image, const uint8_t* source, int64_t stride, int
   if (at - uint64_t(lane) + uint64_t(rows - 1) * ScreenWidth + 16 > surface.Size) return false;
   // Rows [first, end) have their 16 image bytes inside the image's block.
   const int64_t read = (source - image.Bytes) - lane;
-  // Nearly always every row's are; only a record at either end of its block needs a division.
-  const int64_t first = read >= 0 ? 0 : std::min<int64_t>(rows, (-read + stride - 1) / stride);
-  const int64_t room = int64_t(image.Size) - 16 - read;
-  const int64_t end = room >= (rows - 1) * stride ? rows : std::max<int64_t>(first, room < 0 ? 0 : room / stride + 1);
+  int64_t first = 0, end = rows;
   uint8_t* destination = surface.Bytes + at;
-  if (first != 0 || end != rows) [[unlikely]]
+  // Nearly always every row's are; only a record at either end of its block needs a division.
+  const int64_t room = int64_t(image.Size) - 16 - read;
+  if (read < 0 || room < (rows - 1) * stride) [[unlikely]] {
+    if (read < 0) first = std::min<int64_t>(rows, (-read + stride - 1) / stride);
+    if (room < (rows - 1) * stride) end = std::max<int64_t>(first, room < 0 ? 0 : room / stride + 1);
     PutEdgeRows<Solid>(destination, source, stride, rows, count, first, end);
-  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i shown = _mm_and_si128(_mm_cmpgt_epi8(lanes, _mm_set1_epi8(char(lane - 1))),
-                                      _mm_cmplt_epi8(lanes, _mm_set1_epi8(char(lane + count))));
+  }
+  // Lanes [lane, lane + count) of the window, lane + count never past 16: those at or after lane
+  // from one 16-byte cut of LaneEdges, those before lane + count from another.
+  const __m128i shown = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(LaneEdges + 16 - lane)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(LaneEdges + 32 - lane - count)));
   const uint8_t* from = image.Bytes + (read + first * stride);
   uint8_t* window = destination - lane + first * ScreenWidth;
-  for (int64_t r = first; r < end; ++r, from += stride, window += ScreenWidth) {
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
-    __m128i out = Solid ? _mm_or_si128(_mm_and_si128(shown, s), _mm_andnot_si128(shown, d)) : Blend(_mm_and_si128(shown, s), d);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(window), out);
+  // Four rows a turn: the loop's own count and steps cost as much as a row's blend.
+  int64_t r = first;
+  for (; r + 4 <= end; r += 4, from += 4 * stride, window += 4 * ScreenWidth) {
+    PutMaskedRow<Solid>(from, window, shown);
+    PutMaskedRow<Solid>(from + stride, window + ScreenWidth, shown);
+    PutMaskedRow<Solid>(from + 2 * stride, window + 2 * ScreenWidth, shown);
+    PutMaskedRow<Solid>(from + 3 * stride, window + 3 * ScreenWidth, shown);
   }
+  for (; r < end; ++r, from += stride, window += ScreenWidth) PutMaskedRow<Solid>(from, window, shown);
   return true;
 }
 
@@ -239,16 +260,14 @@ void PutWhole(uint8_t* destination, const ImageShape& shape) {
 // An image wholly on the 320 x 200 area, with every byte it covers inside the surface's block
 // and its pixels apart from that block, is drawn without any per-row test. Returns false,
 // drawing nothing, for every other put.
-bool PutInside(const ImageShape& shape, int16_t x, int16_t y, MemoryBlock surface, uint16_t surfaceOffset, bool solid) {
+template <bool Solid>
+bool PutInside(const ImageShape& shape, int16_t x, int16_t y, MemoryBlock surface, uint16_t surfaceOffset) {
   if (x < 0 || y < 0 || int32_t(x) + shape.Width > ScreenWidth || int32_t(y) + shape.Rows > ScreenHeight) return false;
   // All small: the offset below 65536, the rest below 64000.
   const uint32_t at = uint32_t(surfaceOffset) + uint32_t(y) * ScreenWidth + uint32_t(x);
   const uint32_t end = at + uint32_t(shape.Rows - 1) * ScreenWidth + uint32_t(shape.Width);
   if (end > surface.Size || Overlaps(shape.Pixels, uint64_t(shape.Width) * uint64_t(shape.Rows), surface.Bytes, surface.Size)) return false;
-  if (solid)
-    PutWhole<true>(surface.Bytes + at, shape);
-  else
-    PutWhole<false>(surface.Bytes + at, shape);
+  PutWhole<Solid>(surface.Bytes + at, shape);
   return true;
 }
 
@@ -278,31 +297,33 @@ void PutClippedRows(MemoryBlock image, const ImageShape& shape, const ClippedPut
   }
 }
 
-void PutClipped(MemoryBlock image, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surface, uint16_t surfaceOffset, bool solid) {
+// Built into each of PutSprite and PutSpriteSolid: a clipped put runs about a hundred
+// instructions before its rows, and one more call, with arguments on the stack, would add a
+// good part of that again.
+template <bool Solid>
+[[gnu::always_inline]] inline void PutClipped(MemoryBlock image, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surface,
+                                              uint16_t surfaceOffset) {
   ImageShape shape = ReadShape(image, imageOffset);
-  if (shape.Rows == 0 || PutInside(shape, x, y, surface, surfaceOffset, solid)) return;
+  if (shape.Rows == 0 || PutInside<Solid>(shape, x, y, surface, surfaceOffset)) return;
   ClippedPut clip;
   if (!ClipPut(shape, x, y, &clip)) return;
   if (Overlaps(shape.Pixels, uint64_t(shape.Width) * shape.Rows, surface.Bytes, surface.Size)) {
-    PutInPixelOrder(shape, x, y, surface, surfaceOffset, solid);
+    PutInPixelOrder(shape, x, y, surface, surfaceOffset, Solid);
     return;
   }
   const int32_t count = clip.EndColumn - clip.FirstColumn;
   const uint64_t at = uint64_t(surfaceOffset) + uint64_t(y + clip.FirstRow) * ScreenWidth + uint64_t(x + clip.FirstColumn);
-  if (solid)
-    PutClippedRows<true>(image, shape, clip, x, surface, at, count);
-  else
-    PutClippedRows<false>(image, shape, clip, x, surface, at, count);
+  PutClippedRows<Solid>(image, shape, clip, x, surface, at, count);
 }
 
 }  // namespace
 
 void PutSprite(MemoryBlock imageBase, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surfaceBase, uint16_t surfaceOffset) {
-  PutClipped(imageBase, imageOffset, x, y, surfaceBase, surfaceOffset, false);
+  PutClipped<false>(imageBase, imageOffset, x, y, surfaceBase, surfaceOffset);
 }
 
 void PutSpriteSolid(MemoryBlock imageBase, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surfaceBase, uint16_t surfaceOffset) {
-  PutClipped(imageBase, imageOffset, x, y, surfaceBase, surfaceOffset, true);
+  PutClipped<true>(imageBase, imageOffset, x, y, surfaceBase, surfaceOffset);
 }
 
 void PutSpriteFast(MemoryBlock imageBase, uint16_t imageOffset, int16_t x, int16_t y, MemoryBlock surfaceBase, uint16_t surfaceOffset) {
