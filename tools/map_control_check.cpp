@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "machine/code_page.h"
-#include "shown_text.h"
+#include "machine/shown_text.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ std::string More(long count, const char* what) {
 std::string ShownMapControlText(const std::string& text) {
   // Bytes above 127 are shown by number: the font holds codes 0 to 127 only, so no letter
   // stands for them in the game.
-  return "'" + ShownText(text.substr(0, 30), 30, true) + (text.size() > 30 ? "...'" : "'");
+  return "'" + ShownText(text.substr(0, 30), 30, ShownAsciiOnly) + (text.size() > 30 ? "...'" : "'");
 }
 
 std::vector<std::string> MapControlWarnings(const std::vector<uint8_t>& bytes, const MapControlLayout& layout) {

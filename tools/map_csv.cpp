@@ -1,7 +1,7 @@
 // Map CSV text: formatting and a strict reader naming the cell or line of every error.
 #include "map_csv.h"
 
-#include "shown_text.h"
+#include "machine/shown_text.h"
 
 namespace {
 

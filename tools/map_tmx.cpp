@@ -21,7 +21,7 @@
 
 #include "flow/stores.h"
 #include "machine/code_page.h"
-#include "shown_text.h"
+#include "machine/shown_text.h"
 #include "tiled_json.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shown_text.h"
+#include "machine/shown_text.h"
 
 namespace {
 

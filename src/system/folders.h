@@ -1,6 +1,6 @@
 // The operating system's folders and names: the executable's own folder, the current folder,
-// listing a folder, the names a folder holds apart from case, and the folders a user keeps
-// this program's settings, pictures and data in.
+// listing, making and removing folders, the names a folder holds apart from case, and the
+// folders a user keeps this program's settings, pictures, data and temporary files in.
 #pragma once
 #include <string>
 #include <vector>
@@ -18,9 +18,17 @@ bool EnterFolder(const std::string& folder, int* error);
 // path with "." and ".." parts and symbolic links resolved where it exists, so messages name
 // real folders; as it stands where it does not.
 std::string ResolvedPath(const std::string& path);
+// path made absolute from the current folder, so that a name given on the command line still
+// names the same file once the program works in another folder: on POSIX systems the current
+// folder and path joined as they stand, on Windows as GetFullPathNameW makes it ("." and ".."
+// taken out). "" stays "", and path stays as it is when the system cannot tell.
+std::string AbsolutePath(const std::string& path);
 
 // Where the last folder separator of name is ('/'; on Windows '\\' as well); npos for none.
 size_t LastSeparator(const std::string& name);
+// The last part of a name, after its last separator; the name itself when it has none, "" when
+// it ends in one.
+std::string LastPart(const std::string& name);
 // The directory a file name lies in: "." for a bare name, "/" for a name at the root (on
 // Windows "C:\\" for a name at a drive's root).
 std::string DirectoryOf(const std::string& name);
@@ -40,9 +48,21 @@ PathKind PathKindOf(const std::string& path, bool followLinks);
 // Makes the folder (its parent must exist; 0755 on POSIX systems); false with *error set (an
 // errno value, EEXIST when something has the name already).
 bool MakeFolder(const std::string& path, int* error);
+// Makes the folder and every missing folder above it, as a folder that is there already is
+// kept; false with *error set (an errno value; ENOTDIR when the name, or one above it, is
+// something other than a folder).
+bool MakeFolders(const std::string& path, int* error);
 // Makes a new folder named by *pattern, whose last six characters are "XXXXXX" and become a
 // name no entry has; false with *error set.
 bool MakeTemporaryFolder(std::string* pattern, int* error);
+// Removes an empty folder; false when it could not.
+bool RemoveEmptyFolder(const std::string& path);
+// Removes path and, when it is a folder, everything in it; a symbolic link is removed, never
+// followed. True when nothing is left of it (nothing there is no failure).
+bool RemoveFolderTree(const std::string& path);
+// Where the symbolic link at path points, as the link holds it; "" when it is no link or cannot
+// be read (on Windows always: a link there is told apart only as a reparse point).
+std::string LinkTarget(const std::string& path);
 // The names of a folder's entries ("." and ".." left out), in the order the system lists
 // them; false when it cannot be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>* names);
@@ -69,3 +89,7 @@ std::string HomeFolderOf(const std::string& user);
 std::string SettingsFolder();
 std::string PicturesFolder();
 std::string UserDataFolder();
+// The folder for temporary files, without a separator at its end. On POSIX systems $TMPDIR
+// (else $TMP, $TEMP or $TEMPDIR: the first that is set) when it is a folder, else /tmp; on
+// Windows the one GetTempPathW names (%TMP%, %TEMP%, the profile's), "." when it names none.
+std::string TemporaryFolder();

@@ -1,5 +1,6 @@
 // The folder services over POSIX: /proc/self/exe, getcwd and chdir, realpath, stat, readdir,
-// and the home folder with the XDG base directories under it.
+// mkdir, rmdir and readlink, the home folder with the XDG base directories under it, and the
+// temporary folder from the environment.
 #include <dirent.h>
 #include <limits.h>
 #include <pwd.h>
@@ -62,6 +63,14 @@ std::string ResolvedPath(const std::string& path) {
   return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
 }
 
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || IsAbsolutePath(path)) return path;
+  char buffer[PATH_MAX];
+  if (!getcwd(buffer, sizeof buffer)) return path;
+  std::string folder = buffer;
+  return folder + (folder.back() == '/' ? "" : "/") + path;
+}
+
 bool PathExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 bool PathIsMissing(const std::string& path) {
@@ -104,6 +113,14 @@ bool MakeTemporaryFolder(std::string* pattern, int* error) {
   return false;
 }
 
+bool RemoveEmptyFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
+std::string LinkTarget(const std::string& path) {
+  char buffer[PATH_MAX];
+  ssize_t length = readlink(path.c_str(), buffer, sizeof buffer);
+  return length > 0 && size_t(length) < sizeof buffer ? std::string(buffer, size_t(length)) : std::string();
+}
+
 bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
   names->clear();
   DIR* listing = opendir(folder.c_str());
@@ -142,4 +159,13 @@ std::string PicturesFolder() {
 std::string UserDataFolder() {
   std::string base = BaseFolder("XDG_DATA_HOME", "/.local/share");
   return base.empty() ? base : base + "/vestrel";
+}
+
+std::string TemporaryFolder() {
+  // The variables std::filesystem::temp_directory_path reads, in its order.
+  for (const char* variable : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+    const char* value = std::getenv(variable);
+    if (value) return DirectoryExists(value) ? std::string(value) : std::string("/tmp");
+  }
+  return "/tmp";
 }

@@ -1,5 +1,6 @@
 // The folder services over Win32: GetModuleFileNameW, the current directory, GetFullPathNameW,
-// the file attributes, FindFirstFileW, and the known folders (SHGetKnownFolderPath). Names are
+// the file attributes, FindFirstFileW, CreateDirectoryW and RemoveDirectoryW, the known folders
+// (SHGetKnownFolderPath) and the temporary folder (GetTempPathW). Names are
 // UTF-8 here as everywhere, turned into wide strings for each call. Windows' file systems match
 // names apart from case themselves, so a name of another case opens the file directly, and
 // FolderCaseMatches finds only the one entry a folder can hold for it (a folder made
@@ -76,10 +77,14 @@ bool EnterFolder(const std::string& folder, int* error) {
   return false;
 }
 
-std::string ResolvedPath(const std::string& path) {
+// GetFullPathNameW resolves no links: a link is named as it stands.
+std::string ResolvedPath(const std::string& path) { return PathExists(path) ? AbsolutePath(path) : path; }
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
   std::wstring wide = WideName(path);
   DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (length == 0 || !PathExists(path)) return path;
+  if (length == 0) return path;
   std::wstring full(length, L'\0');
   length = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
   if (length == 0 || length >= full.size()) return path;
@@ -160,6 +165,12 @@ bool MakeTemporaryFolder(std::string* pattern, int* error) {
   return false;
 }
 
+bool RemoveEmptyFolder(const std::string& path) { return RemoveDirectoryW(WideName(path).c_str()); }
+
+// Reading a link's target takes the reparse point's own data (DeviceIoControl); a message that
+// would name it names the folder alone instead.
+std::string LinkTarget(const std::string&) { return ""; }
+
 bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
   names->clear();
   std::wstring pattern = WideName(folder);
@@ -193,3 +204,13 @@ std::string PicturesFolder() {
 }
 
 std::string UserDataFolder() { return SettingsFolder(); }
+
+std::string TemporaryFolder() {
+  wchar_t path[MAX_PATH + 2];
+  DWORD length = GetTempPathW(MAX_PATH + 2, path);
+  if (length == 0 || length > MAX_PATH + 1) return ".";
+  std::wstring folder(path, length);
+  // "C:\Temp\" without its separator, a drive's root "C:\" with it.
+  if (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  return Utf8Name(folder);
+}

@@ -40,6 +40,9 @@ bool ReadBytesAt(int descriptor, uint64_t offset, void* destination, size_t coun
 bool WriteBytes(int descriptor, const void* source, size_t count, size_t* written, int* error);
 // Closes a descriptor; false with *error set when the system reports the close failed.
 bool CloseFile(int descriptor, int* error);
+// Copies the regular file from to a new file to, with from's permission bits (less the umask);
+// a file already called to is kept (EEXIST). False with *error set, no part of a copy left.
+bool CopyPlainFile(const std::string& from, const std::string& to, int* error);
 // Removes a file (not a folder); false when it could not.
 bool RemoveFile(const std::string& path);
 // Whether a and b name the same file (links followed); false when either is not there.

@@ -113,6 +113,30 @@ bool CloseFile(int descriptor, int* error) {
   return false;
 }
 
+bool CopyPlainFile(const std::string& from, const std::string& to, int* error) {
+  int in = -1;
+  if (OpenForReading(from, &in, error) != FileOpened) return false;
+  struct stat info {};
+  int out = fstat(in, &info) == 0 ? open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777) : -1;
+  if (out < 0) {
+    *error = errno;
+    close(in);
+    return false;
+  }
+  char chunk[65536];
+  bool copied = true;
+  for (;;) {
+    long long got = ReadBytes(in, chunk, sizeof chunk, error);
+    size_t written = 0;
+    if (got < 0 || (got > 0 && !WriteBytes(out, chunk, size_t(got), &written, error))) copied = false;
+    if (!copied || got < (long long)sizeof chunk) break;
+  }
+  close(in);
+  copied = CloseFile(out, error) && copied;
+  if (!copied) unlink(to.c_str());
+  return copied;
+}
+
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 bool SameFileIdentity(const std::string& a, const std::string& b) {

@@ -145,6 +145,14 @@ bool CloseFile(int descriptor, int* error) {
   return false;
 }
 
+// CopyFileW keeps the file's attributes (read-only among them) as its permission bits are kept
+// on POSIX systems.
+bool CopyPlainFile(const std::string& from, const std::string& to, int* error) {
+  if (CopyFileW(WideName(from).c_str(), WideName(to).c_str(), TRUE)) return true;
+  *error = ErrnoFromWin32(GetLastError());
+  return false;
+}
+
 bool RemoveFile(const std::string& path) { return DeleteFileW(WideName(path).c_str()) != 0; }
 
 bool SameFileIdentity(const std::string& a, const std::string& b) {

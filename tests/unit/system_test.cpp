@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,12 @@ TEST(SystemNames, CaseSeparatorsAndAbsolutePaths) {
 #endif
   };
   for (const auto& row : folders) EXPECT_EQ(DirectoryOf(row.Name), row.Folder) << row.Name;
+  EXPECT_EQ(LastPart("data/1.agm"), "1.agm");
+  EXPECT_EQ(LastPart("1.agm"), "1.agm");
+  EXPECT_EQ(LastPart("data/"), "");
+#ifdef _WIN32
+  EXPECT_EQ(LastPart("C:\\Games\\1.agm"), "1.agm");
+#endif
   EXPECT_TRUE(IsAbsolutePath("/srv/data"));
   EXPECT_FALSE(IsAbsolutePath("data/pack"));
   EXPECT_FALSE(IsAbsolutePath(""));
@@ -144,6 +151,60 @@ TEST(SystemFolders, TheFileSystemsOwnCase) {
   EXPECT_FALSE(SameFileIdentity(dir + "/1.agm", dir + "/1.AGM"));
   EXPECT_EQ(FolderCaseMatches(dir + "/1.Agm"), (std::vector<std::string>{dir + "/1.AGM", dir + "/1.agm"}));
 #endif
+}
+
+// Folders made with their parents, files copied into a new folder and trees removed whole: the
+// window's live reload and saved states, the replay's frames and the settings rely on them.
+TEST(SystemFolders, MakeCopyAndRemoveTrees) {
+  std::string dir = MakeTempDir("system-trees");
+  int error = 0;
+  std::string deep = dir + "/" + WideLetters + "/b/c";
+  ASSERT_TRUE(MakeFolders(deep, &error)) << error;
+  EXPECT_TRUE(DirectoryExists(deep));
+  EXPECT_TRUE(MakeFolders(deep, &error)) << "a folder that is there is kept";
+  EXPECT_TRUE(MakeFolders(deep + "/", &error)) << error;
+  ASSERT_TRUE(WriteAll(dir + "/plain", "a file"));
+  error = 0;
+  EXPECT_FALSE(MakeFolders(dir + "/plain", &error));
+  EXPECT_EQ(error, ENOTDIR);
+  error = 0;
+  EXPECT_FALSE(MakeFolders(dir + "/plain/below", &error));
+  EXPECT_EQ(error, ENOTDIR);
+
+  ASSERT_TRUE(WriteAll(deep + "/1.agm", "map"));
+  ASSERT_TRUE(CopyPlainFile(deep + "/1.agm", dir + "/" + WideLetters + "/copy.agm", &error)) << error;
+  EXPECT_EQ(ReadAll(dir + "/" + WideLetters + "/copy.agm"), "map");
+  EXPECT_FALSE(CopyPlainFile(dir + "/plain", dir + "/" + WideLetters + "/copy.agm", &error));
+  EXPECT_EQ(error, EEXIST);
+  EXPECT_EQ(ReadAll(dir + "/" + WideLetters + "/copy.agm"), "map") << "a copy replaced a file";
+  EXPECT_FALSE(CopyPlainFile(dir + "/none", dir + "/none-copy", &error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_TRUE(PathIsMissing(dir + "/none-copy"));
+
+#ifndef _WIN32
+  // A link in the tree goes with it; what it points at stays.
+  std::error_code made;
+  std::filesystem::create_symlink(dir + "/plain", deep + "/link", made);
+  ASSERT_FALSE(made) << made.message();
+  EXPECT_EQ(LinkTarget(deep + "/link"), dir + "/plain");
+  EXPECT_EQ(LinkTarget(dir + "/plain"), "");
+#endif
+  EXPECT_TRUE(RemoveFolderTree(dir + "/" + WideLetters));
+  EXPECT_TRUE(PathIsMissing(dir + "/" + WideLetters));
+  EXPECT_EQ(ReadAll(dir + "/plain"), "a file");
+  EXPECT_TRUE(RemoveFolderTree(dir + "/" + WideLetters)) << "nothing there is no failure";
+  EXPECT_TRUE(RemoveFolderTree(dir + "/plain"));
+  EXPECT_TRUE(PathIsMissing(dir + "/plain"));
+
+  EXPECT_TRUE(DirectoryExists(TemporaryFolder())) << TemporaryFolder();
+  std::string before = CurrentFolder();
+  ASSERT_TRUE(EnterFolder(dir, &error));
+  ASSERT_TRUE(WriteAll("x.tsv", "frames"));
+  EXPECT_TRUE(IsAbsolutePath(AbsolutePath("x.tsv"))) << AbsolutePath("x.tsv");
+  EXPECT_TRUE(SameFileIdentity(AbsolutePath("x.tsv"), dir + "/x.tsv")) << AbsolutePath("x.tsv");
+  EXPECT_EQ(AbsolutePath(""), "");
+  EXPECT_TRUE(SameFileIdentity(AbsolutePath(dir), dir)) << AbsolutePath(dir);
+  ASSERT_TRUE(EnterFolder(before, &error));
 }
 
 TEST(SystemFiles, ReadWriteAndRefuseWhatIsNoFile) {

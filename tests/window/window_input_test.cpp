@@ -87,6 +87,17 @@ TEST_F(WindowInput, KeysThatTypeNoTextGiveTheirBiosWords) {
   }
 }
 
+TEST_F(WindowInput, ARightAltThatIsNoAltGrIsAltAsOnThePage) {
+  // Right Alt as a plain Alt sends the key's own letter behind it (X's Alt_R), or nothing.
+  for (const char* behind : {"x", ""}) {
+    MachineResetKeyboard();
+    InputText("");
+    InputKeyDown(KeyEvent(SDLK_x, SDL_SCANCODE_X, KMOD_RALT), behind);
+    InputText(behind);
+    EXPECT_EQ(TakeAllKeys(), std::vector<uint16_t>{0x2D00}) << "sending \"" << behind << "\"";
+  }
+}
+
 struct TextCase {
   const char* Name;
   SDL_Scancode Key;  // SDL_SCANCODE_UNKNOWN: the text comes from no key

@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <vector>
 
@@ -25,7 +24,7 @@
 namespace {
 
 // frames.tsv of an earlier run is read only up to this size (100000 frames take about 3 MB).
-constexpr std::streamsize MaxOldListBytes = 64 << 20;
+constexpr uint64_t MaxOldListBytes = 64 << 20;
 
 std::string OutDir;
 // Where this run's frames are written: a hidden folder inside OutDir (so on its file system,
@@ -95,11 +94,17 @@ bool CheckOutFolder(const std::string& dir, std::string* error) {
 // The frame files the earlier run's frames.tsv lists (its fourth column), frame names only.
 void ReadOldFrames(const std::string& tsvPath) {
   OldFrames.clear();
-  std::error_code failure;
-  if (!std::filesystem::is_regular_file(tsvPath, failure) ||
-      std::filesystem::file_size(tsvPath, failure) > uint64_t(MaxOldListBytes) || failure)
-    return;
-  std::ifstream in(tsvPath, std::ios::binary);
+  int descriptor = -1, error = 0;
+  if (OpenForReading(tsvPath, &descriptor, &error) != FileOpened) return;
+  uint64_t size = 0;
+  std::string text;
+  if (FileSizeOf(descriptor, &size) && size <= MaxOldListBytes) {
+    text.resize(size_t(size));
+    long long got = ReadBytes(descriptor, text.data(), text.size(), &error);
+    text.resize(got < 0 ? 0 : size_t(got));
+  }
+  CloseFile(descriptor, &error);
+  std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line) || line != "frame\tretrace\ttrigger\tfile") return;
   while (std::getline(in, line)) {
@@ -127,8 +132,7 @@ void AddLine(ReplayFile* file, const char* text) { ReplayFileAdd(file, text, std
 // Removes the folder of new frames with what it holds.
 void RemoveNewDir() {
   if (NewDir.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(NewDir, ignored);
+  RemoveFolderTree(NewDir);
   OutputRemoveFolderOnSignal("");
   NewDir.clear();
 }
@@ -204,10 +208,9 @@ bool FramesOpen(const std::string& outDir, const std::string& gifPath, bool gifF
   for (const std::string& path : {outDir.empty() ? outDir : outDir + "/frames.tsv", gifPath, digestsPath})
     if (!path.empty() && path != "-" && OutputIsProtected(path)) *status = 2;
   if (!outDir.empty()) {
-    std::error_code failure;
-    std::filesystem::create_directories(outDir, failure);
-    if (failure || !std::filesystem::is_directory(outDir)) {
-      *error = "cannot create the directory " + outDir + (failure ? ": " + failure.message() : "");
+    int failure = 0;
+    if (!MakeFolders(outDir, &failure)) {
+      *error = "cannot create the directory " + outDir + ": " + std::strerror(failure);
       return false;
     }
     if (!CheckOutFolder(outDir, error)) {

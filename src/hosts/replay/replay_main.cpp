@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "flow/screens.h"
 #include "machine/data_folder.h"
 #include "machine/machine.h"
+#include "system/folders.h"
 #include "system/output_file.h"
 #include "system/process.h"
 #include "hosts/replay/frames.h"
@@ -200,9 +200,7 @@ int main(int argc, char** argv) {
   // The outputs are named from the folder the replay was started in, not the data folder.
   for (std::string* path : {&outDir, &gifPath, &digestsPath}) {
     if (path == &digestsPath && *path == "-") continue;  // standard output
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(*path, error);
-    if (!path->empty() && !error) *path = absolute.string();
+    *path = AbsolutePath(*path);
   }
   if (!EnterDataFolder("vestrel-replay", dataDir)) return 1;
   int failed = 0;

@@ -5,28 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/shown_text.h"
+
 namespace {
 
 bool IsScriptSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// The token as a message shows it: bytes outside printable ASCII as \xNN, long tokens cut.
-std::string ShownToken(const std::string& token) {
-  std::string shown = "\"";
-  size_t limit = token.size() > 40 ? 37 : token.size();
-  for (size_t k = 0; k < limit; ++k) {
-    unsigned char c = static_cast<unsigned char>(token[k]);
-    if (c >= 32 && c < 127 && c != '"' && c != '\\') {
-      shown += char(c);
-    } else {
-      static const char hex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += hex[c >> 4];
-      shown += hex[c & 15];
-    }
-  }
-  if (limit < token.size()) shown += "...";
-  return shown + "\"";
-}
+// The token as a message shows it: quoted, bytes outside printable ASCII as \xNN, long tokens cut.
+std::string ShownToken(const std::string& token) { return ShownText(token, 40, ShownAsciiOnly | ShownQuoted); }
 
 struct TokenPlace {
   size_t Number;  // from 1

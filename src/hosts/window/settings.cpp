@@ -6,11 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
-#include <system_error>
 #include <vector>
 
+#include "machine/shown_text.h"
 #include "system/folders.h"
 #include "system/output_file.h"
 #include "system/plain_files.h"
@@ -82,26 +81,10 @@ bool ReadWholeNumber(const std::string& text, int least, int most, int* value) {
   return true;
 }
 
-// A text of the file as a message shows it, quoted: control bytes, DEL, a backslash and a
-// double quote as \xNN, cut at a whole UTF-8 character after MaxShownBytes, so that a file of
-// another kind can neither flood nor drive the terminal.
-std::string Shown(const std::string& text) {
-  size_t keep = text.size() > MaxShownBytes ? MaxShownBytes - 3 : text.size();
-  while (keep < text.size() && keep > 0 && (uint8_t(text[keep]) & 0xC0) == 0x80) --keep;
-  std::string shown = "\"";
-  for (size_t k = 0; k < keep; ++k) {
-    uint8_t c = uint8_t(text[k]);
-    if (c < 32 || c == 127 || c == '\\' || c == '"') {
-      static const char hex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += hex[c >> 4];
-      shown += hex[c & 15];
-    } else {
-      shown += char(c);
-    }
-  }
-  return shown + (keep < text.size() ? "...\"" : "\"");
-}
+// A text of the file as a message shows it: quoted, cut after MaxShownBytes, its double
+// quotes escaped with the control bytes, so that a file of another kind can neither flood nor
+// drive the terminal.
+std::string Shown(const std::string& text) { return ShownText(text, MaxShownBytes, ShownQuoted); }
 
 std::string ChoiceList(const SettingKey& key) {
   std::string list;
@@ -265,7 +248,7 @@ bool ReadSettings(const std::string& path, std::string* notice) {
   std::vector<std::string> lines;
   std::vector<bool> tooLong;
   std::string problem;
-  std::string name = std::filesystem::path(path).filename().string();
+  std::string name = LastPart(path);
   if (notice) notice->clear();
   if (!ReadSettingsLines(path, &lines, &tooLong, &problem)) {
     std::fprintf(stderr, "vestrel: cannot read %s: %s; the settings are neither read nor written back\n", path.c_str(),
@@ -295,11 +278,10 @@ bool ReadSettings(const std::string& path, std::string* notice) {
 bool WriteSettings(const std::string& path) {
   // The folders as the screenshots make theirs.
   std::string folder = DirectoryOf(path);
-  std::error_code failure;
-  std::filesystem::create_directories(folder, failure);
-  if (failure) {
+  int failure = 0;
+  if (!MakeFolders(folder, &failure)) {
     std::fprintf(stderr, "vestrel: cannot make the folder %s for the settings: %s\n", folder.c_str(),
-                 failure.message().c_str());
+                 std::strerror(failure));
     return false;
   }
   // The file as it is now: every line stays where it is, comments, unknown keys and bad lines

@@ -59,6 +59,11 @@ bool RightAltIsAltGr(const SDL_Keysym& key, const char* textBehind) {
   return !ownLetter;
 }
 
+// Either Alt, as the page reads it: Left Alt, or a Right Alt that is not the layout's AltGr.
+bool AltHeld(const SDL_Keysym& key, const char* textBehind) {
+  return (key.mod & KMOD_LALT) || ((key.mod & KMOD_RALT) && !RightAltIsAltGr(key, textBehind));
+}
+
 // The word a key that types no text gives, or 0 when the key types text or nothing at all.
 uint16_t KeyWord(const SDL_Keysym& key, const char* textBehind) {
   bool shift = (key.mod & KMOD_SHIFT) != 0;
@@ -74,7 +79,7 @@ uint16_t KeyWord(const SDL_Keysym& key, const char* textBehind) {
   if (named) return NamedKeyWord(*named, shift);
   uint8_t scan = TextScanCodeOf(key.scancode);
   // Alt with a letter is an extended key; Ctrl with a letter its control code.
-  if (key.mod & KMOD_LALT) {
+  if (AltHeld(key, textBehind)) {
     uint16_t word = AltKeyWord(scan);
     if (word != 0) return word;
   }
@@ -88,7 +93,7 @@ HostAction InputHostAction(const SDL_KeyboardEvent& event, const char* textBehin
   const SDL_Keysym& key = event.keysym;
   unsigned modifiers = (key.mod & KMOD_SHIFT ? HostShift : 0) | (key.mod & KMOD_CTRL ? HostCtrl : 0) |
                        (key.mod & KMOD_GUI ? HostLogo : 0);
-  if ((key.mod & KMOD_LALT) || ((key.mod & KMOD_RALT) && !RightAltIsAltGr(key, textBehind))) modifiers |= HostAlt;
+  if (AltHeld(key, textBehind)) modifiers |= HostAlt;
   // The key's letter on the layout (SDL's keycode of a letter key), else its place.
   return HostKeyAction(HostKeyPlace(PlaceOf(key.scancode), uint32_t(key.sym)), modifiers);
 }
@@ -96,10 +101,10 @@ HostAction InputHostAction(const SDL_KeyboardEvent& event, const char* textBehin
 void InputKeyDown(const SDL_KeyboardEvent& event, const char* textBehind) {
   const SDL_Keymod mod = SDL_Keymod(event.keysym.mod);
   TextScanCode = TextScanCodeOf(event.keysym.scancode);
-  // With left Alt, Ctrl or the logo key held the BIOS types no character: the key is an
-  // extended one, a control code or nothing (Ctrl+1 types no 1). Ctrl with Right Alt is how
-  // Windows gives AltGr, which types.
-  TextSuppressed = (mod & (KMOD_LALT | KMOD_GUI)) || ((mod & KMOD_CTRL) && !(mod & KMOD_RALT));
+  // With Alt, Ctrl or the logo key held the BIOS types no character: the key is an extended
+  // one, a control code or nothing (Ctrl+1 types no 1). AltGr types, and so does Ctrl with
+  // Right Alt, which is how Windows gives AltGr.
+  TextSuppressed = AltHeld(event.keysym, textBehind) || (mod & KMOD_GUI) || ((mod & KMOD_CTRL) && !(mod & KMOD_RALT));
   uint16_t word = KeyWord(event.keysym, textBehind);
   if (word != 0) KeyArrives(word);
 }

@@ -1,9 +1,8 @@
 // The window host's options table and the reader that goes by it.
 #include "window_options.h"
 
-#include <filesystem>
-
 #include "settings.h"
+#include "system/folders.h"
 
 std::string OptionData;
 std::string OptionHelp;
@@ -97,9 +96,7 @@ bool ReadWindowOptions(int argc, char** argv, std::string* problem) {
     }
     if (option->Path) {
       // "~" as the shell would have it (it does not in --name=~/...), relative from here.
-      std::error_code error;
-      std::filesystem::path absolute = std::filesystem::absolute(ExpandHome(value), error);
-      if (!error) value = absolute.string();
+      value = AbsolutePath(ExpandHome(value));
     }
     if (option->Setting) {
       WindowSettings check;

@@ -7,12 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "machine/machine.h"
+#include "system/folders.h"
 #include "system/local_time.h"
 #include "system/output_file.h"
 #include "system/plain_files.h"
@@ -42,11 +41,10 @@ std::string FreeBaseName(const std::string& folder) {
   std::strftime(stamp, sizeof stamp, "vestrel-%Y-%m-%d-%H%M%S", &local);
   std::string base = stamp;
   for (int n = 2; n < 1000; ++n) {
-    std::error_code ignored;
     std::string path = folder;
     path += "/";
     path += base;
-    if (!std::filesystem::exists(path + ".png", ignored) && !std::filesystem::exists(path + "-4x3.png", ignored)) break;
+    if (!PathExists(path + ".png") && !PathExists(path + "-4x3.png")) break;
     base = std::string(stamp) + "-" + std::to_string(n);
   }
   return base;
@@ -55,22 +53,21 @@ std::string FreeBaseName(const std::string& folder) {
 }  // namespace
 
 bool MakeScreenshotFolder(const std::string& folder, std::string* error) {
-  std::error_code failure;
-  std::filesystem::create_directories(folder, failure);
-  if (!failure) return true;
+  int failure = 0;
+  if (MakeFolders(folder, &failure)) return true;
   // A link to a folder that is gone (a drive not mounted, a folder moved) reads as "File
   // exists" from the system: the message names the link and where it points instead.
-  std::filesystem::path part;
-  for (const auto& step : std::filesystem::path(folder)) {
-    part /= step;
-    std::error_code ignored;
-    if (std::filesystem::is_symlink(part, ignored) && !std::filesystem::exists(part, ignored)) {
-      *error = part.string() + ": is a symbolic link to " + std::filesystem::read_symlink(part, ignored).string() +
-               ", which does not exist (make that folder, or set screenshots to another)";
+  // Everything below such a link is missing, so the first found from the folder up is the one.
+  for (std::string part = folder; part != "." && part != DirectoryOf(part); part = DirectoryOf(part)) {
+    std::string target = PathKindOf(part, false) == PathLink && !PathExists(part) ? LinkTarget(part) : "";
+    if (!target.empty()) {
+      *error = part;
+      error->append(": is a symbolic link to ").append(target);
+      error->append(", which does not exist (make that folder, or set screenshots to another)");
       return false;
     }
   }
-  *error = folder + ": " + failure.message();
+  *error = folder + ": " + std::strerror(failure);
   return false;
 }
 
@@ -123,8 +120,7 @@ void ScreenshotSave() {
   std::string shot, copy, error;
   if (SaveScreenshot(&shot, &copy, &error)) {
     std::fprintf(stderr, "vestrel: screenshot saved as %s (4:3 copy %s)\n", shot.c_str(), copy.c_str());
-    std::filesystem::path saved(shot);
-    NoticeShow("Saved " + saved.filename().string() + " and its 4:3 copy in " + saved.parent_path().string());
+    NoticeShow("Saved " + LastPart(shot) + " and its 4:3 copy in " + DirectoryOf(shot));
   } else {
     std::fprintf(stderr, "vestrel: the screenshot could not be saved: %s\n", error.c_str());
     NoticeShow("No screenshot: " + error);

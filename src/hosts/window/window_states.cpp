@@ -1,10 +1,9 @@
 // The window's saved states: the session's tape as a key script in the user's data folder, the
 // newest of them loaded again, and the state a session starts at (--resume).
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "hosts/session/pace.h"
@@ -60,9 +59,8 @@ void StateSave() {
   if (folder.empty()) {
     error = "no folder for saved states (neither XDG_DATA_HOME nor HOME is set)";
   } else {
-    std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
-    if (failure) error = folder + ": " + failure.message();
+    int failure = 0;
+    if (!MakeFolders(folder, &failure)) error = folder + ": " + std::strerror(failure);
   }
   if (error.empty()) {
     // Named by the date and time, "-2", "-3", ... when two come in the same second.
@@ -70,11 +68,10 @@ void StateSave() {
     std::string text = StateText(SessionTape, PaceNow(), SessionDataDigest, Now("%Y-%m-%d %H:%M:%S"));
     for (int n = 1; n < 100; ++n) {
       std::string name = stamp + (n == 1 ? "" : "-" + std::to_string(n)) + StateSuffix;
-      std::error_code ignored;
       std::string path = folder;
       path += "/";
       path += name;
-      if (std::filesystem::exists(path, ignored)) continue;
+      if (PathExists(path)) continue;
       if (!WriteNewFile(path, text.data(), text.size(), &error)) break;
       std::fprintf(stderr, "vestrel: state saved as %s/%s\n", folder.c_str(), name.c_str());
       NoticeShow("Saved " + name);
@@ -112,6 +109,6 @@ void StateLoadLast() {
 bool StateResume(const std::string& path, std::string* error) {
   SavedState state;
   if (!ReadStateFile(path, &state, error)) return false;
-  Load(state, std::filesystem::path(path).filename().string());
+  Load(state, LastPart(path));
   return true;
 }

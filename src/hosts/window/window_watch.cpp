@@ -7,10 +7,7 @@
 // catches up again on that: the game goes on as it was, and a notice names the file.
 #include <cstdio>
 #include <cstring>
-#include <random>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "hosts/session/arrival.h"
@@ -20,6 +17,7 @@
 #include "machine/data_folder.h"
 #include "system/folder_watch.h"
 #include "system/folders.h"
+#include "system/plain_files.h"
 #include "window.h"
 
 namespace {
@@ -37,7 +35,6 @@ struct Watch {
   bool TrialFailed = false;
   std::vector<std::string> Changed;  // data files changed since the last reload
   int64_t LastChange = 0;
-  int Copies = 0;
 };
 Watch State;
 
@@ -55,32 +52,30 @@ std::string Names(const std::vector<std::string>& names) {
 
 // A new folder holding a copy of the data folder's game files; "" with *error on failure.
 std::string CopyFolder(std::string* error) {
-  std::error_code failure;
-  std::filesystem::path base = std::filesystem::temp_directory_path(failure);
-  if (failure) base = "/tmp";
-  std::string copy;
-  do {
-    copy = (base / ("vestrel-watch-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++State.Copies))).string();
-  } while (std::filesystem::exists(copy, failure));
-  std::filesystem::create_directories(copy, failure);
+  std::string copy = TemporaryFolder() + "/vestrel-watch-XXXXXX";
+  int failure = 0;
+  if (!MakeTemporaryFolder(&copy, &failure)) {
+    *error = copy + ": " + std::strerror(failure);
+    return "";
+  }
   std::vector<std::string> names;
-  if (!failure && ListFolder(State.Folder, &names)) {
+  if (ListFolder(State.Folder, &names)) {
     for (const std::string& name : names) {
-      std::filesystem::path from = std::filesystem::path(State.Folder) / name;
-      if (!IsGameFile(name) || !IsRegularFile(from.string())) continue;
-      std::filesystem::copy_file(from, std::filesystem::path(copy) / name, failure);
-      if (failure) break;
+      std::string from = State.Folder + "/" + name, to = copy;
+      to.append("/").append(name);
+      if (!IsGameFile(name) || !IsRegularFile(from)) continue;
+      if (!CopyPlainFile(from, to, &failure)) {
+        *error = copy + ": " + std::strerror(failure);
+        RemoveFolderTree(copy);
+        return "";
+      }
     }
   }
-  if (!failure) return copy;
-  *error = copy + ": " + failure.message();
-  std::filesystem::remove_all(copy, failure);
-  return "";
+  return copy;
 }
 
 void Remove(const std::string& folder) {
-  std::error_code ignored;
-  if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  if (!folder.empty()) RemoveFolderTree(folder);
 }
 
 void Reload() {

@@ -1,15 +1,16 @@
-// Quoting an author's text in messages.
-#include "shown_text.h"
+// Quoting a text from outside in messages.
+#include "machine/shown_text.h"
 
 #include <cstdint>
 
-std::string ShownText(const std::string& text, size_t limit, bool asciiOnly) {
-  std::string shown;
+std::string ShownText(const std::string& text, size_t limit, int escapes) {
+  bool asciiOnly = escapes & ShownAsciiOnly, quoted = escapes & ShownQuoted;
+  std::string shown = quoted ? "\"" : "";
   size_t keep = text.size() > limit ? (limit > 3 ? limit - 3 : 0) : text.size();
   while (keep < text.size() && keep > 0 && (uint8_t(text[keep]) & 0xC0) == 0x80) --keep;  // whole characters
   for (size_t k = 0; k < keep; ++k) {
     uint8_t c = uint8_t(text[k]);
-    if (c < 32 || c == 127 || c == '\\' || (asciiOnly && c > 127)) {
+    if (c < 32 || c == 127 || c == '\\' || (asciiOnly && c > 127) || (quoted && c == '"')) {
       static const char hex[] = "0123456789abcdef";
       shown += "\\x";
       shown += hex[c >> 4];
@@ -18,5 +19,6 @@ std::string ShownText(const std::string& text, size_t limit, bool asciiOnly) {
       shown += char(c);
     }
   }
-  return keep < text.size() ? shown + "..." : shown;
+  if (keep < text.size()) shown += "...";
+  return quoted ? shown + "\"" : shown;
 }
