@@ -8,8 +8,9 @@
 #                                  library (the program, the replay writing digests only, the
 #                                  pack writer, the in-process unit tests, the golden replays)
 #   scripts/build-cross.sh windows into build-windows/: 64-bit Windows with mingw-w64, SDL2,
-#                                  libpng and pugixml built from Debian's sources (cached), the
-#                                  tests under wine, the portable zip and the installer
+#                                  libpng, pugixml and zstd built from Debian's sources
+#                                  (cached), the tests under wine, the portable zip and the
+#                                  installer
 # As root it installs the Debian packages it needs (adding the arm64 architecture, or the
 # deb-src entries, first); otherwise it prints the lines to run. JOBS sets the parallel jobs
 # (default: all cores).

@@ -3,7 +3,7 @@
 # under wine, into build-windows/:
 #   bin/vestrel.exe (the game, a GUI program), bin/vestrel-replay.exe, bin/vestrel-asset.exe,
 #   the tests; vestrel-VERSION-windows-x64.zip (portable) and vestrel-VERSION-setup.exe (NSIS).
-# SDL2, libpng and pugixml are built from Debian's own source packages (apt-get source, which
+# SDL2, libpng, pugixml and zstd are built from Debian's own source packages (apt-get source, which
 # needs deb-src entries: as root this script adds them for the archive apt already uses, in
 # /etc/apt/sources.list.d/vestrel-deb-src.sources) into a cache kept between runs
 # (VESTREL_CACHE, default ~/.cache/vestrel/windows), one folder per library and version.

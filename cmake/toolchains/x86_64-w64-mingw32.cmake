@@ -1,7 +1,7 @@
 # 64-bit Windows: scripts/build-cross.sh windows. Debian's mingw-w64 compiler in its -posix
-# variant (the win32 one has no std::thread), zlib from libz-mingw-w64-dev, and SDL2, libpng
-# and pugixml that the script builds from Debian's sources into VESTREL_WINDOWS_LIBRARIES (one
-# prefix per library). What the build runs of its programs, and the tests, run under wine
+# variant (the win32 one has no std::thread), zlib from libz-mingw-w64-dev, and SDL2, libpng,
+# pugixml and zstd that the script builds from Debian's sources into VESTREL_WINDOWS_LIBRARIES
+# (one prefix per library). What the build runs of its programs, and the tests, run under wine
 # (cmake/wine.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

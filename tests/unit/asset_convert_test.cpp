@@ -3,12 +3,11 @@
 // that never replace an input or a file they could not finish.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -81,7 +80,7 @@ std::pair<int, int> PngSize(const std::vector<uint8_t>& png) {
 class AssetConvertTest : public AssetToolFolder {
  protected:
   void SetUp() override {
-    if (access(AssetBinary().c_str(), X_OK) != 0) GTEST_SKIP() << "vestrel-asset is not built";
+    if (!IsRegularFile(AssetBinary())) GTEST_SKIP() << "vestrel-asset is not built";
     Dir = MakeTempDir("asset-convert");
     ASSERT_EQ(Run({"pack", "."}), 0) << Err;
   }
@@ -133,7 +132,7 @@ TEST_F(AssetConvertTest, CellsNamingNoTileGoThroughCsvAndBack) {
   ASSERT_EQ(Run({"map-csv", ".", "map.csv"}), 0) << Err;
   std::vector<uint8_t> csv = ReadBytes(Path("map.csv"));
   EXPECT_EQ(std::string(csv.begin(), csv.begin() + 14), "500,65535,179,");
-  ASSERT_EQ(mkdir(Path("back").c_str(), 0755), 0);
+  ASSERT_TRUE(NewFolder(Path("back")));
   ASSERT_EQ(Run({"map-from-csv", "map.csv", "back"}), 0) << Err;
   EXPECT_EQ(Err, "map.csv: warning: 3 cells name no tile (first: cell (0, 0) is 500; the tiles are 0 to 178): the "
                  "walkaround leaves them black\n");
@@ -170,7 +169,7 @@ TEST_F(AssetConvertTest, MapCsvAndBackGiveTheSameMapFiles) {
   WriteText(Path("crlf.csv"), crlf);
   for (const char* input : {"map.csv", "crlf.csv"}) {
     SCOPED_TRACE(input);
-    ASSERT_EQ(mkdir(Path(std::string("out-") + input).c_str(), 0755), 0);
+    ASSERT_TRUE(NewFolder(Path(std::string("out-") + input)));
     ASSERT_EQ(Run({"map-from-csv", input, std::string("out-") + input}), 0) << Err;
     for (const char* piece : {"1.agm", "1a.agm", "1b.agm"})
       EXPECT_EQ(ReadBytes(Path(std::string("out-") + input + "/" + piece)), ReadBytes(Path(piece))) << piece;
@@ -288,10 +287,16 @@ TEST_F(AssetConvertTest, BadCsvInputIsRefusedWithLineAndColumn) {
     EXPECT_EQ(ReadBytes(Path(piece)), ReadBytes(Path(std::string(piece) + ".old"))) << piece;
 }
 
+#ifndef _WIN32
+// Through a symbolic link and a hard link too: links as POSIX file systems have them (a
+// Windows build's std::filesystem makes no symbolic link).
 TEST_F(AssetConvertTest, NoCommandWritesOverItsInput) {
   ASSERT_EQ(Run({"to-png", "triangle.mpx", "logo.png"}), 0) << Err;
-  ASSERT_EQ(symlink("logo.png", Path("alias.png").c_str()), 0);
-  ASSERT_EQ(link(Path("mfig01.mpx").c_str(), Path("hard.mpx").c_str()), 0);
+  std::error_code failure;
+  std::filesystem::create_symlink("logo.png", Path("alias.png"), failure);
+  ASSERT_FALSE(failure) << failure.message();
+  std::filesystem::create_hard_link(Path("mfig01.mpx"), Path("hard.mpx"), failure);
+  ASSERT_FALSE(failure) << failure.message();
   std::vector<uint8_t> logo = ReadBytes(Path("logo.png")), sprites = ReadBytes(Path("mfig01.mpx")),
                        map = ReadBytes(Path("1a.agm"));
   ASSERT_EQ(Run({"map-csv", ".", "map.csv"}), 0) << Err;
@@ -310,6 +315,7 @@ TEST_F(AssetConvertTest, NoCommandWritesOverItsInput) {
   EXPECT_EQ(ReadBytes(Path("mfig01.mpx")), sprites);
   EXPECT_EQ(ReadBytes(Path("1a.agm")), map);
 }
+#endif
 
 TEST_F(AssetConvertTest, BadCommandLinesAndHelp) {
   const std::vector<std::vector<std::string>> bad = {

@@ -1,5 +1,7 @@
 // The fixture of the content tool's tests: a folder of the test's own (filled by the test's
-// SetUp: the built-in pack, a fixture, or nothing) and vestrel-asset run as a child in it.
+// SetUp: the built-in pack, a fixture, or nothing) and vestrel-asset run as a child in it. The
+// folders and files they make and remove go through the system layer, so that the same tests
+// run on POSIX systems and on Windows.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,6 +9,14 @@
 #include <vector>
 
 #include "replay_harness.h"
+#include "system/folders.h"
+#include "system/plain_files.h"
+
+// Whether a new folder was made at path (its parent there).
+inline bool NewFolder(const std::string& path) {
+  int error = 0;
+  return MakeFolder(path, &error);
+}
 
 class AssetToolFolder : public ::testing::Test {
  protected:

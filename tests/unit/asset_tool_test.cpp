@@ -1,6 +1,5 @@
 // The info and mcf commands of vestrel-asset, run as the content author runs them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 
@@ -14,7 +13,7 @@ namespace {
 class AssetToolTest : public AssetToolFolder {
  protected:
   void SetUp() override {
-    if (access(AssetBinary().c_str(), X_OK) != 0) GTEST_SKIP() << "vestrel-asset is not built";
+    if (!IsRegularFile(AssetBinary())) GTEST_SKIP() << "vestrel-asset is not built";
     Dir = MakeTempDir("asset-tool");
     WriteFixtureData(Dir);
   }

@@ -3,8 +3,6 @@
 // messages that point to the right command or to the cause of a map control file failure.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -40,7 +38,7 @@ std::vector<uint8_t> Wide(const std::vector<uint8_t>& samples) {
 class AuthorPathTest : public AssetToolFolder {
  protected:
   void SetUp() override {
-    if (access(AssetBinary().c_str(), X_OK) != 0) GTEST_SKIP() << "vestrel-asset is not built";
+    if (!IsRegularFile(AssetBinary())) GTEST_SKIP() << "vestrel-asset is not built";
     Dir = MakeTempDir("author-path");
     ASSERT_EQ(Run({"pack", "."}), 0) << Err;
   }
@@ -254,7 +252,7 @@ class TiledMapTest : public AuthorPathTest {
     for (std::string number; std::getline(csv, number, ',');) Tiles.push_back(std::stoi(number));
     ASSERT_EQ(Tiles.size(), 257u * 257u);
     for (const char* piece : {"1.agm", "1a.agm", "1b.agm", "1.mcf"}) Pack.push_back(Read(piece));
-    ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+    ASSERT_TRUE(NewFolder(Path("out")));
   }
   // The global ids of the pack's map with the tile set starting at firstGid.
   std::vector<uint32_t> Gids(uint32_t firstGid) const {
@@ -329,7 +327,12 @@ TEST_F(TiledMapTest, OurTmxRoundTripsEveryByteOfTheMapAndControlFile) {
   ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;  // the folder is made
   WriteText("plain", "a file");
   EXPECT_EQ(Run({"map-tmx", ".", "plain/world.tmx"}), 1);  // where no folder can be
+#ifdef _WIN32
+  // Windows finds no path through a file, so the folder is to be made, and cannot be.
+  EXPECT_EQ(Err.find("plain/: is not a directory"), 0u) << Err;
+#else
   EXPECT_EQ(Err.find("plain/world.tmx: cannot open: Not a directory"), 0u) << Err;
+#endif
   std::string tmx = ReadText("tiled/world.tmx");
   EXPECT_NE(tmx.find("width=\"257\" height=\"257\" tilewidth=\"16\" tileheight=\"16\""), std::string::npos);
   EXPECT_NE(tmx.find("<data encoding=\"csv\">"), std::string::npos);
@@ -527,7 +530,7 @@ TEST_F(AuthorPathTest, CheckFindsTheBuiltInPackGood) {
 }
 
 TEST_F(AuthorPathTest, CheckListsEveryProblemOfABrokenFolder) {
-  ASSERT_EQ(unlink(Path("mfig03.mpx").c_str()), 0);
+  ASSERT_TRUE(RemoveFile(Path("mfig03.mpx")));
   std::vector<uint8_t> sprites = Read("mfig02.mpx");
   for (int k = 0; k < 5; ++k) std::fill(sprites.begin() + 7 + 516 * k + 4, sprites.begin() + 7 + 516 * (k + 1), 0);
   Write("mfig02.mpx", sprites);
@@ -648,7 +651,7 @@ TEST_F(AuthorPathTest, ImageCommandsNameTheCommandThatServesAFile) {
     SCOPED_TRACE(command[1]);
     EXPECT_EQ(Run(command), 1);
     EXPECT_EQ(Err.find(says), 0u) << Err;
-    EXPECT_NE(access(Path(command[2]).c_str(), F_OK), 0) << "nothing written";
+    EXPECT_FALSE(PathExists(Path(command[2]))) << "nothing written";
   }
 }
 
@@ -676,11 +679,11 @@ TEST_F(AuthorPathTest, FromPngRefusesAKindTheNameDoesNotHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Output);
-    std::vector<uint8_t> before = access(Path(c.Output).c_str(), F_OK) == 0 ? Read(c.Output) : std::vector<uint8_t>();
+    std::vector<uint8_t> before = PathExists(Path(c.Output)) ? Read(c.Output) : std::vector<uint8_t>();
     EXPECT_EQ(Run({"from-png", "tiles.png", c.Output, c.Kind}), c.Status);
     if (c.Status == 0) continue;
     EXPECT_EQ(Err.find(std::string("vestrel-asset: ") + c.Says), 0u) << Err;
-    EXPECT_EQ(access(Path(c.Output).c_str(), F_OK) == 0 ? Read(c.Output) : std::vector<uint8_t>(), before);
+    EXPECT_EQ(PathExists(Path(c.Output)) ? Read(c.Output) : std::vector<uint8_t>(), before);
   }
 }
 

@@ -1,7 +1,6 @@
 // docs/formats.md (and so vestrel-formats(5), made from it) against the tools: its example map
 // control file reads as the page says, and the round trip it gives runs as written.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -16,7 +15,7 @@ namespace {
 class FormatsPageTest : public AssetToolFolder {
  protected:
   void SetUp() override {
-    if (access(AssetBinary().c_str(), X_OK) != 0) GTEST_SKIP() << "vestrel-asset is not built";
+    if (!IsRegularFile(AssetBinary())) GTEST_SKIP() << "vestrel-asset is not built";
     std::vector<uint8_t> bytes = ReadFileBytes(std::string(VESTREL_SOURCE_DIR) + "/docs/formats.md");
     Page.assign(bytes.begin(), bytes.end());
     ASSERT_FALSE(Page.empty());
@@ -58,7 +57,7 @@ TEST_F(FormatsPageTest, TheRoundTripRunsAsWritten) {
       std::vector<std::string> argv;
       for (std::string word; words >> word;) argv.push_back(word);
       if (argv.size() == 2 && argv[0] == "mkdir") {
-        ASSERT_EQ(mkdir(Path(argv[1]).c_str(), 0755), 0);
+        ASSERT_TRUE(NewFolder(Path(argv[1])));
       } else if (argv.size() > 2 && argv[0] == "vestrel-asset" && argv[1] == "pack") {
         ASSERT_EQ(Run({"pack", "."}), 0) << Err;
       } else if (argv.size() > 1 && argv[0] == "vestrel-asset") {

@@ -1,7 +1,6 @@
 // The built-in content pack: the same bytes on every run, the layouts the loaders expect, a map
 // whose terrain joins up, distinct characters, and a map control file that fits the map.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <algorithm>
@@ -17,6 +16,7 @@
 
 #include "machine/machine.h"
 #include "replay_harness.h"
+#include "system/folders.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ int Brightness(uint8_t c) {
 class PackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (access(AssetBinary().c_str(), X_OK) != 0) GTEST_SKIP() << "vestrel-asset is not built";
+    if (!IsRegularFile(AssetBinary())) GTEST_SKIP() << "vestrel-asset is not built";
     ASSERT_EQ(ThePack().Tiles.size(), 46540u) << "the build's pack in " << PackDir();
   }
 };

@@ -2,7 +2,6 @@
 // paint program reads each format.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -18,7 +17,7 @@ namespace {
 class PaletteExportTest : public AssetToolFolder {
  protected:
   void SetUp() override {
-    if (access(AssetBinary().c_str(), X_OK) != 0) GTEST_SKIP() << "vestrel-asset is not built";
+    if (!IsRegularFile(AssetBinary())) GTEST_SKIP() << "vestrel-asset is not built";
     Dir = MakeTempDir("palette-export");
   }
   std::string Text(const std::string& name) {

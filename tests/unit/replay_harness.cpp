@@ -155,8 +155,9 @@ std::wstring Quoted(const std::string& argument) {
   return quoted + L"\"";
 }
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(std::filesystem::path(Wide(path)), std::ios::binary);
+// The file's bytes; as text (each CR LF read as LF) where asText.
+std::string ReadWhole(const std::string& path, bool asText) {
+  std::ifstream in(std::filesystem::path(Wide(path)), asText ? std::ios::in : std::ios::in | std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -196,8 +197,11 @@ int RunProgram(const std::string& dir, const std::vector<std::string>& argv, std
   }
   GetExitCodeProcess(child.hProcess, &status);
   CloseHandle(child.hProcess);
-  *out = ReadWhole(files + "\\out");
-  *err = ReadWhole(files + "\\err") + *err;
+  // Standard output is the programs' bytes (binary there, process_win32.cpp); their messages
+  // go through the C runtime's text stream, which ends each line with CR LF: read as text,
+  // they are the lines a POSIX system's run writes.
+  *out = ReadWhole(files + "\\out", false);
+  *err = ReadWhole(files + "\\err", true) + *err;
   return int(status);
 }
 #else

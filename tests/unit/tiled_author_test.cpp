@@ -2,8 +2,6 @@
 // types beside the map, Tiled's JSON form, and round trips through the real Tiled (skipped
 // where it is not installed) that change no byte of the folder.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -19,10 +17,10 @@ const char* const FolderFiles[] = {"1.agm", "1a.agm", "1b.agm", "1.mcf"};
 class TiledAuthorTest : public AssetToolFolder {
  protected:
   void SetUp() override {
-    if (access(AssetBinary().c_str(), X_OK) != 0) GTEST_SKIP() << "vestrel-asset is not built";
+    if (!IsRegularFile(AssetBinary())) GTEST_SKIP() << "vestrel-asset is not built";
     Dir = MakeTempDir("tiled-author");
     ASSERT_EQ(Run({"pack", "."}), 0) << Err;
-    ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+    ASSERT_TRUE(NewFolder(Path("out")));
   }
   std::string Text(const std::string& name) {
     std::vector<uint8_t> bytes = ReadFileBytes(Path(name));
@@ -131,11 +129,11 @@ TEST_F(TiledAuthorTest, TheObjectTypesComeBesideTheMapAndAnAuthorsOwnAreKept) {
   ASSERT_EQ(Run({"map-tmx", ".", "out/world.tmx"}), 0) << Err;
   EXPECT_EQ(Text("out/objecttypes.xml"), "mine");
   // Without a map control file there are no records, and no types to offer.
-  ASSERT_EQ(unlink(Path("1.mcf").c_str()), 0);
-  ASSERT_EQ(mkdir(Path("bare").c_str(), 0755), 0);
+  ASSERT_TRUE(RemoveFile(Path("1.mcf")));
+  ASSERT_TRUE(NewFolder(Path("bare")));
   ASSERT_EQ(Run({"map-tmx", ".", "bare/world.tmj"}), 0) << Err;
-  EXPECT_NE(access(Path("bare/objecttypes.xml").c_str(), F_OK), 0);
-  EXPECT_NE(access(Path("bare/mtil01.tsj").c_str(), F_OK), -1);
+  EXPECT_FALSE(PathExists(Path("bare/objecttypes.xml")));
+  EXPECT_TRUE(PathExists(Path("bare/mtil01.tsj")));
 }
 
 TEST_F(TiledAuthorTest, AJsonTileSetKeepsWhatTiledAddedToIt) {
@@ -251,7 +249,11 @@ TEST_F(TiledAuthorTest, ImportBringsAWholeTiledFolderBack) {
   ASSERT_EQ(Run({"map-tmx", ".", "tiled/world.tmx"}), 0) << Err;  // the folder is made
   std::string project = Text("tiled/vestrel.tiled-project");
   EXPECT_NE(project.find("\"name\": \"Import and play\""), std::string::npos) << project;
-  EXPECT_NE(project.find("\"arguments\": \"import \\\"%mappath\\\" \\\"" + Dir), std::string::npos) << project;
+  // The data folder as the system names it absolutely (on Windows with backslashes, which
+  // JSON escapes).
+  std::string folder;
+  for (char letter : AbsolutePath(Dir)) folder += letter == '\\' ? std::string("\\\\") : std::string(1, letter);
+  EXPECT_NE(project.find("\"arguments\": \"import \\\"%mappath\\\" \\\"" + folder), std::string::npos) << project;
   // Unchanged, the folder comes back byte for byte; a tile drawn in the sheet comes back too.
   for (const char* name : FolderFiles) WriteFileText(Path("out/") + name, "old");
   ASSERT_EQ(Run({"import", "tiled", "out"}), 0) << Err;
@@ -283,13 +285,13 @@ TEST_F(TiledAuthorTest, ImportBringsAWholeTiledFolderBack) {
   WriteFileText(Path("tiled/other.tmj"), "{}");
   EXPECT_EQ(Run({"import", "tiled", "out"}), 1);
   EXPECT_EQ(Err.find("tiled: holds 2 Tiled maps (other.tmj, world.tmx)"), 0u) << Err;
-  ASSERT_EQ(unlink(Path("tiled/other.tmj").c_str()), 0);
+  ASSERT_TRUE(RemoveFile(Path("tiled/other.tmj")));
   WriteFileText(Path("tiled/world.tmx"), Replaced(Text("tiled/world.tmx"), "<data", "encoding=\"csv\"", "encoding=\"hex\""));
   EXPECT_EQ(Run({"import", "tiled", "out"}), 1);
   EXPECT_EQ(Err.find("tiled/world.tmx: tile layer 'map': layer data in the encoding \"hex\""), 0u) << Err;
   EXPECT_EQ(ReadFileBytes(Path("out/1.agm")), before);
   EXPECT_EQ(ReadFileBytes(Path("out/mtil01.mpx")), tiles);
-  ASSERT_EQ(mkdir(Path("empty").c_str(), 0755), 0);
+  ASSERT_TRUE(NewFolder(Path("empty")));
   EXPECT_EQ(Run({"import", "empty", "out"}), 1);
   EXPECT_EQ(Err, "empty: holds no Tiled map (a .tmx or .tmj file)\n");
 }
@@ -306,8 +308,10 @@ TEST_F(TiledAuthorTest, ACellTiledLeftEmptyInItsCsvIsTileZero) {
   EXPECT_EQ(piece, pack);
 }
 
+#ifndef _WIN32
+// Through the Linux build of Tiled, where it is installed.
 TEST_F(TiledAuthorTest, ARoundTripThroughTiledChangesNoByteOfTheFolder) {
-  if (access("/usr/bin/tiled", X_OK) != 0) GTEST_SKIP() << "Tiled is not installed";
+  if (!IsRegularFile("/usr/bin/tiled")) GTEST_SKIP() << "Tiled is not installed";
   struct Case {
     const char* Ours;
     const char* Format;
@@ -339,5 +343,7 @@ TEST_F(TiledAuthorTest, ARoundTripThroughTiledChangesNoByteOfTheFolder) {
     }
   }
 }
+
+#endif
 
 }  // namespace

@@ -56,7 +56,7 @@ for program in vestrel vestrel-replay vestrel-asset; do
   [ "vestrel-$version" = "$top" ] || fail "$program.exe says it is version $version, the zip holds $top"
 done
 for file in data/mfig01.mpx data/1.mcf LICENSE.txt README.txt licenses/SDL2.txt licenses/libpng.txt licenses/zlib.txt \
-  licenses/pugixml.txt licenses/nlohmann-json.txt; do
+  licenses/zstd.txt licenses/pugixml.txt licenses/nlohmann-json.txt; do
   [ -f "$work/zip/$top/$file" ] || fail "the zip has no $top/$file"
 done
 
@@ -85,7 +85,7 @@ user_folder=$WINEPREFIX/drive_c/users/$(id -un)
 installed=$user_folder/AppData/Local/Programs/Vestrel
 shortcut="$user_folder/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vestrel.lnk"
 "$wine" "$setup" /S >"$work/setup.out" 2>&1 || fail "the silent install ends with status $?: $(cat "$work/setup.out")"
-for file in vestrel.exe vestrel-replay.exe vestrel-asset.exe uninstall.exe data/mfig01.mpx LICENSE.txt; do
+for file in vestrel.exe vestrel-replay.exe vestrel-asset.exe uninstall.exe data/mfig01.mpx LICENSE.txt licenses/zstd.txt; do
   [ -f "$installed/$file" ] || fail "the install has no $installed/$file"
 done
 [ -f "$shortcut" ] || fail "the install made no Start menu entry $shortcut"
