@@ -9,17 +9,16 @@
 set -e
 build=$(cd "${1:-build}" && pwd)
 for tool in Xvfb openbox xdotool; do command -v $tool >/dev/null || { echo "needs $tool"; exit 1; }; done
-work=$(mktemp -d)
-trap 'kill $game $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-while [ ! -s "$work/display" ]; do sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$work/display") XDG_CONFIG_HOME=$work/config
+# The work folder, the X server and the game's keys are the window tests' own.
+. "$(dirname "$0")/../tests/window/xvfb_test_common.sh"
+start_xvfb 1920x1080x24
+export XDG_CONFIG_HOME=$work/config
 openbox >/dev/null 2>&1 &
 wm=$!
+trap 'kill $wm 2>/dev/null; cleanup' EXIT
 sleep 1
 
-cpu_ns() { cat /proc/"$game"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+cpu_ns() { cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 # Percent of a core over SECONDS while COMMAND... runs (or sleeps).
 share() {
   local seconds=$1 before after
@@ -28,7 +27,6 @@ share() {
   after=$(cpu_ns)
   awk -v a="$after" -v b="$before" -v s="$seconds" 'BEGIN { printf "%.2f\n", (a - b) / (s * 1e7) }'
 }
-keys() { xdotool search --name '^Vestrel$' windowfocus key "$@" 2>/dev/null || true; }
 
 echo "| renderer | window | animation test (10 s) | fade (0.9 s) | menu wait (10 s) |"
 echo "|---|---|---|---|---|"
@@ -39,20 +37,21 @@ for run in "auto" "auto SDL_RENDER_DRIVER=software" "gpu"; do
   for mode in --window --fullscreen; do
     rm -rf "$XDG_CONFIG_HOME"
     (cd "$build/data" && exec env $environment "$build/bin/vestrel" --renderer "$renderer" "$mode") 2>"$work/err" &
-    game=$!
+    game_pid=$!
     sleep 2.5
     size=$(xdotool search --name '^Vestrel$' getwindowgeometry 2>/dev/null | awk '/Geometry/ { print $2 }' | tail -n 1)
-    keys space
+    send_keys space
     fade=$(share 0.9)
     sleep 2
     menu=$(share 10)
-    keys 1
+    send_keys 1
     sleep 1.5
-    keys Return
+    send_keys Return
     sleep 2
     animation=$(share 10)
-    kill -TERM "$game"
-    wait "$game" || true
+    kill -TERM "$game_pid"
+    wait "$game_pid" || true
+    game_pid=""
     which=$(grep -o 'renderer [a-z]*' "$work/err" | head -n 1)
     echo "| $renderer${environment:+ ($environment)}: $which | ${mode#--} $size | $animation % | $fade % | $menu % |"
   done

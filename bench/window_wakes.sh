@@ -6,18 +6,16 @@
 set -e
 build=$(cd "${1:-build}" && pwd)
 for tool in Xvfb xdotool; do command -v $tool >/dev/null || { echo "needs $tool"; exit 1; }; done
-work=$(mktemp -d)
-trap 'kill $game $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-while [ ! -s "$work/display" ]; do sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$work/display") XDG_CONFIG_HOME=$work/config
+# The work folder, the X server and the game's keys are the window tests' own.
+. "$(dirname "$0")/../tests/window/xvfb_test_common.sh"
+start_xvfb
+export XDG_CONFIG_HOME=$work/config
 
 # Voluntary context switches so far: the main thread's, then all threads' together.
 switches() {
   local main all
-  main=$(awk '/^voluntary_ctxt_switches/ { print $2 }' /proc/"$game"/status)
-  all=$(cat /proc/"$game"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }')
+  main=$(awk '/^voluntary_ctxt_switches/ { print $2 }' /proc/"$game_pid"/status)
+  all=$(cat /proc/"$game_pid"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }')
   echo "$main $all"
 }
 # Wakes a second over SECONDS: "main all".
@@ -28,21 +26,21 @@ rate() {
   after=$(switches)
   echo "$before $after" | awk -v s="$seconds" '{ printf "%.1f %.1f\n", ($3 - $1) / s, ($4 - $2) / s }'
 }
-keys() { xdotool search --name '^Vestrel$' windowfocus key "$@" 2>/dev/null || true; }
 
 (cd "$build/data" && exec "$build/bin/vestrel" --window) 2>"$work/err" &
-game=$!
+game_pid=$!
 sleep 2.5
-keys space
+send_keys space
 sleep 3
 read -r menu_main menu_all <<<"$(rate 5)"
-keys 1
+send_keys 1
 sleep 1.5
-keys Return
+send_keys Return
 sleep 2
 read -r anim_main anim_all <<<"$(rate 5)"
-kill -TERM "$game"
-wait "$game" || true
+kill -TERM "$game_pid"
+wait "$game_pid" || true
+game_pid=""
 echo "| wakes a second | animation test (5 s) | menu wait (5 s) |"
 echo "|---|---|---|"
 echo "| main thread | $anim_main | $menu_main |"

@@ -10,35 +10,18 @@
 import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
+import { check, finish, originOf, pause, requireChromium, serve, startChromium } from "./page_test_common.mjs";
 
 const [pageDir, nativeReplay, packDir] = process.argv.slice(2).map(arg => path.resolve(arg));
-const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 if (!pageDir || !nativeReplay || !packDir) {
   console.error("usage: node browser_test.mjs PAGE_DIR NATIVE_REPLAY PACK_DIR");
   process.exit(2);
 }
-if (!fs.existsSync(chromium)) {
-  console.log(`skipped: no ${chromium}`);
-  process.exit(77);
-}
-let puppeteer;
-try {
-  puppeteer = (await import("puppeteer-core")).default;
-} catch {
-  console.log("skipped: no puppeteer-core (run: cd tests/web && npm ci)");
-  process.exit(77);
-}
+await requireChromium();
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failures++;
-}
-const pause = millis => new Promise(resolve => setTimeout(resolve, millis));
 const Retrace = 1000 / 70;
 
 // The pixels of an 8-bit indexed PNG as the replay writes it (no filter), as RGBA bytes.
@@ -76,54 +59,6 @@ function nativeIdleFrames(tokens) {
   fs.rmSync(out, { recursive: true });
   return frames;
 }
-
-// A static server as a plain one is: files with an ETag and a Cache-Control of an hour (so the
-// HTTP cache keeps them, as it does behind many servers), "304 Not Modified" to a request that
-// names the ETag, and a folder listing for "/" when index.html is missing. `server.dir` may
-// change between visits; `server.sent` counts each file's bodies and bytes; `server.stall`
-// names a file of which only the first half is sent (the connection then hangs); `stop()`
-// ends it and every connection.
-const types = { ".html": "text/html", ".js": "text/javascript", ".webmanifest": "application/manifest+json", ".png": "image/png",
-  ".wasm": "application/wasm" };
-function serve(dir) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    const root = path.resolve(server.dir);
-    const file = path.join(root, name === "/" ? "index.html" : name);
-    if (name === "/" && !fs.existsSync(file)) {
-      const listing = `<!doctype html><title>Index of /</title><ul>${fs.readdirSync(root).map(n => `<li><a href="${n}">${n}</a>`).join("")}</ul>`;
-      response.writeHead(200, { "Content-Type": "text/html" }).end(listing);
-      return;
-    }
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    const body = fs.readFileSync(file);
-    const etag = `"${crypto.createHash("sha256").update(body).digest("hex").slice(0, 20)}"`;
-    const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", ETag: etag, "Cache-Control": "max-age=3600" };
-    if (request.headers["if-none-match"] === etag) {
-      response.writeHead(304, headers).end();
-      return;
-    }
-    // Counted by file: "/" is index.html.
-    const counted = path.relative(root, file);
-    const sent = server.sent.get(counted) || { bodies: 0, bytes: 0 };
-    server.sent.set(counted, { bodies: sent.bodies + 1, bytes: sent.bytes + body.length });
-    if (server.stall === path.basename(file)) {
-      response.writeHead(200, { ...headers, "Content-Length": body.length });
-      response.write(body.subarray(0, body.length >> 1));
-      return;
-    }
-    response.writeHead(200, headers).end(body);
-  });
-  server.dir = dir;
-  server.sent = new Map();
-  server.stall = "";
-  server.stop = () => { server.close(); server.closeAllConnections(); };
-  return new Promise(resolve => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-const originOf = server => `http://127.0.0.1:${server.address().port}`;
 
 // A copy of the page's folder, changed: `damage(dir, kind)` cuts or alters one of its files as
 // a broken upload or a bad disk would.
@@ -310,13 +245,9 @@ async function playsAgain(page, name, act) {
 const keyStep = (key, token, more = {}) => ({ act: page => page.keyboard.press(key), tokens: [token], ...more });
 
 const server = await serve(path.resolve(pageDir));
-const origin = `http://127.0.0.1:${server.address().port}`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), "vestrel-web-chromium-"));
+const origin = originOf(server);
 const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "vestrel-web-downloads-"));
-const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
-if (process.getuid?.() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, pipe: true, protocolTimeout: 60000 });
+const { browser, profile } = await startChromium("vestrel-web-chromium-");
 // Once the checks are done, chromium going away (its pipe closed under a last write: EPIPE) is
 // no failure of the run: closing waits a while, and what it throws is only told.
 let closing = false;
@@ -874,5 +805,4 @@ try {
   fs.rmSync(profile, { recursive: true, force: true });
   fs.rmSync(downloads, { recursive: true, force: true });
 }
-console.log(failures === 0 ? "all checks passed" : `${failures} checks failed`);
-process.exit(failures === 0 ? 0 : 1);
+finish();

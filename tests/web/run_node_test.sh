@@ -4,12 +4,6 @@
 test_script=$1
 needed=$2
 shift 2
-if ! command -v node >/dev/null 2>&1; then
-  echo "skipped: no node"
-  exit 77
-fi
-if [ ! -e "$needed" ]; then
-  echo "skipped: no $needed (run scripts/build-web.sh)"
-  exit 77
-fi
+. "$(dirname "$0")/web_test_common.sh"
+require_web_build "$needed"
 exec node "$test_script" "$@"

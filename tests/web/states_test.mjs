@@ -4,44 +4,15 @@
 // as a link (#state=) or as a file starts the page at the saved picture.
 // usage: node states_test.mjs PAGE_DIR   (exit 77: no chromium or puppeteer here)
 import fs from "node:fs";
-import http from "node:http";
-import os from "node:os";
 import path from "node:path";
+import { check, finish, originOf, pause, requireChromium, serve, startChromium } from "./page_test_common.mjs";
 
 const [pageDir] = process.argv.slice(2).map(arg => path.resolve(arg));
-const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
-if (!fs.existsSync(chromium)) {
-  console.log(`skipped: no ${chromium}`);
-  process.exit(77);
-}
-let puppeteer;
-try {
-  puppeteer = (await import("puppeteer-core")).default;
-} catch {
-  console.log("skipped: no puppeteer-core (run: cd tests/web && npm ci)");
-  process.exit(77);
-}
+await requireChromium();
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failures++;
-}
-const pause = millis => new Promise(resolve => setTimeout(resolve, millis));
-
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-  const file = path.join(pageDir, name === "/" ? "index.html" : name);
-  if (!file.startsWith(pageDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) return response.writeHead(404).end();
-  response.writeHead(200, { "Content-Type": file.endsWith(".html") ? "text/html" : "application/octet-stream" });
-  response.end(fs.readFileSync(file));
-});
-await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), "vestrel-states-chromium-"));
-const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking", `--user-data-dir=${profile}`];
-if (process.getuid?.() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, pipe: true });
+const server = await serve(pageDir);
+const origin = originOf(server);
+const { browser, profile } = await startChromium("vestrel-states-chromium-");
 
 // The program's picture as 320 x 200 RGBA: the canvas holds it in whole steps of its pixels.
 const picture = page => page.evaluate(() => {
@@ -141,5 +112,4 @@ try {
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
 }
-console.log(failures === 0 ? "all checks passed" : `${failures} checks failed`);
-process.exit(failures === 0 ? 0 : 1);
+finish();

@@ -6,14 +6,8 @@
 # Exits 77 (skipped) when node or REPLAY_JS (scripts/build-web.sh) is missing.
 replay_js=$1
 pack=$2
-if ! command -v node >/dev/null 2>&1; then
-  echo "skipped: no node"
-  exit 77
-fi
-if [ ! -f "$replay_js" ]; then
-  echo "skipped: no $replay_js (run scripts/build-web.sh)"
-  exit 77
-fi
+. "$(dirname "$0")/web_test_common.sh"
+require_web_build "$replay_js"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The golden runner starts the replay as one program.

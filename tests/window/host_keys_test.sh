@@ -9,9 +9,9 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_test_common.sh"
 require_tools Xvfb xdotool xmodmap
-vestrel=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+vestrel=$(absolute "$1")
 pack=$2
-[ -f "$pack/mfig01.mpx" ] || { echo "skipped: no content pack in $pack"; exit 77; }
+require_pack "$pack"
 sanitized_window "${3:-OFF}"
 
 start_xvfb
@@ -21,9 +21,7 @@ mkdir -p "$XDG_CONFIG_HOME/vestrel"
 printf 'width = 960\nheight = 720\nscale = fit\naspect = 4:3\n' >"$XDG_CONFIG_HOME/vestrel/vestrel.conf"
 
 record=$work/keys.keys
-(cd "$pack" && exec "$vestrel" --record "$record") >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-find_window || { cat "$work/game.err"; echo "FAIL: no window"; exit 1; }
+start_game --record "$record" || { echo "FAIL: no window"; exit 1; }
 sleep 1
 
 screenshots() { ls "$XDG_PICTURES_DIR/Vestrel" 2>/dev/null | grep -c '\.png$'; }
@@ -54,15 +52,8 @@ find_window && xdotool mousemove --window "$window" 100 100 click 1 click 3 clic
 send_keys x
 wait_for 10 lines_at_least "$record" 1 || fail "nothing was recorded"
 sleep 0.5
-kill -TERM "$game_pid"
-wait "$game_pid"
-status=$?
-game_pid=""
+stop_game TERM
 [ "$status" -eq 0 ] || fail "SIGTERM ends the game with status $status"
-if grep -q -e "Sanitizer" -e "runtime error" "$work/game.err"; then
-  fail "sanitizer report"
-  cat "$work/game.err"
-fi
 
 typed=$(cut -d ' ' -f 2 "$record" | tr '\n' ' ')
 [ "$typed" = "${point}Space x " ] || fail "the program got \"$typed\", not \"${point}Space x \""
@@ -74,9 +65,7 @@ done
 # Fullscreen and back with no window manager (SDL then leaves the window at the screen's
 # size): the window's own size comes back and is the one saved.
 printf 'width = 960\nheight = 720\n' >"$XDG_CONFIG_HOME/vestrel/vestrel.conf"
-(cd "$pack" && exec "$vestrel") >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-if find_window; then
+if start_game; then
   sleep 1
   send_keys alt+Return
   sleep 0.5

@@ -5,28 +5,11 @@
 # Usage: session_test.sh VESTREL VESTREL_REPLAY PACK_DIR [SANITIZED [GAMEPAD_TOUR]]
 # Exits 77 (skipped) when Xvfb, xdotool, xwd or convert is missing, or there is no pack.
 set -u
-for tool in Xvfb xdotool xwd convert compare identify; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-vestrel=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-replay=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-pack=$3
-sanitized=${4:-OFF}
-tour=${5:+$(cd "$(dirname "$5")" && pwd)/$(basename "$5")}
 here=$(cd "$(dirname "$0")" && pwd)
-[ -f "$pack/mfig01.mpx" ] || { echo "skipped: no content pack in $pack"; exit 77; }
-case $sanitized in
-  ON | on | 1 | TRUE | true)
-    SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
-    export SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
-    ;;
-esac
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
-
 . "$here/xvfb_test_common.sh"
+require_tools Xvfb xdotool xwd convert compare identify
+game_and_replay "$@"
+tour=${5:+$(absolute "$5")}
 
 # --help and the man page name the options and keys of sessions.
 "$vestrel" --help >"$work/help" 2>&1
@@ -42,25 +25,6 @@ start_xvfb
 # Screenshots go where the test looks, never into the home of whoever runs it.
 XDG_PICTURES_DIR=$work/pictures HOME=$work/home
 export XDG_PICTURES_DIR HOME
-
-# Starts the game from the pack with the given options and waits for its window.
-start_game() {
-  (cd "$pack" && exec "$vestrel" "$@") >"$work/game.out" 2>"$work/game.err" &
-  game_pid=$!
-  find_window && return 0
-  cat "$work/game.err"
-  return 1
-}
-
-stop_game() {
-  kill "-$1" "$game_pid" 2>/dev/null
-  wait "$game_pid" 2>/dev/null
-  game_pid=""
-  if grep -q -e "Sanitizer" -e "runtime error" "$work/game.err"; then
-    fail "sanitizer report"
-    cat "$work/game.err"
-  fi
-}
 
 # The window's picture as a 320 x 200 PNG: the largest 4:3 rectangle in the window, centred,
 # sampled at the middle of each of its cells.

@@ -7,14 +7,10 @@
 # exactly. Usage: states_test.sh VESTREL VESTREL_REPLAY PACK_DIR [SANITIZED]
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing, or there is no pack.
 set -u
-vestrel=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-replay=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-pack=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_test_common.sh"
 require_tools Xvfb xdotool compare
-[ -f "$pack/mfig01.mpx" ] || { echo "skipped: no content pack in $pack"; exit 77; }
-sanitized_window "${4:-OFF}"
+game_and_replay "$@"
 
 # --help and the man page name the keys and the option.
 "$vestrel" --help >"$work/help" 2>&1
@@ -31,22 +27,6 @@ export XDG_PICTURES_DIR XDG_DATA_HOME HOME
 states=$XDG_DATA_HOME/vestrel/states
 shots=$XDG_PICTURES_DIR/Vestrel
 
-start_game() {
-  (cd "$pack" && exec "$vestrel" "$@") >"$work/game.out" 2>"$work/game.err" &
-  game_pid=$!
-  find_window && return 0
-  cat "$work/game.err"
-  return 1
-}
-stop_game() {
-  kill -TERM "$game_pid" 2>/dev/null
-  wait "$game_pid" 2>/dev/null
-  game_pid=""
-  if grep -q -e "Sanitizer" -e "runtime error" "$work/game.err"; then
-    fail "sanitizer report"
-    cat "$work/game.err"
-  fi
-}
 # Takes a screenshot and copies it to $work/NAME.png.
 shot_count() { ls "$shots" 2>/dev/null | grep -v 4x3 | grep -c '\.png$'; }
 shot() {

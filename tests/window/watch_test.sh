@@ -6,14 +6,10 @@
 # Usage: watch_test.sh VESTREL VESTREL_REPLAY PACK_DIR [SANITIZED]
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing, or there is no pack.
 set -u
-vestrel=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-replay=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-pack=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_test_common.sh"
 require_tools Xvfb xdotool compare
-[ -f "$pack/mfig01.mpx" ] || { echo "skipped: no content pack in $pack"; exit 77; }
-sanitized_window "${4:-OFF}"
+game_and_replay "$@"
 
 "$vestrel" --help 2>&1 | grep -q -- "--watch" || fail "--help does not name --watch"
 grep -q -- 'watch' "$here/../../packaging/man/vestrel.6" || fail "the man page does not name --watch"
@@ -41,9 +37,7 @@ same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 reloads() { grep -c "changed: reloading" "$work/game.err"; }
 
 record=$work/session.keys
-(cd "$data" && exec "$vestrel" --watch --record "$record") >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-if find_window; then
+if start_game_in "$data" --watch --record "$record"; then
   sleep 1
   send_keys x
   sleep 2.5
@@ -81,16 +75,9 @@ if find_window; then
   for piece in 1.agm 1a.agm 1b.agm; do cp "$pack/$piece" "$data/$piece"; done
   sleep 1.5
   [ "$(reloads)" -eq $((before + 1)) ] || fail "three pieces written at once made $(($(reloads) - before)) reloads"
-  kill -TERM "$game_pid" 2>/dev/null
-  wait "$game_pid" 2>/dev/null
-  game_pid=""
-  if grep -q -e "Sanitizer" -e "runtime error" "$work/game.err"; then
-    fail "sanitizer report"
-    cat "$work/game.err"
-  fi
+  stop_game
 else
   fail "no window"
-  cat "$work/game.err"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

@@ -3,33 +3,23 @@
 # and ImageMagick. Usage: window_test.sh VESTREL PACK_DIR [SANITIZED]
 # Exits 77 (skipped) when Xvfb, xdotool, xwd or convert is missing.
 set -u
-for tool in Xvfb xdotool xwd convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_test_common.sh"
+require_tools Xvfb xdotool xwd convert
 
-vestrel=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+vestrel=$(absolute "$1")
 pack=$2
 sanitized=${3:-OFF}
-here=$(cd "$(dirname "$0")" && pwd)
 
 # The end after a signal or a key must come at once (3 s is a guard against a hang, with room for
 # the settings' synced write-back on a busy disk); a sanitized build checks for leaks first.
 # A sanitized build draws without OpenGL: the GL driver leaks when SDL_Quit unloads it, and
 # once unloaded its frames cannot be named in a suppression.
 case $sanitized in
-  ON | on | 1 | TRUE | true)
-    end_limit=60
-    SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
-    export SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
-    ;;
+  ON | on | 1 | TRUE | true) end_limit=60 ;;
   *) end_limit=30 ;;
 esac
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
-
-. "$here/xvfb_test_common.sh"
+sanitized_window "$sanitized"
 # The game's settings file lives here, never in the home of whoever runs the tests.
 XDG_CONFIG_HOME=$work/config
 export XDG_CONFIG_HOME
@@ -77,21 +67,6 @@ start_xvfb
 empty=$work/empty
 mkdir -p "$empty"
 
-# Starts the game in DIR (with the options that follow) and waits for its window.
-start_game() {
-  dir=$1
-  shift
-  # A job started with & ignores SIGINT unless told otherwise; the game must see it.
-  (cd "$dir" && exec env --default-signal=INT "$vestrel" "$@") >"$work/game.out" 2>"$work/game.err" &
-  game_pid=$!
-  find_window && return 0
-  cat "$work/game.err"
-  kill -KILL "$game_pid" 2>/dev/null
-  wait "$game_pid"
-  game_pid=""
-  return 1
-}
-
 # Counts the pixels of COLOUR (#RRGGBB) in the rectangle X0,Y0 - X1,Y1 of the 320 x 200
 # picture, as the window shows it now (the largest 4:3 rectangle in the window, centred).
 count_colour() {
@@ -113,19 +88,9 @@ count_colour() {
 
 has_colour() { [ "$(count_colour "$@")" -gt 0 ] 2>/dev/null; }
 
-ended() {
-  state=$(awk '{ print $3 }' "/proc/$game_pid/stat" 2>/dev/null)
-  [ -z "$state" ] || [ "$state" = Z ]
-}
-
 # Waits for the game to end within the limit, and checks its status.
 expect_end() {
-  tries=0
-  while ! ended && [ "$tries" -lt "$end_limit" ]; do
-    sleep 0.1
-    tries=$((tries + 1))
-  done
-  if ended; then
+  if wait_for_end "$end_limit"; then
     echo "$2: ended within $(((tries + 1) * 100)) ms"
   else
     fail "$2: the game did not end within $((end_limit / 10)) s"
@@ -135,10 +100,7 @@ expect_end() {
   status=$?
   game_pid=""
   [ "$status" -eq "$1" ] || fail "$2: status $status, not $1"
-  if grep -q -e "Sanitizer" -e "runtime error" "$work/game.err"; then
-    fail "$2: sanitizer report"
-    cat "$work/game.err"
-  fi
+  check_sanitizer "$2"
 }
 
 green='#00AA00' white='#FFFFFF' light_red='#FF5555'
@@ -163,7 +125,7 @@ check_idle() {
 
 # With the content pack: the title, a key, the fade into the menu; SIGTERM ends it at once.
 if [ -f "$pack/mfig01.mpx" ]; then
-  if start_game "$pack"; then
+  if start_game; then
     wait_for 5 title_shown || fail "the title (green 'Vestrel' and white text) does not show"
     send_keys space
     if wait_for 6 menu_shown; then
@@ -183,7 +145,7 @@ fi
 # Starts the game in an empty folder named with --data (used as it stands) and types past the
 # title: the menu's loading fails. True once the fatal report shows; else says so and ends it.
 reach_fatal_report() {
-  start_game "$empty" --data "$empty" || { fail "no window named Vestrel appeared without data"; return 1; }
+  start_game_in "$empty" --data "$empty" || { fail "no window named Vestrel appeared without data"; return 1; }
   wait_for 5 title_shown || fail "the title does not show without data"
   send_keys space
   wait_for 6 report_shown && return 0
@@ -213,7 +175,7 @@ fi
 
 # Alt+Enter toggles fullscreen and never reaches the program: the title stays (a key would
 # start its fade, and no white would be left after 0.8 s). SIGINT ends the game at once.
-if start_game "$empty" --data "$empty"; then
+if start_game_in "$empty" --data "$empty"; then
   wait_for 5 title_shown || fail "the title does not show for Alt+Enter"
   send_keys alt+Return
   sleep 0.8
@@ -242,7 +204,7 @@ no_white_above() { [ "$(white_in_rows 0 "$1")" -eq 0 ] 2>/dev/null; }
 # a game pixel, 960 x 600 from row 60, as square pixels do: nothing white above row 60 then.
 mkdir -p "$XDG_CONFIG_HOME/vestrel"
 printf 'width = 960\nheight = 720\nscale = fit\nbogus line\n' >"$XDG_CONFIG_HOME/vestrel/vestrel.conf"
-if start_game "$empty" --data "$empty" --scale integer; then
+if start_game_in "$empty" --data "$empty" --scale integer; then
   grep -q "vestrel.conf:4: not a setting" "$work/game.err" || fail "the settings file's bad line is not reported"
   text_in_steps() { [ "$(white_in_rows 84 108)" -gt 0 ] 2>/dev/null; }
   wait_for 5 text_in_steps || fail "in whole steps the title's text is not at rows 84..107"
@@ -270,7 +232,7 @@ if command -v openbox >/dev/null 2>&1; then
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wm_pid=$!
   sleep 1
-  if start_game "$empty" --data "$empty"; then
+  if start_game_in "$empty" --data "$empty"; then
     wait_for 5 title_shown || fail "the title does not show under openbox"
     find_window && xdotool windowsize "$window" 100 100
     sleep 1
@@ -281,7 +243,7 @@ if command -v openbox >/dev/null 2>&1; then
     expect_end 0 "SIGTERM under openbox"
     # The next start comes back at that size and place: no creeping by the window's frame.
     first=$(grep -E '^(width|height|x|y) ' "$XDG_CONFIG_HOME/vestrel/vestrel.conf")
-    if start_game "$empty" --data "$empty"; then
+    if start_game_in "$empty" --data "$empty"; then
       sleep 1
       kill -TERM "$game_pid"
       expect_end 0 "SIGTERM at the second start"

@@ -1,6 +1,7 @@
-# Shared by the window tests (sourced, not run): a work folder removed at the end with the game
-# and the X server, failures counted, an X server of the test's own, the game's window
-# looked up and typed into, and waits for a condition.
+# Shared by the window tests and the window's benchmarks (sourced, not run): a work folder
+# removed at the end with the game and the X server, failures counted, an X server of the
+# test's own, the test's arguments, the game started, ended and waited for, its window looked up,
+# read back and typed into, and waits for a condition.
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -19,10 +20,10 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Starts Xvfb on a display number it picks itself (so tests never collide) and exports DISPLAY;
-# exits 1 when it does not start within 10 s.
+# Starts Xvfb with one screen of SIZE (default 1280x1024x24) on a display number it picks itself
+# (so tests never collide) and exports DISPLAY; exits 1 when it does not start within 10 s.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   tries=0
   while [ ! -s "$work/display" ] && [ "$tries" -lt 100 ]; do
@@ -37,6 +38,77 @@ start_xvfb() {
   DISPLAY=:$(head -n 1 "$work/display")
   export DISPLAY
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+
+# The path of FILE from the root.
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+
+# Exits 77 (skipped) when DIR holds no content pack.
+require_pack() {
+  [ -f "$1/mfig01.mpx" ] || { echo "skipped: no content pack in $1"; exit 77; }
+}
+
+# Takes the arguments of a test of the game beside the replay, VESTREL VESTREL_REPLAY PACK_DIR
+# [SANITIZED], as $vestrel and $replay (from the root) and $pack, and sets up the game's
+# environment for the build (sanitized_window; SANITIZED defaults to OFF); exits 77 (skipped)
+# when PACK_DIR holds no content pack.
+game_and_replay() {
+  vestrel=$(absolute "$1")
+  replay=$(absolute "$2")
+  pack=$3
+  require_pack "$pack"
+  sanitized_window "${4:-OFF}"
+}
+
+# Starts $vestrel in folder DIR with OPTIONS... (its output in $work/game.out and game.err)
+# and waits for its window. Without one it tells the game's stderr, ends it and is false.
+start_game_in() {
+  dir=$1
+  shift
+  # A job started with & ignores SIGINT unless told otherwise; the game must see it.
+  (cd "$dir" && exec env --default-signal=INT "$vestrel" "$@") >"$work/game.out" 2>"$work/game.err" &
+  game_pid=$!
+  find_window && return 0
+  cat "$work/game.err"
+  kill -KILL "$game_pid" 2>/dev/null
+  wait "$game_pid"
+  game_pid=""
+  return 1
+}
+# Starts the game in the content pack's folder with OPTIONS..., as start_game_in.
+start_game() { start_game_in "$pack" "$@"; }
+
+# A failure, named WHAT when given, when the game's stderr holds a sanitizer's report.
+check_sanitizer() {
+  if grep -q -e "Sanitizer" -e "runtime error" "$work/game.err"; then
+    fail "${1:+$1: }sanitizer report"
+    cat "$work/game.err"
+  fi
+}
+# Ends the game with SIGNAL (default TERM) and waits for it, its exit status then in $status;
+# then checks its stderr for a sanitizer's report (a failure named WHAT when given).
+stop_game() {
+  kill "-${1:-TERM}" "$game_pid" 2>/dev/null
+  wait "$game_pid" 2>/dev/null
+  status=$?
+  game_pid=""
+  check_sanitizer "${2:-}"
+}
+
+# True once the game has ended (its process gone, or ended and not yet waited for).
+ended() {
+  game_state=$(awk '{ print $3 }' "/proc/$game_pid/stat" 2>/dev/null)
+  [ -z "$game_state" ] || [ "$game_state" = Z ]
+}
+# Waits up to TENTHS tenths of a second for the game to end, true if it did; $tries counts the
+# tenths waited.
+wait_for_end() {
+  tries=0
+  while ! ended && [ "$tries" -lt "$1" ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  ended
 }
 
 # The game's window, looked up again before each use: the OpenGL renderer may make the window
@@ -55,6 +127,19 @@ send_keys() {
   done
   echo "cannot type $* into the window"
   return 1
+}
+
+# The window's picture as a 320 x 200 PNG OUT: the largest rectangle of the shape 320 x SHAPE_H
+# (default 240, 4:3) in the window, centred, read back with ImageMagick's import and sampled at
+# the middle of each game pixel.
+picture_in_window() {
+  WIDTH=0 HEIGHT=0
+  shape=${2:-240}
+  find_window && eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+  if [ $((WIDTH * shape)) -gt $((HEIGHT * 320)) ]; then pw=$((HEIGHT * 320 / shape)) ph=$HEIGHT; else pw=$WIDTH ph=$((WIDTH * shape / 320)); fi
+  import -window "$window" "$work/window.png" 2>/dev/null || return 1
+  convert "$work/window.png" -crop "${pw}x${ph}+$(((WIDTH - pw) / 2))+$(((HEIGHT - ph) / 2))" +repage \
+    -filter point -resize '320x200!' "$1"
 }
 
 # Waits up to SECONDS for CONDITION (a command) to hold.

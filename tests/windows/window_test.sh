@@ -7,19 +7,14 @@
 # Usage: window_test.sh WINE VESTREL_EXE VESTREL_REPLAY_EXE PACK_DIR
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -u
-for tool in Xvfb xdotool xwd import convert compare; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../window/xvfb_test_common.sh"
+require_tools Xvfb xdotool xwd import convert compare
 wine=$1
 vestrel=$2
 replay=$3
 pack=$4
-here=$(cd "$(dirname "$0")" && pwd)
 [ -f "$pack/mfig01.mpx" ] || { echo "FAIL: no content pack in $pack"; exit 1; }
-. "$here/../window/xvfb_test_common.sh"
 # wine's start takes longer than a native program's.
 end_limit=100
 
@@ -44,17 +39,8 @@ start_xvfb
 wineserver -k 2>/dev/null
 trap 'cleanup; wineserver -k 2>/dev/null' EXIT
 
-# The window's picture as a 320 x 200 PNG: the largest 4:3 rectangle in the window, centred,
-# sampled at the middle of each game pixel.
-picture_in_window() {
-  WIDTH=0 HEIGHT=0
-  find_window && eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
-  if [ $((WIDTH * 240)) -gt $((HEIGHT * 320)) ]; then pw=$((HEIGHT * 320 / 240)) ph=$HEIGHT; else pw=$WIDTH ph=$((WIDTH * 240 / 320)); fi
-  import -window "$window" "$work/window.png" 2>/dev/null || return 1
-  convert "$work/window.png" -crop "${pw}x${ph}+$(((WIDTH - pw) / 2))+$(((HEIGHT - ph) / 2))" +repage \
-    -filter point -resize '320x200!' "$1"
-}
-# Pixels of the window's picture that differ from the walkaround's frame (within 3%: rounding).
+# Pixels of the window's picture (the largest 4:3 rectangle in the window) that differ from the
+# walkaround's frame (within 3%: rounding).
 apart() {
   picture_in_window "$work/now.png" || { echo 64000; return; }
   compare -metric AE -fuzz 3% "$work/now.png" "$walk" null: 2>&1 | awk '{ print int($1) }'
@@ -68,10 +54,6 @@ row_has() {
 title_shown() { row_has '#00AA00' 0 0 56; }
 menu_shown() { ! row_has '#00AA00' 0 0 56 && row_has '#FF5555' 8 16 136; }
 exit_shown() { ! row_has '#FF5555' 8 16 136 && ! shows_walk; }
-ended() {
-  state=$(awk '{ print $3 }' "/proc/$game_pid/stat" 2>/dev/null)
-  [ -z "$state" ] || [ "$state" = Z ]
-}
 shots() { [ "$(ls "$pictures" 2>/dev/null | wc -l)" -ge 2 ]; }
 
 (cd "$pack" && exec "$wine" "$vestrel") >"$work/game.out" 2>"$work/game.err" &
@@ -100,12 +82,7 @@ send_keys 3
 wait_for 10 exit_shown || fail "3 does not show the exit screen"
 sleep 1
 send_keys space
-tries=0
-while ! ended && [ "$tries" -lt "$end_limit" ]; do
-  sleep 0.1
-  tries=$((tries + 1))
-done
-if ended; then
+if wait_for_end "$end_limit"; then
   wait "$game_pid"
   status=$?
   game_pid=""
