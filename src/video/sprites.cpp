@@ -162,37 +162,45 @@ inline void PutMaskedRow(const uint8_t* from, uint8_t* window, __m128i shown) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(window), out);
 }
 
+// rows windows, ScreenWidth bytes apart, from image rows stride bytes apart: the odd rows first,
+// then four a turn, since the loop's own count and steps cost as much as a row's blend. Out of
+// line, and the put's last call, so that it runs in few registers of its own.
 template <bool Solid>
-bool PutMaskedRows(MemoryBlock image, const uint8_t* source, int64_t stride, int32_t rows, int32_t count, MemoryBlock surface,
-                   uint64_t at, int32_t column) {
-  const int32_t lane = std::max<int32_t>(0, column + 16 - ScreenWidth);  // where the first visible pixel lands
-  if (at - uint64_t(lane) + uint64_t(rows - 1) * ScreenWidth + 16 > surface.Size) return false;
-  // Rows [first, end) have their 16 image bytes inside the image's block.
-  const int64_t read = (source - image.Bytes) - lane;
-  int64_t first = 0, end = rows;
-  uint8_t* destination = surface.Bytes + at;
-  // Nearly always every row's are; only a record at either end of its block needs a division.
-  const int64_t room = int64_t(image.Size) - 16 - read;
-  if (read < 0 || room < (rows - 1) * stride) [[unlikely]] {
-    if (read < 0) first = std::min<int64_t>(rows, (-read + stride - 1) / stride);
-    if (room < (rows - 1) * stride) end = std::max<int64_t>(first, room < 0 ? 0 : room / stride + 1);
-    PutEdgeRows<Solid>(destination, source, stride, rows, count, first, end);
-  }
-  // Lanes [lane, lane + count) of the window, lane + count never past 16: those at or after lane
-  // from one 16-byte cut of LaneEdges, those before lane + count from another.
-  const __m128i shown = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(LaneEdges + 16 - lane)),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(LaneEdges + 32 - lane - count)));
-  const uint8_t* from = image.Bytes + (read + first * stride);
-  uint8_t* window = destination - lane + first * ScreenWidth;
-  // Four rows a turn: the loop's own count and steps cost as much as a row's blend.
-  int64_t r = first;
-  for (; r + 4 <= end; r += 4, from += 4 * stride, window += 4 * ScreenWidth) {
+[[gnu::noinline]] void PutMaskedWindows(const uint8_t* from, int64_t stride, uint8_t* window, int64_t rows, __m128i shown) {
+  for (int64_t odd = rows & 3; odd > 0; --odd, from += stride, window += ScreenWidth) PutMaskedRow<Solid>(from, window, shown);
+  for (int64_t turns = rows >> 2; turns > 0; --turns, from += 4 * stride, window += 4 * ScreenWidth) {
     PutMaskedRow<Solid>(from, window, shown);
     PutMaskedRow<Solid>(from + stride, window + ScreenWidth, shown);
     PutMaskedRow<Solid>(from + 2 * stride, window + 2 * ScreenWidth, shown);
     PutMaskedRow<Solid>(from + 3 * stride, window + 3 * ScreenWidth, shown);
   }
-  for (; r < end; ++r, from += stride, window += ScreenWidth) PutMaskedRow<Solid>(from, window, shown);
+}
+
+template <bool Solid>
+bool PutMaskedRows(MemoryBlock image, const uint8_t* source, int64_t stride, int32_t rows, int32_t count, MemoryBlock surface,
+                   uint64_t at, int32_t column) {
+  const int32_t lane = std::max<int32_t>(0, column + 16 - ScreenWidth);  // where the first visible pixel lands
+  if (at - uint64_t(lane) + uint64_t(rows - 1) * ScreenWidth + 16 > surface.Size) return false;
+  const uint8_t* from = source - lane;
+  uint8_t* window = surface.Bytes + at - lane;
+  int64_t windows = rows;
+  // Nearly always every row's 16 image bytes lie inside the image's block; only a record at
+  // either end of its block has rows whose bytes do not (a division finds them), and those
+  // rows go to the row routine.
+  const int64_t read = from - image.Bytes, room = int64_t(image.Size) - 16 - read;
+  if (read < 0 || room < (rows - 1) * stride) [[unlikely]] {
+    const int64_t first = read >= 0 ? 0 : std::min<int64_t>(rows, (-read + stride - 1) / stride);
+    const int64_t end = room >= (rows - 1) * stride ? rows : std::max<int64_t>(first, room < 0 ? 0 : room / stride + 1);
+    PutEdgeRows<Solid>(surface.Bytes + at, source, stride, rows, count, first, end);
+    from += first * stride;
+    window += first * ScreenWidth;
+    windows = end - first;
+  }
+  // Lanes [lane, lane + count) of the window, lane + count never past 16: those at or after lane
+  // from one 16-byte cut of LaneEdges, those before lane + count from another.
+  const __m128i shown = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(LaneEdges + 16 - lane)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(LaneEdges + 32 - lane - count)));
+  PutMaskedWindows<Solid>(from, stride, window, windows, shown);
   return true;
 }
 
