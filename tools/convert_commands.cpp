@@ -496,8 +496,9 @@ int MapTmxCommand(int argc, char** argv) {
   if (!WriteFilesReplacing(paths, contents, &badPath, &error)) return ReportBadFile(badPath, error);
   // The record kinds for Tiled's object menus, and the project's command; files of these
   // names already there are the author's (perhaps with types of their own added) and are kept.
-  std::string toolFolder = ExecutableFolder();
-  std::string assetTool = toolFolder.empty() ? "" : JoinPath(toolFolder, "vestrel-asset");
+  // The command is this very program, by the system's own name for it (on Windows its .exe,
+  // with backslashes).
+  std::string assetTool = ExecutablePath();
   if (withRecords)
     for (const auto& [path, text] : {std::pair{typesPath, FormatObjectTypes()}, std::pair{projectPath, FormatTiledProject(assetTool, ResolvedPath(dir))}}) {
       std::vector<uint8_t> existing;

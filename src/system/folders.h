@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The running executable's own file, absolute (on Windows with its .exe); "" when the system
+// does not tell.
+std::string ExecutablePath();
 // The folder the running executable lies in; "" when the system does not tell.
 std::string ExecutableFolder();
 // Where the installed pack lies for an executable in executableFolder: on POSIX systems

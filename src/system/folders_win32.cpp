@@ -43,18 +43,21 @@ bool IsAbsolutePath(const std::string& path) {
   return !path.empty() && (path[0] == '\\' || path[0] == '/');
 }
 
-std::string ExecutableFolder() {
+std::string ExecutablePath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
     if (length == 0) return "";
     if (length < path.size()) {
       path.resize(length);
-      break;
+      return Utf8Name(path);
     }
     path.resize(path.size() * 2);
   }
-  std::string name = Utf8Name(path);
+}
+
+std::string ExecutableFolder() {
+  std::string name = ExecutablePath();
   size_t slash = LastSeparator(name);
   return slash == std::string::npos ? std::string() : DirectoryOf(name);
 }

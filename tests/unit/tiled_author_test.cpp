@@ -251,9 +251,14 @@ TEST_F(TiledAuthorTest, ImportBringsAWholeTiledFolderBack) {
   EXPECT_NE(project.find("\"name\": \"Import and play\""), std::string::npos) << project;
   // The data folder as the system names it absolutely (on Windows with backslashes, which
   // JSON escapes).
-  std::string folder;
-  for (char letter : AbsolutePath(Dir)) folder += letter == '\\' ? std::string("\\\\") : std::string(1, letter);
-  EXPECT_NE(project.find("\"arguments\": \"import \\\"%mappath\\\" \\\"" + folder), std::string::npos) << project;
+  auto json = [](const std::string& name) {
+    std::string text;
+    for (char letter : name) text += letter == '\\' ? std::string("\\\\") : std::string(1, letter);
+    return text;
+  };
+  EXPECT_NE(project.find("\"arguments\": \"import \\\"%mappath\\\" \\\"" + json(AbsolutePath(Dir))), std::string::npos) << project;
+  // The command is the tool's own file as the system names it: on Windows with .exe.
+  EXPECT_NE(project.find("\"command\": \"" + json(ResolvedPath(AssetBinary())) + "\""), std::string::npos) << project;
   // Unchanged, the folder comes back byte for byte; a tile drawn in the sheet comes back too.
   for (const char* name : FolderFiles) WriteFileText(Path("out/") + name, "old");
   ASSERT_EQ(Run({"import", "tiled", "out"}), 0) << Err;
