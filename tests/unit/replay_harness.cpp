@@ -127,6 +127,7 @@ std::string ReplayBinary() { return ExecutableFolder() + "\\vestrel-replay.exe";
 std::string AssetBinary() { return ExecutableFolder() + "\\vestrel-asset.exe"; }
 std::string PackDir() { return ExecutableFolder() + "\\..\\data"; }
 std::string ReplayProgramFile() { return ReplayBinary(); }
+std::string AssetProgramFile() { return AssetBinary(); }
 std::vector<std::string> CommandFor(const std::string& program) { return {program}; }
 
 namespace {
@@ -209,6 +210,7 @@ std::string ReplayBinary() { return VESTREL_REPLAY_PATH; }
 std::string AssetBinary() { return VESTREL_ASSET_PATH; }
 std::string PackDir() { return VESTREL_PACK_DIR; }
 std::string ReplayProgramFile() { return VESTREL_REPLAY_FILE; }
+std::string AssetProgramFile() { return VESTREL_ASSET_FILE; }
 std::vector<std::string> CommandFor(const std::string& program) {
   std::string emulator = VESTREL_EMULATOR_SCRIPT;
   if (emulator.empty()) return {program};

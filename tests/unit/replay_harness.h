@@ -37,6 +37,8 @@ std::string PackDir();
 // the emulator, cmake/emulated.cmake), and the start of a command line that runs a copy of such
 // a file: the copy itself, or the emulator's script and the copy.
 std::string ReplayProgramFile();
+// The content tool's own file, as ReplayProgramFile() is the replay program's.
+std::string AssetProgramFile();
 std::vector<std::string> CommandFor(const std::string& program);
 
 

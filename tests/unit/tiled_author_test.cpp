@@ -257,8 +257,9 @@ TEST_F(TiledAuthorTest, ImportBringsAWholeTiledFolderBack) {
     return text;
   };
   EXPECT_NE(project.find("\"arguments\": \"import \\\"%mappath\\\" \\\"" + json(AbsolutePath(Dir))), std::string::npos) << project;
-  // The command is the tool's own file as the system names it: on Windows with .exe.
-  EXPECT_NE(project.find("\"command\": \"" + json(ResolvedPath(AssetBinary())) + "\""), std::string::npos) << project;
+  // The command is the tool's own file as the system names it: on Windows with .exe (in a
+  // cross build on Linux the file itself, not the emulator's script that runs it).
+  EXPECT_NE(project.find("\"command\": \"" + json(ResolvedPath(AssetProgramFile())) + "\""), std::string::npos) << project;
   // Unchanged, the folder comes back byte for byte; a tile drawn in the sheet comes back too.
   for (const char* name : FolderFiles) WriteFileText(Path("out/") + name, "old");
   ASSERT_EQ(Run({"import", "tiled", "out"}), 0) << Err;
