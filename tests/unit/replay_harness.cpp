@@ -183,12 +183,18 @@ int RunProgram(const std::string& dir, const std::vector<std::string>& argv, std
   start.hStdOutput = outFile;
   start.hStdError = errFile;
   PROCESS_INFORMATION child{};
-  bool started = outFile != INVALID_HANDLE_VALUE && errFile != INVALID_HANDLE_VALUE && nothing != INVALID_HANDLE_VALUE &&
-                 CreateProcessW(Wide(argv[0]).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, Wide(dir).c_str(), &start,
-                                &child);
+  bool opened = outFile != INVALID_HANDLE_VALUE && errFile != INVALID_HANDLE_VALUE && nothing != INVALID_HANDLE_VALUE;
+  DWORD failure = opened ? ERROR_SUCCESS : GetLastError();
+  bool started = opened && CreateProcessW(Wide(argv[0]).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                          Wide(dir).c_str(), &start, &child);
+  if (opened && !started) failure = GetLastError();
   for (HANDLE handle : {outFile, errFile, nothing})
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  if (!started) return -1;
+  if (!started) {
+    *err = (opened ? "cannot start " + argv[0] : "cannot open the output files in " + files) + ": Windows error " +
+           std::to_string(failure) + "\n";
+    return -1;
+  }
   CloseHandle(child.hThread);
   DWORD status = DWORD(-1);
   if (WaitForSingleObject(child.hProcess, DWORD(ChildTimeoutSeconds) * 1000) != WAIT_OBJECT_0) {
