@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "system/folders.h"
+#include "windows_child.h"
 #else
 #include <fcntl.h>
 #include <poll.h>
@@ -185,23 +186,7 @@ int RunProgram(const std::string& dir, const std::vector<std::string>& argv, std
   PROCESS_INFORMATION child{};
   bool opened = outFile != INVALID_HANDLE_VALUE && errFile != INVALID_HANDLE_VALUE && nothing != INVALID_HANDLE_VALUE;
   DWORD failure = opened ? ERROR_SUCCESS : GetLastError();
-  // Wine's start of a process now and then ends before the program's first instruction: the
-  // new process dies while wine sets it up, and CreateProcessW says ERROR_INTERNAL_ERROR (seen
-  // in a few runs of the tests in a hundred, on two busy cores). Nothing of the program ran, so
-  // the start is tried again over emptied output files; any other failure is reported.
-  bool started = false;
-  for (int attempt = 0; opened && !started && attempt < 3; ++attempt) {
-    started = CreateProcessW(Wide(argv[0]).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, Wide(dir).c_str(),
-                             &start, &child);
-    failure = started ? ERROR_SUCCESS : GetLastError();
-    if (failure != ERROR_INTERNAL_ERROR) break;
-    std::fprintf(stderr, "the new process of %s died before its start (ERROR_INTERNAL_ERROR); starting it again\n",
-                 argv[0].c_str());
-    for (HANDLE file : {outFile, errFile}) {
-      SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-      SetEndOfFile(file);
-    }
-  }
+  bool started = opened && StartChildProcess(Wide(argv[0]).c_str(), &line, true, Wide(dir).c_str(), &start, &child, &failure);
   for (HANDLE handle : {outFile, errFile, nothing})
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   if (!started) {

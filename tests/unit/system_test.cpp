@@ -18,6 +18,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "windows_child.h"
 #endif
 
 namespace {
@@ -404,9 +406,8 @@ DWORD RunChild(const std::string& test, const std::wstring& extra, HANDLE* proce
   STARTUPINFOW start{};
   start.cb = sizeof start;
   PROCESS_INFORMATION child{};
-  if (!CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &start, &child))
-    return DWORD(-1);
+  DWORD failure = 0;
+  if (!StartChildProcess(self, &line, false, nullptr, &start, &child, &failure)) return DWORD(-1);
   CloseHandle(child.hThread);
   if (process) {
     *process = child.hProcess;
