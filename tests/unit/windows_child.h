@@ -15,7 +15,8 @@
 // the start is tried again, over emptied output files; any other failure is reported.
 inline bool StartChildProcess(const wchar_t* program, std::wstring* line, bool inherit, const wchar_t* dir,
                               STARTUPINFOW* start, PROCESS_INFORMATION* child, DWORD* failure) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) Sleep(100);
     if (CreateProcessW(program, line->data(), nullptr, nullptr, inherit, 0, nullptr, dir, start, child)) return true;
     *failure = GetLastError();
     if (*failure != ERROR_INTERNAL_ERROR) return false;
