@@ -6,9 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -27,8 +25,7 @@ class TempRootCleanup : public testing::Environment {
     std::lock_guard<std::mutex> hold(TempLock);
     if (TempRoot.empty()) return;
     if (testing::UnitTest::GetInstance()->Passed()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(TempRoot, ignored);
+      RemoveFolderTree(TempRoot);
     } else {
       std::fprintf(stderr, "replay test output kept in %s\n", TempRoot.c_str());
     }
@@ -42,15 +39,8 @@ testing::Environment* const TempRootEnvironment = testing::AddGlobalTestEnvironm
 std::string MakeTempDir(const std::string& tag) {
   std::lock_guard<std::mutex> hold(TempLock);
   if (TempRoot.empty()) {
-    const char* base = std::getenv("TMPDIR");
-#ifdef _WIN32
-    // Windows names its own temporary folder (%TEMP%), in UTF-8 as every name here.
-    std::u8string temp = std::filesystem::temp_directory_path().u8string();
-    std::string fallback(temp.begin(), temp.end());
-#else
-    std::string fallback = "/tmp";
-#endif
-    std::string pattern = (base && *base ? std::string(base) : fallback) + "/vestrel-tests-XXXXXX";
+    // The system's temporary folder, as the programs find theirs ($TMPDIR; on Windows %TEMP%).
+    std::string pattern = TemporaryFolder() + "/vestrel-tests-XXXXXX";
     int error = 0;
     if (!MakeTemporaryFolder(&pattern, &error)) {
       ADD_FAILURE() << "cannot create a temp directory from " << pattern << ": " << std::strerror(error);
@@ -59,8 +49,7 @@ std::string MakeTempDir(const std::string& tag) {
     TempRoot = pattern;
   }
   std::string dir = TempRoot + "/" + std::to_string(++TempCount) + "-" + tag;
-  std::error_code failure;
-  std::filesystem::create_directories(dir, failure);
-  if (failure) ADD_FAILURE() << "cannot create " << dir << ": " << failure.message();
+  int error = 0;
+  if (!MakeFolders(dir, &error)) ADD_FAILURE() << "cannot create " << dir << ": " << std::strerror(error);
   return dir;
 }
